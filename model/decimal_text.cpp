@@ -1,0 +1,177 @@
+#include "model/decimal_text.h"
+
+#include "model/errors.h"
+
+#include <QLocale>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tessivo {
+
+std::string FormatDecimal(double value, char decimalSeparator)
+{
+    if (std::isnan(value))
+        return "Nan";
+    if (std::isinf(value))
+        return value > 0 ? "Inf" : "-Inf";
+    if (value == 0.0)
+        return "0";
+
+    // %.15g gives the shortest general form with 15 significant digits and
+    // drops trailing zeros; it switches to exponent form below 1e-4 and from
+    // 1e15 on, where a plain form would need more than 15 digits.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+
+    std::string text;
+    const char* exponent = std::strchr(buffer, 'e');
+    const size_t mantissaLength = exponent ? size_t(exponent - buffer) : std::strlen(buffer);
+    for (size_t i = 0; i < mantissaLength; ++i)
+        text += buffer[i] == '.' ? decimalSeparator : buffer[i];
+    if (exponent) {
+        // "e+20" -> "E20", "e-07" -> "E-7"
+        const int power = std::atoi(exponent + 1);
+        text += 'E';
+        text += std::to_string(power);
+    }
+    return text;
+}
+
+std::string FormatInteger(long long value)
+{
+    return std::to_string(value);
+}
+
+namespace {
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'
+                             || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+std::optional<double> ParseDecimal(std::string_view text, char decimalSeparator)
+{
+    text = Trim(text);
+    // Generous for any number the writer produces, small enough that a
+    // hostile line of megabytes is refused at once.
+    if (text.empty() || text.size() > 400)
+        return std::nullopt;
+
+    std::string normalised;
+    normalised.reserve(text.size());
+    size_t i = 0;
+    if (text[i] == '+' || text[i] == '-')
+        normalised += text[i++];
+    size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        normalised += text[i++];
+        ++digits;
+    }
+    if (i < text.size() && text[i] == decimalSeparator) {
+        normalised += '.';
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            normalised += text[i++];
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        normalised += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            normalised += text[i++];
+        size_t exponentDigits = 0;
+        while (i < text.size() && IsDigit(text[i])) {
+            normalised += text[i++];
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+
+    // strtod reads '.' whatever the C locale says, as long as the C locale is
+    // left at "C", which this program never changes.
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(normalised.c_str(), &end);
+    if (end != normalised.c_str() + normalised.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParseInteger(std::string_view text)
+{
+    text = Trim(text);
+    if (text.empty() || text.size() > 12)
+        return std::nullopt;
+    size_t i = 0;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (!IsDigit(text[i]))
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        if (value > 2147483648LL)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < -2147483648LL || value > 2147483647LL)
+        return std::nullopt;
+    return int(value);
+}
+
+double ParseDecimalOrThrow(std::string_view text, char decimalSeparator)
+{
+    if (auto value = ParseDecimal(text, decimalSeparator))
+        return *value;
+    throw ConversionError("\"" + std::string(text) + "\" is an invalid float");
+}
+
+int ParseIntegerOrThrow(std::string_view text)
+{
+    if (auto value = ParseInteger(text))
+        return *value;
+    throw ConversionError("\"" + std::string(text) + "\" is an invalid integer");
+}
+
+double RoundToDecimals(double value, int decimals)
+{
+    // x / 10^-n, rounded half to even, times 10^-n.
+    const double unit = std::pow(10.0, -decimals);
+    return std::nearbyint(value / unit) * unit;
+}
+
+char SystemDecimalSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
+}
+
+} // namespace tessivo

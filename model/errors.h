@@ -1,0 +1,47 @@
+#pragma once
+// The program's own error types. Every message is the exact text the user
+// sees in the window's error box.
+
+#include <stdexcept>
+#include <string>
+
+namespace tessivo {
+
+class TessivoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Arithmetic that would otherwise produce an infinity or a NaN.
+class MathError : public TessivoError {
+public:
+    using TessivoError::TessivoError;
+};
+
+inline const char* const kDivisionByZeroMessage = "Floating point division by zero";
+inline const char* const kInvalidOperationMessage = "Invalid floating point operation";
+
+// Text that does not convert to a number, e.g. "\"abc\" is an invalid float".
+class ConversionError : public TessivoError {
+public:
+    using TessivoError::TessivoError;
+};
+
+// A file that cannot be read or written; the message carries the system's reason.
+class FileError : public TessivoError {
+public:
+    using TessivoError::TessivoError;
+};
+
+// a / b, raising the program's own error instead of producing inf or NaN.
+inline double CheckedDivide(double numerator, double denominator)
+{
+    if (denominator == 0.0) {
+        if (numerator == 0.0 || numerator != numerator)
+            throw MathError(kInvalidOperationMessage);
+        throw MathError(kDivisionByZeroMessage);
+    }
+    return numerator / denominator;
+}
+
+} // namespace tessivo

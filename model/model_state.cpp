@@ -1,0 +1,76 @@
+#include "model/model_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessivo {
+
+int Floor(double value)
+{
+    const double f = std::floor(value);
+    if (!(f >= -2147483648.0))
+        return f != f ? 0 : -2147483647 - 1;
+    if (f > 2147483647.0)
+        return 2147483647;
+    return int(f);
+}
+
+ModelState::ModelState()
+{
+    Initialise();
+}
+
+void ModelState::Initialise()
+{
+    LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
+    RadiusOfReceptiveField = DefaultRadiusOfReceptiveField;
+    DistanceToSoma = DefaultDistanceToSoma;
+    ExponentialDecay = DefaultExponentialDecay;
+    Parameter1 = DefaultParameter1;
+    Parameter2 = DefaultParameter2;
+    RadiusOfStimulus = DefaultRadiusOfStimulus;
+    StimulusXOffset = DefaultStimulusXOffset;
+    StimulusYOffset = DefaultStimulusYOffset;
+    StimulusType = DefaultStimulusType;
+    StimulusRotationAngle = DefaultStimulusRotationAngle;
+    InvertedStimulus = DefaultInvertedStimulus;
+    ActivePage = DefaultActivePage;
+    SpontaneousActivity = DefaultSpontaneousActivity;
+    TimeScale = DefaultTimeScale;
+    StimulusOffBin = DefaultStimulusOffBin;
+    PSTHBegin = DefaultPSTHBegin;
+    PSTHEnd = DefaultPSTHEnd;
+    StimulusRotationRadians = DegreesToRadians(StimulusRotationAngle);
+
+    PSTHDisplayMode = true;
+    ExperimentStopRequested = false;
+    ExperimentIndex = 0;
+    ReceptiveFieldStale = true;
+    StimulusStale = true;
+    PSTHStale = true;
+    PSTHInProgress = false;
+    DelayOrderValid = false;
+
+    auto allocate = [](auto& array, size_t length) {
+        using Element = typename std::decay_t<decltype(array)>::value_type;
+        if (array.size() != length)
+            array.assign(length, Element{});
+        else
+            std::fill(array.begin(), array.end(), Element{});
+    };
+    allocate(PSTH, PSTHLength);
+    allocate(ExperimentResults, ExperimentLength);
+    ActivePage = DefaultActivePage;
+    allocate(RadialProfile, ImageWidth);
+    allocate(SomaDistance, PixelCount);
+    allocate(Delay, PixelCount);
+    allocate(DelayOrder, PixelCount);
+    allocate(Weight, PixelCount);
+    allocate(SecondWeight, PixelCount);
+    allocate(Stimulus, PixelCount);
+    allocate(SortedStimulusWeight, PixelCount);
+    allocate(SortedStimulusSecondWeight, PixelCount);
+    allocate(SortedStimulus, PixelCount);
+}
+
+} // namespace tessivo

@@ -1,0 +1,137 @@
+#pragma once
+// The one state of the simulated neuron: parameters with their defaults,
+// derived values, per-pixel and per-bin arrays, and the flags that say which
+// result no longer matches the parameters.
+
+#include <cstdint>
+#include <vector>
+
+namespace tessivo {
+
+constexpr int ImageWidth = 500;
+constexpr int ImageHeight = 500;
+constexpr int PixelCount = ImageWidth * ImageHeight;
+constexpr int PSTHLength = 1024;
+constexpr int ExperimentLength = 1024;
+
+constexpr double DefaultRadiusOfReceptiveField = 106;
+constexpr double DefaultDistanceToSoma = 18;
+constexpr double DefaultExponentialDecay = 0.05;
+constexpr double DefaultParameter1 = 11;
+constexpr double DefaultParameter2 = 13;
+constexpr double DefaultRadiusOfStimulus = 36;
+constexpr double DefaultStimulusXOffset = 0;
+constexpr double DefaultStimulusYOffset = 30;
+constexpr int DefaultStimulusType = 1;
+constexpr double DefaultStimulusRotationAngle = 0;
+constexpr int DefaultInvertedStimulus = 0;
+constexpr int DefaultActivePage = 1;
+constexpr double DefaultSpontaneousActivity = 30;
+constexpr double DefaultTimeScale = 0.3;
+constexpr int DefaultStimulusOffBin = 0;
+constexpr int DefaultPSTHBegin = 0;
+constexpr int DefaultPSTHEnd = 30;
+constexpr int DefaultLinuxGraphicsEngine = 1;
+
+constexpr int CircularStimulus = 1;
+constexpr int GratingStimulus = 2;
+
+// The largest double, the "not found yet" value of minimum searches.
+constexpr double LargestDouble = 1.7976931348623157e308;
+
+// Pixel (x, y) of a per-pixel array (column-major).
+constexpr int PixelIndex(int x, int y) { return x * ImageHeight + y; }
+
+// Mathematical floor of a double as a signed 32-bit integer, saturating
+// instead of overflowing for values outside the 32-bit range.
+int Floor(double value);
+
+// Degrees to the radians the grating uses (multiply first, then divide).
+inline double DegreesToRadians(double degrees) { return degrees * 3.141592653589793 / 180; }
+
+struct ModelState {
+    ModelState();
+    ModelState(const ModelState&) = delete;
+    ModelState& operator=(const ModelState&) = delete;
+
+    // Puts every value back to its start-up state, in the documented order.
+    // Arrays keep their storage; only their contents are zeroed.
+    void Initialise();
+
+    // Parameters (named after their settings keys).
+    double RadiusOfReceptiveField = DefaultRadiusOfReceptiveField;
+    double DistanceToSoma = DefaultDistanceToSoma;
+    double ExponentialDecay = DefaultExponentialDecay;
+    double Parameter1 = DefaultParameter1;
+    double Parameter2 = DefaultParameter2;
+    double RadiusOfStimulus = DefaultRadiusOfStimulus;
+    double StimulusXOffset = DefaultStimulusXOffset;
+    double StimulusYOffset = DefaultStimulusYOffset;
+    int StimulusType = DefaultStimulusType;
+    double StimulusRotationAngle = DefaultStimulusRotationAngle;
+    int InvertedStimulus = DefaultInvertedStimulus;
+    double SpontaneousActivity = DefaultSpontaneousActivity;
+    double TimeScale = DefaultTimeScale;
+    int StimulusOffBin = DefaultStimulusOffBin;
+    int PSTHBegin = DefaultPSTHBegin;
+    int PSTHEnd = DefaultPSTHEnd;
+    int ActivePage = DefaultActivePage;
+    int LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
+
+    // Copies taken when an edit field gains focus, restored after a refused entry.
+    double RadiusOfReceptiveFieldOnEnter = 0;
+    double DistanceToSomaOnEnter = 0;
+    double ExponentialDecayOnEnter = 0;
+    double Parameter1OnEnter = 0;
+    double Parameter2OnEnter = 0;
+    double RadiusOfStimulusOnEnter = 0;
+    double StimulusXOffsetOnEnter = 0;
+    double StimulusYOffsetOnEnter = 0;
+    double StimulusRotationAngleOnEnter = 0;
+    double SpontaneousActivityOnEnter = 0;
+    double TimeScaleOnEnter = 0;
+    int PSTHBeginOnEnter = 0;
+    int PSTHEndOnEnter = 0;
+
+    // Derived values.
+    double StimulusRotationRadians = 0;
+    double BorderRadius = 0;
+    double MaxDelay = 0;
+    double GratingStripeWidth = 0;
+    int StimulusBrightening = 200;
+
+    // PSTH working values.
+    int FirstPositiveDelayIndex = 0;
+    double MinLitDelay = 0;
+    double StimulusOffTime = 0;
+    double PSTHDuration = 0;
+    int ComputedBinCount = 0;
+    double ResponseAtStimulusOff = 0;
+    int PSTHAxisX = 0;
+    int ExperimentIndex = 0;
+
+    // Arrays, allocated once and never resized.
+    std::vector<double> RadialProfile;
+    std::vector<double> SomaDistance;
+    std::vector<double> Delay;
+    std::vector<std::int32_t> DelayOrder;
+    std::vector<double> Weight;
+    std::vector<double> SecondWeight;
+    std::vector<double> Stimulus;
+    std::vector<double> SortedStimulusWeight;
+    std::vector<double> SortedStimulusSecondWeight;
+    std::vector<double> SortedStimulus;
+    std::vector<double> PSTH;
+    std::vector<double> ExperimentResults;
+
+    // Flags.
+    bool ReceptiveFieldStale = true;
+    bool StimulusStale = true;
+    bool PSTHStale = true;
+    bool PSTHInProgress = false;
+    bool DelayOrderValid = false;
+    bool PSTHDisplayMode = true;
+    bool ExperimentStopRequested = false;
+};
+
+} // namespace tessivo

@@ -1,0 +1,74 @@
+#pragma once
+// The four computations of the model: receptive field, stimulus, PSTH and the
+// variable-radius experiment. They read and write one ModelState and its
+// images and talk to the window only through a ComputationView.
+
+#include "model/computation_view.h"
+#include "model/model_state.h"
+#include "raster/image_buffer.h"
+
+#include <memory>
+
+namespace tessivo {
+
+struct ModelImages {
+    ModelImages();
+    ImageBuffer ReceptiveFieldImage;
+    ImageBuffer StimulusImage;
+    ImageBuffer PSTHImage;
+    ImageBuffer ExperimentImage;
+};
+
+class Simulation {
+public:
+    Simulation(ModelState& state, ModelImages& images, ComputationView& view);
+    ~Simulation();
+
+    // Receptive-field generator: asks the view for the four receptive-field
+    // inputs, then computes the border, delays, weights and the image.
+    // Raises MathError("Floating point division by zero") when Parameter1 or
+    // Parameter2 is 0, before anything but the inputs has changed.
+    void CreateNeuron();
+
+    // Stimulus generator: a receptive-field generation, then the lit/dark
+    // array and the brightened stimulus image. A grating of stripe width 0
+    // raises MathError and leaves Stimulus unchanged.
+    void CreateStimulus();
+
+    // PSTH computation: a stimulus generation, the delay order, the bins, and
+    // in display mode the plot and the table, in experiment mode the average
+    // of bins PSTHBegin .. PSTHEnd - 1 into ExperimentResults[ExperimentIndex].
+    void CalculatePSTH();
+
+    // The variable-radius experiment from its "experiment mode on" step to its
+    // plot (the range swap and the controls' states are the window's).
+    void RunExperiment();
+
+    // Plots of the current PSTH and ExperimentResults (used by the
+    // computations above; public for the command-line tool and the tests).
+    void DrawPSTHPlot();
+    void DrawExperimentPlot();
+
+    ModelState& State() { return state_; }
+    ModelImages& Images() { return images_; }
+
+private:
+    struct Workspace;
+
+    void ComputeField();
+    void PaintReceptiveField();
+    void ComputeStimulus();
+    void PaintStimulus();
+    void ClearPSTHOutputs();
+    void BuildDelayOrder();
+    void ComputeBins();
+    double ExperimentAverage() const;
+    bool ExperimentStepFast();
+
+    ModelState& state_;
+    ModelImages& images_;
+    ComputationView& view_;
+    std::unique_ptr<Workspace> work_;
+};
+
+} // namespace tessivo

@@ -1,0 +1,190 @@
+#include "raster/image_buffer.h"
+
+#include "model/errors.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cstring>
+
+namespace tessivo {
+
+namespace {
+
+QColor ToQColor(Color c)
+{
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+QFont PlotFont()
+{
+    // A fixed pixel size, so plots look alike on every screen and in files.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+} // namespace
+
+ImageBuffer::ImageBuffer(int width, int height)
+    : image_(width, height, QImage::Format_BGR888)
+{
+    image_.fill(Qt::black);
+}
+
+ImageBuffer::~ImageBuffer()
+{
+    ClosePainter();
+}
+
+void ImageBuffer::BeginUpdate(bool canvasOnly)
+{
+    if (!canvasOnly && canvasOnlyOpen_)
+        throw TessivoError("Cannot begin a full update inside a canvas-only update");
+    if (updateDepth_ == 0)
+        canvasOnlyOpen_ = canvasOnly;
+    ++updateDepth_;
+}
+
+void ImageBuffer::EndUpdate()
+{
+    if (updateDepth_ == 0)
+        throw TessivoError("EndUpdate without BeginUpdate");
+    if (--updateDepth_ == 0) {
+        ClosePainter();
+        canvasOnlyOpen_ = false;
+    }
+}
+
+unsigned char* ImageBuffer::RawData()
+{
+    ClosePainter();
+    return image_.bits();
+}
+
+const unsigned char* ImageBuffer::RawData() const
+{
+    return image_.constBits();
+}
+
+int ImageBuffer::BytesPerLine() const
+{
+    return int(image_.bytesPerLine());
+}
+
+Color ImageBuffer::Pixel(int x, int y) const
+{
+    const unsigned char* p = image_.constScanLine(y) + x * 3;
+    return RGBToColor(p[2], p[1], p[0]);
+}
+
+void ImageBuffer::SetPixel(int x, int y, Color color)
+{
+    if (painter_)
+        ClosePainter();
+    image_.setPixel(x, y, qRgb(RedOf(color), GreenOf(color), BlueOf(color)));
+}
+
+QPainter& ImageBuffer::Painter()
+{
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        painter_->setFont(PlotFont());
+    }
+    return *painter_;
+}
+
+void ImageBuffer::ClosePainter()
+{
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+void ImageBuffer::SetPenColor(Color color) { penColor_ = color; }
+void ImageBuffer::SetPenWidth(int width) { penWidth_ = width; }
+void ImageBuffer::SetBrushColor(Color color) { brushColor_ = color; }
+void ImageBuffer::SetBrushSolid(bool solid) { brushSolid_ = solid; }
+void ImageBuffer::SetFontColor(Color color) { fontColor_ = color; }
+
+void ImageBuffer::MoveTo(int x, int y)
+{
+    penX_ = x;
+    penY_ = y;
+}
+
+void ImageBuffer::LineTo(int x, int y)
+{
+    QPainter& p = Painter();
+    QPen pen(ToQColor(penColor_));
+    pen.setWidth(penWidth_);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(penX_, penY_, x, y);
+    penX_ = x;
+    penY_ = y;
+}
+
+void ImageBuffer::TextOut(int x, int y, const std::string& text)
+{
+    QPainter& p = Painter();
+    const QString s = QString::fromStdString(text);
+    const QFontMetrics metrics(p.font());
+    const QRect box(x, y, metrics.horizontalAdvance(s), metrics.height());
+    if (brushSolid_)
+        p.fillRect(box, ToQColor(brushColor_));
+    p.setPen(ToQColor(fontColor_));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s);
+}
+
+void ImageBuffer::FillRect(int left, int top, int right, int bottom)
+{
+    if (right <= left || bottom <= top)
+        return;
+    Painter().fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brushColor_));
+}
+
+void ImageBuffer::Ellipse(int left, int top, int right, int bottom)
+{
+    QPainter& p = Painter();
+    QPen pen(ToQColor(penColor_));
+    pen.setWidth(penWidth_);
+    p.setPen(pen);
+    if (brushSolid_)
+        p.setBrush(ToQColor(brushColor_));
+    else
+        p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void ImageBuffer::Assign(const ImageBuffer& source)
+{
+    ClosePainter();
+    if (source.image_.size() == image_.size() && source.image_.format() == image_.format()
+        && source.BytesPerLine() == BytesPerLine()) {
+        std::memcpy(image_.bits(), source.image_.constBits(), size_t(image_.sizeInBytes()));
+    } else {
+        image_ = source.image_.copy();
+    }
+}
+
+void ImageBuffer::ClearToWhite()
+{
+    BeginUpdate(true);
+    SetPenColor(kWhite);
+    SetBrushColor(kWhite);
+    FillRect(0, 0, Width(), Height());
+    EndUpdate();
+}
+
+QImage ImageBuffer::Snapshot() const
+{
+    return image_.copy();
+}
+
+} // namespace tessivo

@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder; the literal reference implementation lands here.
