@@ -2,13 +2,11 @@
 
 #include "model/errors.h"
 
-#include <QLocale>
-
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace tessivo {
 
@@ -21,11 +19,16 @@ std::string FormatDecimal(double value, char decimalSeparator)
     if (value == 0.0)
         return "0";
 
-    // %.15g gives the shortest general form with 15 significant digits and
-    // drops trailing zeros; it switches to exponent form below 1e-4 and from
-    // 1e15 on, where a plain form would need more than 15 digits.
+    // General form with 15 significant digits, trailing zeros dropped, the
+    // same as printf's %.15g: exponent form below 1e-4 and from 1e15 on,
+    // where a plain form would need more than 15 digits. to_chars rather than
+    // printf, because the application object sets the C library's numeric
+    // locale from the environment, and under a comma locale printf would
+    // already write a comma.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value,
+                                       std::chars_format::general, 15);
+    *written.ptr = '\0';
 
     std::string text;
     const char* exponent = std::strchr(buffer, 'e');
@@ -109,12 +112,17 @@ std::optional<double> ParseDecimal(std::string_view text, char decimalSeparator)
     if (i != text.size())
         return std::nullopt;
 
-    // strtod reads '.' whatever the C locale says, as long as the C locale is
-    // left at "C", which this program never changes.
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(normalised.c_str(), &end);
-    if (end != normalised.c_str() + normalised.size() || !std::isfinite(value))
+    // from_chars ignores the C library's locale, which the application
+    // object sets from the environment. It takes no plus sign, and reports
+    // overflow and underflow alike as out of range: neither is a number the
+    // writer produces, so both yield the caller's default.
+    const char* first = normalised.c_str();
+    const char* last = first + normalised.size();
+    if (*first == '+')
+        ++first;
+    double value = 0;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -166,12 +174,6 @@ double RoundToDecimals(double value, int decimals)
     // x / 10^-n, rounded half to even, times 10^-n.
     const double unit = std::pow(10.0, -decimals);
     return std::nearbyint(value / unit) * unit;
-}
-
-char SystemDecimalSeparator()
-{
-    const QString point = QLocale::system().decimalPoint();
-    return point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
 }
 
 } // namespace tessivo
