@@ -1,0 +1,160 @@
+#include "files/settings_file.h"
+
+#include "files/ini_store.h"
+#include "files/parameter_file.h"
+#include "model/model_state.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace tessivo {
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kDelimiter = '\\';
+constexpr const char* kVendorFolders = "Orvanta\\Tessivo\\";
+#else
+constexpr char kDelimiter = '/';
+constexpr const char* kVendorFolders = "Orvanta/Tessivo/";
+#endif
+constexpr const char* kSettingsName = "neuron.ini";
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string WithoutTrailingDelimiters(std::string folder)
+{
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == kDelimiter))
+        folder.pop_back();
+    return folder;
+}
+
+} // namespace
+
+std::string LocalApplicationDataFolder(const std::string& xdgConfigHome, const std::string& home,
+                                       const std::string& localAppData)
+{
+#ifdef _WIN32
+    (void)xdgConfigHome;
+    (void)home;
+    if (localAppData.empty())
+        return std::string();
+    return WithoutTrailingDelimiters(localAppData) + kDelimiter;
+#else
+    (void)localAppData;
+    // The per-user configuration folder of an application is
+    // <configuration home>/<application>/; its parent is the configuration
+    // home itself.
+    std::string configHome;
+    if (!xdgConfigHome.empty() && xdgConfigHome.front() == '/')
+        configHome = xdgConfigHome;
+    else if (!home.empty())
+        configHome = WithoutTrailingDelimiters(home) + "/.config";
+    else
+        return std::string();
+    configHome = WithoutTrailingDelimiters(configHome);
+    return configHome == "/" ? configHome : configHome + kDelimiter;
+#endif
+}
+
+std::string LocalApplicationDataFolder()
+{
+#ifdef _WIN32
+    return LocalApplicationDataFolder(std::string(), std::string(), Environment("LOCALAPPDATA"));
+#else
+    std::string home = Environment("HOME");
+    if (home.empty()) {
+        if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+            home = entry->pw_dir;
+    }
+    return LocalApplicationDataFolder(Environment("XDG_CONFIG_HOME"), home, std::string());
+#endif
+}
+
+SettingsLocation LocateSettingsFile(const std::string& dataFolder)
+{
+    SettingsLocation location;
+    // Without a known data folder the name would be relative to wherever the
+    // program was started; better to keep no settings at all.
+    if (dataFolder.empty())
+        return location;
+    location.SettingsFolder = dataFolder;
+    if (location.SettingsFolder.back() != '/' && location.SettingsFolder.back() != kDelimiter)
+        location.SettingsFolder += kDelimiter;
+    location.SettingsFolder += kVendorFolders;
+
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::u8path(WithoutTrailingDelimiters(location.SettingsFolder));
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error && fs::is_directory(folder, error) && !error)
+        location.SettingsFileName = location.SettingsFolder + kSettingsName;
+    return location;
+}
+
+SettingsLocation LocateSettingsFile()
+{
+    return LocateSettingsFile(LocalApplicationDataFolder());
+}
+
+void ReadSettings(const std::string& settingsFileName, ModelState& state, char separator)
+{
+    // The whole file is read before any value changes.
+    const IniStore store(settingsFileName);
+    state.LinuxGraphicsEngine = store.ReadInteger(ini::kLinuxGraphicsEngine,
+                                                  ini::kLinuxGraphicsEngineKey,
+                                                  DefaultLinuxGraphicsEngine);
+    ReadParameters(store, state, separator);
+}
+
+void WriteSettings(const std::string& settingsFileName, const ModelState& state, char separator)
+{
+    if (settingsFileName.empty())
+        return;
+    using namespace ini;
+    // Compared with the file as it is now, so values another copy of the
+    // program or a hand edit changed meanwhile are kept unless this copy's
+    // value differs from them.
+    IniStore store(settingsFileName);
+
+    auto integer = [&](const char* section, const char* key, int current) {
+        if (current != store.ReadInteger(section, key, 1))
+            store.WriteInteger(section, key, current);
+    };
+    auto decimal = [&](const char* section, const char* key, double current,
+                       double comparisonDefault = 1) {
+        // Unequal, or NaN on either side.
+        if (!(current == store.ReadFloat(section, key, comparisonDefault, separator)))
+            store.WriteFloat(section, key, current, separator);
+    };
+
+    integer(kNeuronModelDemo, kActivePage, state.ActivePage);
+    decimal(kReceptiveField, kRadiusOfReceptiveField, state.RadiusOfReceptiveField);
+    decimal(kReceptiveField, kDistanceToSoma, state.DistanceToSoma);
+    decimal(kReceptiveField, kExponentialDecay, state.ExponentialDecay, 0.05);
+    decimal(kReceptiveField, kParameter1, state.Parameter1);
+    decimal(kReceptiveField, kParameter2, state.Parameter2);
+    decimal(kStimulus, kRadiusOfStimulus, state.RadiusOfStimulus);
+    decimal(kStimulus, kStimulusXOffset, state.StimulusXOffset);
+    decimal(kStimulus, kStimulusYOffset, state.StimulusYOffset);
+    integer(kStimulus, kStimulusType, state.StimulusType);
+    decimal(kStimulus, kStimulusRotationAngle, state.StimulusRotationAngle);
+    integer(kStimulus, kInvertedStimulus, state.InvertedStimulus);
+    decimal(kPSTH, kSpontaneousActivity, state.SpontaneousActivity);
+    decimal(kPSTH, kTimeScale, state.TimeScale);
+    integer(kCircularStimulusExperiment, kStimulusOffBin, state.StimulusOffBin);
+    integer(kCircularStimulusExperiment, kPSTHBegin, state.PSTHBegin);
+    integer(kCircularStimulusExperiment, kPSTHEnd, state.PSTHEnd);
+}
+
+} // namespace tessivo
