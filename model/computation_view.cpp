@@ -9,17 +9,19 @@ namespace {
 constexpr int kRadiusTrackBarMaximum = ImageWidth * 6 / 5;
 } // namespace
 
-int ComputationView::StimulusRadiusPosition(const ModelState& /*state*/)
+// Without a window the radius track bar is the one its value would give:
+// position Floor(RadiusOfStimulus) within the bar's range, and moving it to
+// another position sets the value.
+int ComputationView::StimulusRadiusPosition(const ModelState& state)
 {
-    return radiusPosition_;
+    return std::clamp(Floor(state.RadiusOfStimulus), 0, kRadiusTrackBarMaximum);
 }
 
 void ComputationView::SetStimulusRadiusPosition(ModelState& state, int position)
 {
     position = std::clamp(position, 0, kRadiusTrackBarMaximum);
-    if (position == radiusPosition_)
+    if (position == StimulusRadiusPosition(state))
         return;
-    radiusPosition_ = position;
     state.RadiusOfStimulus = position;
 }
 

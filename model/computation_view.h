@@ -47,7 +47,7 @@ public:
 
     // The experiment drives the stimulus radius through the radius track bar:
     // its position, and setting it (whose change handler sets
-    // RadiusOfStimulus). The defaults keep the position here, within 0 .. 600.
+    // RadiusOfStimulus when the position changes).
     virtual int StimulusRadiusPosition(const ModelState& state);
     virtual void SetStimulusRadiusPosition(ModelState& state, int position);
     virtual void ClearExperimentTable() {}
@@ -56,9 +56,6 @@ public:
     // Once per experiment step: the window processes its pending events here,
     // which is where Stop and other controls run.
     virtual void ProcessEvents() {}
-
-private:
-    int radiusPosition_ = 0;
 };
 
 } // namespace tessivo

@@ -1,10 +1,162 @@
 #include "model/simulation.h"
 
+#include "model/decimal_text.h"
 #include "model/errors.h"
+#include "model/grid_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace tessivo {
 
-struct Simulation::Workspace {};
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int kPlotMargin = 70;
+constexpr int kPlotAxisX = kPlotMargin / 2;
+
+// Bytes of a pixel in raw mode: blue, green, red.
+inline void StoreRaw(unsigned char* pixel, Color c)
+{
+    pixel[0] = static_cast<unsigned char>(BlueOf(c));
+    pixel[1] = static_cast<unsigned char>(GreenOf(c));
+    pixel[2] = static_cast<unsigned char>(RedOf(c));
+}
+
+inline bool IsEven(double integral)
+{
+    const double magnitude = std::fabs(integral);
+    if (magnitude < 4503599627370496.0) // 2^52: exact as a 64-bit integer
+        return (static_cast<long long>(magnitude) & 1) == 0;
+    return std::fmod(magnitude, 2.0) == 0.0;
+}
+
+// Restores a flag or value when a computation leaves early through an error.
+template <typename T>
+class ScopedValue {
+public:
+    ScopedValue(T& target, T value) : target_(target), saved_(target) { target_ = value; }
+    ~ScopedValue() { target_ = saved_; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& target_;
+    T saved_;
+};
+
+} // namespace
+
+// Scratch and caches of one simulation, allocated once.
+struct Simulation::Workspace {
+    const GridGeometry& grid = GridGeometry::Get();
+
+    // Per squared distance q (indexed by q): the receptive field's values
+    // and the pixel colour, valid for the parameters in fieldKey.
+    std::vector<double> somaDistance;
+    std::vector<double> delay;
+    std::vector<double> weight;
+    std::vector<double> secondWeight;
+    std::vector<Color> color;
+    // Number of distinct distances inside the field (a prefix of the grid's
+    // distinct distances) and the pixels they hold.
+    int insideGroups = 0;
+    int insidePixels = 0;
+    int insideMaxSquaredDistance = -1;
+    bool fieldValid = false;
+    // Whether ReceptiveFieldImage shows the field of the current tables.
+    bool fieldImageCurrent = false;
+    double fieldKey[6] = {};
+
+    // Per column: the inside rows are insideFirstRow[x] .. insideLastRow[x].
+    std::vector<int> insideFirstRow;
+    std::vector<int> insideLastRow;
+
+    // Experiment fast path: lit flags of the inside pixels in distance order.
+    std::vector<unsigned char> insideLit;
+    // The lit pixels that reach the soma, in delay order, for one PSTH.
+    std::vector<double> litDelay;
+    std::vector<double> litWeight;
+
+    // Inputs of the last experiment step that was computed without arrays and
+    // images; they are brought up to date from these when anything needs them.
+    bool pending = false;
+    struct Inputs {
+        double RadiusOfReceptiveField, DistanceToSoma, ExponentialDecay, Parameter1, Parameter2;
+        double RadiusOfStimulus, StimulusXOffset, StimulusYOffset, StimulusRotationAngle,
+            StimulusRotationRadians, SpontaneousActivity, TimeScale;
+        int StimulusType, InvertedStimulus, PSTHBegin, PSTHEnd, ExperimentIndex, ActivePage;
+        bool PSTHDisplayMode;
+    } pendingInputs{};
+
+    Workspace()
+    {
+        const size_t tableSize = size_t(grid.maxSquaredDistance) + 1;
+        somaDistance.assign(tableSize, -1.0);
+        delay.assign(tableSize, 0.0);
+        weight.assign(tableSize, 0.0);
+        secondWeight.assign(tableSize, 0.0);
+        color.assign(tableSize, kBlack);
+        insideFirstRow.assign(ImageWidth, 0);
+        insideLastRow.assign(ImageWidth, -1);
+        insideLit.assign(PixelCount, 0);
+        litDelay.assign(PixelCount, 0.0);
+        litWeight.assign(PixelCount, 0.0);
+    }
+};
+
+namespace {
+
+Simulation::Workspace::Inputs CaptureInputs(const ModelState& s)
+{
+    Simulation::Workspace::Inputs in{};
+    in.RadiusOfReceptiveField = s.RadiusOfReceptiveField;
+    in.DistanceToSoma = s.DistanceToSoma;
+    in.ExponentialDecay = s.ExponentialDecay;
+    in.Parameter1 = s.Parameter1;
+    in.Parameter2 = s.Parameter2;
+    in.RadiusOfStimulus = s.RadiusOfStimulus;
+    in.StimulusXOffset = s.StimulusXOffset;
+    in.StimulusYOffset = s.StimulusYOffset;
+    in.StimulusRotationAngle = s.StimulusRotationAngle;
+    in.StimulusRotationRadians = s.StimulusRotationRadians;
+    in.SpontaneousActivity = s.SpontaneousActivity;
+    in.TimeScale = s.TimeScale;
+    in.StimulusType = s.StimulusType;
+    in.InvertedStimulus = s.InvertedStimulus;
+    in.PSTHBegin = s.PSTHBegin;
+    in.PSTHEnd = s.PSTHEnd;
+    in.ExperimentIndex = s.ExperimentIndex;
+    in.ActivePage = s.ActivePage;
+    in.PSTHDisplayMode = s.PSTHDisplayMode;
+    return in;
+}
+
+void RestoreInputs(ModelState& s, const Simulation::Workspace::Inputs& in)
+{
+    s.RadiusOfReceptiveField = in.RadiusOfReceptiveField;
+    s.DistanceToSoma = in.DistanceToSoma;
+    s.ExponentialDecay = in.ExponentialDecay;
+    s.Parameter1 = in.Parameter1;
+    s.Parameter2 = in.Parameter2;
+    s.RadiusOfStimulus = in.RadiusOfStimulus;
+    s.StimulusXOffset = in.StimulusXOffset;
+    s.StimulusYOffset = in.StimulusYOffset;
+    s.StimulusRotationAngle = in.StimulusRotationAngle;
+    s.StimulusRotationRadians = in.StimulusRotationRadians;
+    s.SpontaneousActivity = in.SpontaneousActivity;
+    s.TimeScale = in.TimeScale;
+    s.StimulusType = in.StimulusType;
+    s.InvertedStimulus = in.InvertedStimulus;
+    s.PSTHBegin = in.PSTHBegin;
+    s.PSTHEnd = in.PSTHEnd;
+    s.ExperimentIndex = in.ExperimentIndex;
+    s.ActivePage = in.ActivePage;
+    s.PSTHDisplayMode = in.PSTHDisplayMode;
+}
+
+} // namespace
 
 ModelImages::ModelImages()
     : ReceptiveFieldImage(ImageWidth, ImageHeight)
@@ -15,16 +167,921 @@ ModelImages::ModelImages()
 }
 
 Simulation::Simulation(ModelState& state, ModelImages& images, ComputationView& view)
-    : state_(state), images_(images), view_(view), work_(std::make_unique<Workspace>())
+    : state_(state)
+    , images_(images)
+    , view_(view)
+    , work_(std::make_unique<Workspace>())
+    , decimalSeparator_(SystemDecimalSeparator())
 {
 }
+
 Simulation::~Simulation() = default;
 
-void Simulation::CreateNeuron() { throw TessivoError("not yet"); }
-void Simulation::CreateStimulus() { throw TessivoError("not yet"); }
-void Simulation::CalculatePSTH() { throw TessivoError("not yet"); }
-void Simulation::RunExperiment() { throw TessivoError("not yet"); }
-void Simulation::DrawPSTHPlot() {}
-void Simulation::DrawExperimentPlot() {}
+// ---------------------------------------------------------------------------
+// Receptive field
+
+void Simulation::CreateNeuron()
+{
+    CompletePendingWork();
+    ComputeField();
+    FillFieldArrays();
+    PaintReceptiveField();
+    FinishReceptiveField();
+}
+
+void Simulation::ComputeField()
+{
+    ModelState& s = state_;
+    Workspace& w = *work_;
+    const GridGeometry& grid = w.grid;
+
+    s.DelayOrderValid = false;
+    if (!quiet_)
+        view_.ReadReceptiveFieldInputs(s);
+
+    const double lambda = s.Parameter2 * s.Parameter1;
+    const double k = CheckedDivide(kTwoPi, lambda);
+    const double d2 = s.DistanceToSoma * s.DistanceToSoma;
+
+    // Radial profile along the centre row and the border: the first sample
+    // after the second sign change outward from the centre.
+    const int half = ImageWidth / 2;
+    for (int i = 0; i < ImageWidth; ++i) {
+        const int t = half - i;
+        s.RadialProfile[size_t(i)] = std::cos(k * std::sqrt(double(t * t) + d2));
+    }
+    s.BorderRadius = 0;
+    int previousSign = 0;
+    int changes = 0;
+    for (int i = half; i <= ImageWidth - 1; ++i) {
+        const double p = s.RadialProfile[size_t(i)];
+        const int sign = (p >= 0 || p != p) ? 1 : -1;
+        if (sign != previousSign)
+            ++changes;
+        if (changes > 2) {
+            s.BorderRadius = std::fabs(ImageWidth / 2.0 - i);
+            break;
+        }
+        previousSign = sign;
+    }
+    s.MaxDelay = CheckedDivide(std::sqrt(s.BorderRadius * s.BorderRadius + d2), s.Parameter1);
+
+    if (!quiet_)
+        view_.SetReceptiveFieldTrackBarRange(Floor(s.BorderRadius));
+    s.RadiusOfReceptiveField = s.BorderRadius;
+    if (!quiet_)
+        view_.ShowReceptiveFieldRadius(s.RadiusOfReceptiveField);
+
+    // Everything per pixel depends on the pixel's squared distance only; the
+    // tables are kept while the parameters they come from stay the same.
+    const double key[6] = {s.DistanceToSoma, s.ExponentialDecay, s.Parameter1,
+                           s.Parameter2,     s.BorderRadius,     s.RadiusOfReceptiveField};
+    if (w.fieldValid && std::memcmp(key, w.fieldKey, sizeof key) == 0)
+        return;
+
+    const double border = s.BorderRadius;
+    const double fieldRadius = s.RadiusOfReceptiveField;
+    const double decay = s.ExponentialDecay;
+    const double speed = s.Parameter1;
+    const size_t groups = grid.distinctSquaredDistance.size();
+    w.insideGroups = 0;
+    w.insideMaxSquaredDistance = -1;
+    for (size_t g = 0; g < groups; ++g) {
+        const int q = grid.distinctSquaredDistance[g];
+        const double d = grid.distinctDistance[g];
+        Color c;
+        if (d <= border && d <= fieldRadius) {
+            const double sd = std::sqrt(d * d + d2);
+            const double wt = std::exp(-sd * decay) * std::cos(k * sd);
+            w.somaDistance[size_t(q)] = sd;
+            w.delay[size_t(q)] = sd / speed;
+            w.weight[size_t(q)] = wt;
+            w.secondWeight[size_t(q)] = std::exp(-2 * sd * decay) * wt;
+            double v = 10 * wt;
+            if (v > 1)
+                v = 1;
+            if (v < -1)
+                v = -1;
+            c = v < 0 ? RGBToColor(Floor(-255 * v), 0, 0) : RGBToColor(0, Floor(255 * v), 0);
+            w.insideGroups = int(g) + 1;
+            w.insideMaxSquaredDistance = q;
+        } else {
+            w.somaDistance[size_t(q)] = -1;
+            w.delay[size_t(q)] = 0;
+            w.weight[size_t(q)] = 0;
+            w.secondWeight[size_t(q)] = 0;
+            c = kBlack;
+        }
+        if (std::fabs(d - border) <= 1)
+            c = kBlue;
+        w.color[size_t(q)] = c;
+    }
+    w.insidePixels = grid.groupStart[size_t(w.insideGroups)];
+
+    // Inside pixels of each column form one run of rows around the centre.
+    const int centre = ImageHeight / 2;
+    for (int x = 0; x < ImageWidth; ++x) {
+        const int dx = ImageWidth / 2 - x;
+        const int rest = w.insideMaxSquaredDistance - dx * dx;
+        if (rest < 0) {
+            w.insideFirstRow[size_t(x)] = 0;
+            w.insideLastRow[size_t(x)] = -1;
+            continue;
+        }
+        int m = int(std::sqrt(double(rest)));
+        while ((m + 1) * (m + 1) <= rest)
+            ++m;
+        while (m * m > rest)
+            --m;
+        w.insideFirstRow[size_t(x)] = std::max(0, centre - m);
+        w.insideLastRow[size_t(x)] = std::min(ImageHeight - 1, centre + m);
+    }
+
+    std::memcpy(w.fieldKey, key, sizeof key);
+    w.fieldValid = true;
+    w.fieldImageCurrent = false;
+}
+
+void Simulation::FillFieldArrays()
+{
+    ModelState& s = state_;
+    const Workspace& w = *work_;
+    const std::int32_t* q = w.grid.pixelSquaredDistance.data();
+    double* soma = s.SomaDistance.data();
+    double* delay = s.Delay.data();
+    double* weight = s.Weight.data();
+    double* second = s.SecondWeight.data();
+    for (int idx = 0; idx < PixelCount; ++idx) {
+        const size_t qi = size_t(q[idx]);
+        soma[idx] = w.somaDistance[qi];
+        delay[idx] = w.delay[qi];
+        weight[idx] = w.weight[qi];
+        second[idx] = w.secondWeight[qi];
+    }
+}
+
+void Simulation::PaintReceptiveField()
+{
+    Workspace& w = *work_;
+    w.fieldImageCurrent = true;
+    ImageBuffer& image = images_.ReceptiveFieldImage;
+    const int cx = ImageWidth / 2;
+    const int cy = ImageHeight / 2;
+    if (state_.LinuxGraphicsEngine == 2) {
+        image.BeginUpdate(true);
+        for (int y = 0; y < ImageHeight; ++y) {
+            const int dy = cy - y;
+            for (int x = 0; x < ImageWidth; ++x) {
+                const int dx = cx - x;
+                image.SetPixel(x, y, w.color[size_t(dx * dx + dy * dy)]);
+            }
+        }
+        image.EndUpdate();
+        return;
+    }
+    image.BeginUpdate(false);
+    unsigned char* row = image.RawData();
+    const int bytesPerLine = image.BytesPerLine();
+    for (int y = 0; y < ImageHeight; ++y, row += bytesPerLine) {
+        const int dy = cy - y;
+        unsigned char* pixel = row;
+        for (int x = 0; x < ImageWidth; ++x, pixel += ImageBuffer::BytesPerPixel()) {
+            const int dx = cx - x;
+            StoreRaw(pixel, w.color[size_t(dx * dx + dy * dy)]);
+        }
+    }
+    image.EndUpdate();
+}
+
+void Simulation::FinishReceptiveField()
+{
+    if (state_.ActivePage == 1 && !quiet_)
+        view_.ShowImage(images_.ReceptiveFieldImage);
+    if (!state_.PSTHInProgress)
+        ClearPSTHOutputs();
+    state_.ReceptiveFieldStale = false;
+    state_.StimulusStale = true;
+    state_.PSTHStale = true;
+}
+
+void Simulation::ClearPSTHOutputs()
+{
+    images_.PSTHImage.ClearToWhite();
+    view_.ClearPSTHTable();
+    // Bins 1 .. PSTHLength - 1; bin 0 keeps its value.
+    std::fill(state_.PSTH.begin() + 1, state_.PSTH.end(), 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Stimulus
+
+void Simulation::CreateStimulus()
+{
+    CompletePendingWork();
+    state_.StimulusBrightening = 200;
+    CreateNeuronInside();
+    state_.DelayOrderValid = false;
+    state_.GratingStripeWidth = 2.0 * state_.RadiusOfStimulus;
+    images_.StimulusImage.Assign(images_.ReceptiveFieldImage);
+    ComputeStimulus();
+    PaintStimulus();
+    if (state_.ActivePage == 2 && !quiet_)
+        view_.ShowImage(images_.StimulusImage);
+    if (!state_.PSTHInProgress)
+        ClearPSTHOutputs();
+    state_.StimulusStale = false;
+    state_.PSTHStale = true;
+}
+
+void Simulation::CreateNeuronInside()
+{
+    ComputeField();
+    FillFieldArrays();
+    PaintReceptiveField();
+    FinishReceptiveField();
+}
+
+void Simulation::CheckGrating() const
+{
+    const ModelState& s = state_;
+    if (s.StimulusType != GratingStimulus)
+        return;
+    const double width = s.GratingStripeWidth;
+    const int cx = ImageWidth / 2 + Floor(s.StimulusXOffset);
+    const int cy = ImageHeight / 2 - Floor(s.StimulusYOffset);
+    if (width == 0.0) {
+        // The first pixel visited is (0, 0).
+        const double theta = s.StimulusRotationRadians;
+        const double u = std::cos(theta) * cx - std::sin(theta) * cy;
+        CheckedDivide(u, width);
+    }
+    // No offset on the grid reaches 10000 pixels, so no quotient overflows
+    // when this one does not.
+    if (!std::isfinite(10000.0 / width))
+        throw MathError("Floating point overflow");
+}
+
+void Simulation::ComputeStimulus()
+{
+    ModelState& s = state_;
+    CheckGrating();
+    const int cx = ImageWidth / 2 + Floor(s.StimulusXOffset);
+    const int cy = ImageHeight / 2 - Floor(s.StimulusYOffset);
+    const double lit = s.InvertedStimulus == 0 ? 1.0 : 0.0;
+    const double dark = 1.0 - lit;
+    double* stimulus = s.Stimulus.data();
+
+    if (s.StimulusType == CircularStimulus) {
+        const double radius = s.RadiusOfStimulus;
+        for (int x = 0; x < ImageWidth; ++x) {
+            double* column = stimulus + PixelIndex(x, 0);
+            const int sx = cx - x;
+            int m = SpotHalfHeight(sx, radius);
+            // Rows cy - m .. cy + m are in the spot.
+            const int first = std::max(0, cy - m);
+            const int last = std::min(ImageHeight - 1, cy + m);
+            if (m < 0 || first > last) {
+                std::fill(column, column + ImageHeight, dark);
+                continue;
+            }
+            std::fill(column, column + first, dark);
+            std::fill(column + first, column + last + 1, lit);
+            std::fill(column + last + 1, column + ImageHeight, dark);
+        }
+        return;
+    }
+
+    const double theta = s.StimulusRotationRadians;
+    const double cosTheta = std::cos(theta);
+    const double sinTheta = std::sin(theta);
+    const double width = s.GratingStripeWidth;
+    for (int x = 0; x < ImageWidth; ++x) {
+        double* column = stimulus + PixelIndex(x, 0);
+        const int sx = cx - x;
+        const double cosPart = cosTheta * sx;
+        for (int y = 0; y < ImageHeight; ++y) {
+            const int sy = cy - y;
+            const double u = cosPart - sinTheta * sy;
+            const double n = std::nearbyint(u / width);
+            column[y] = IsEven(n) ? lit : dark;
+        }
+    }
+}
+
+long long Simulation::SpotSquaredRadius(double radius)
+{
+    // Largest n with sqrt(n) <= radius (the pixel pass's own test), so that
+    // sx^2 + sy^2 <= n decides the spot in integers; -1 when nothing is in it.
+    auto inSpot = [&](long long n) { return std::sqrt(double(n)) <= radius; };
+    if (!inSpot(0))
+        return -1;
+    constexpr long long kBeyondGrid = 4LL * ImageWidth * ImageWidth + 4LL * ImageHeight * ImageHeight;
+    long long n = radius >= 0 ? (long long)(std::min(radius * radius, double(kBeyondGrid))) : 0;
+    while (n > 0 && !inSpot(n))
+        --n;
+    while (n < kBeyondGrid && inSpot(n + 1))
+        ++n;
+    return n;
+}
+
+int Simulation::SpotHalfHeight(int sx, double radius)
+{
+    // Largest m with sqrt(sx^2 + m^2) <= radius, or -1 when no row of the
+    // column is in the spot; the test is the exact one of the pixel pass.
+    auto inSpot = [&](int m) { return std::sqrt(double(sx * sx + m * m)) <= radius; };
+    if (!inSpot(0))
+        return -1;
+    const double rest = radius * radius - double(sx) * double(sx);
+    int m = rest > 0 ? int(std::min(std::sqrt(rest), 1000.0)) : 0;
+    while (m > 0 && !inSpot(m))
+        --m;
+    while (m < 1000 && inSpot(m + 1))
+        ++m;
+    return m;
+}
+
+void Simulation::PaintStimulus()
+{
+    ImageBuffer& image = images_.StimulusImage;
+    const double* stimulus = state_.Stimulus.data();
+    const int brightening = state_.StimulusBrightening;
+    if (state_.LinuxGraphicsEngine == 2) {
+        image.BeginUpdate(true);
+        for (int y = 0; y < ImageHeight; ++y) {
+            for (int x = 0; x < ImageWidth; ++x) {
+                if (!(stimulus[PixelIndex(x, y)] > 0))
+                    continue;
+                Color c = image.Pixel(x, y);
+                c = RGBToColor(std::min(RedOf(c) + brightening, 255), GreenOf(c), BlueOf(c));
+                image.SetPixel(x, y, c);
+                c = image.Pixel(x, y);
+                c = RGBToColor(RedOf(c), std::min(GreenOf(c) + brightening, 255), BlueOf(c));
+                image.SetPixel(x, y, c);
+                c = image.Pixel(x, y);
+                c = RGBToColor(RedOf(c), GreenOf(c), std::min(BlueOf(c) + brightening, 255));
+                image.SetPixel(x, y, c);
+            }
+        }
+        image.EndUpdate();
+        return;
+    }
+    unsigned char brighten[256];
+    for (int v = 0; v < 256; ++v)
+        brighten[v] = static_cast<unsigned char>(std::min(v + brightening, 255));
+    image.BeginUpdate(false);
+    unsigned char* row = image.RawData();
+    const int bytesPerLine = image.BytesPerLine();
+    for (int y = 0; y < ImageHeight; ++y, row += bytesPerLine) {
+        unsigned char* pixel = row;
+        for (int x = 0; x < ImageWidth; ++x, pixel += ImageBuffer::BytesPerPixel()) {
+            if (stimulus[PixelIndex(x, y)] > 0) {
+                pixel[0] = brighten[pixel[0]];
+                pixel[1] = brighten[pixel[1]];
+                pixel[2] = brighten[pixel[2]];
+            }
+        }
+    }
+    image.EndUpdate();
+}
+
+// ---------------------------------------------------------------------------
+// PSTH
+
+void Simulation::CalculatePSTH()
+{
+    CompletePendingWork();
+    ModelState& s = state_;
+    s.PSTHInProgress = true;
+    CreateStimulus();
+
+    BuildDelayOrder();
+    const bool covers = s.MinLitDelay != 0;
+    if (!covers && !quiet_)
+        view_.ReportStimulusDoesNotCover(kStimulusDoesNotCoverMessage);
+
+    std::fill(s.PSTH.begin(), s.PSTH.end(), 0.0);
+    ComputeTimes();
+    if (!quiet_)
+        view_.SetAveragingRangeBounds(s.StimulusOffBin);
+
+    // The sorted positions of lit pixels that reach the soma after switch-on.
+    const double* delay = s.Delay.data();
+    const double* sortedStimulus = s.SortedStimulus.data();
+    const double* sortedWeight = s.SortedStimulusWeight.data();
+    SweepBins([&](auto&& visit) {
+        for (int k = s.FirstPositiveDelayIndex; k < PixelCount; ++k)
+            if (sortedStimulus[k] > 0)
+                visit(delay[k], sortedWeight[k]);
+    });
+    FinishPSTH();
+}
+
+void Simulation::BuildDelayOrder()
+{
+    // The delays only grow with the squared distance, so the order is the
+    // grid's distance order: every pixel outside the field (delay 0) first,
+    // in pixel order, then the field's pixels from the centre outwards.
+    ModelState& s = state_;
+    const Workspace& w = *work_;
+    const GridGeometry& grid = w.grid;
+
+    std::int32_t* order = s.DelayOrder.data();
+    double* delay = s.Delay.data();
+    double* sortedWeight = s.SortedStimulusWeight.data();
+    double* sortedSecond = s.SortedStimulusSecondWeight.data();
+    double* sortedStimulus = s.SortedStimulus.data();
+    const double* weight = s.Weight.data();
+    const double* second = s.SecondWeight.data();
+    const double* stimulus = s.Stimulus.data();
+
+    int k = 0;
+    for (int x = 0; x < ImageWidth; ++x) {
+        const int first = w.insideFirstRow[size_t(x)];
+        const int last = w.insideLastRow[size_t(x)];
+        const int base = PixelIndex(x, 0);
+        auto outside = [&](int from, int to) {
+            for (int idx = base + from; idx < base + to; ++idx, ++k) {
+                order[k] = idx;
+                delay[k] = 0;
+                sortedWeight[k] = weight[idx] * stimulus[idx];
+                sortedSecond[k] = second[idx] * stimulus[idx];
+                sortedStimulus[k] = stimulus[idx];
+            }
+        };
+        if (last < first) {
+            outside(0, ImageHeight);
+        } else {
+            outside(0, first);
+            outside(last + 1, ImageHeight);
+        }
+    }
+    s.FirstPositiveDelayIndex = 0;
+    bool positiveFound = false;
+    s.MinLitDelay = LargestDouble;
+    const std::int32_t* byDistance = grid.pixelsByDistance.data();
+    for (int j = 0; j < w.insidePixels; ++j, ++k) {
+        const int idx = byDistance[j];
+        order[k] = idx;
+        const double d = w.delay[size_t(grid.pixelSquaredDistance[size_t(idx)])];
+        delay[k] = d;
+        sortedWeight[k] = weight[idx] * stimulus[idx];
+        sortedSecond[k] = second[idx] * stimulus[idx];
+        sortedStimulus[k] = stimulus[idx];
+        if (d > 0) {
+            if (!positiveFound) {
+                s.FirstPositiveDelayIndex = k;
+                positiveFound = true;
+            }
+            if (stimulus[idx] > 0 && d < s.MinLitDelay)
+                s.MinLitDelay = d;
+        }
+    }
+    if (s.MinLitDelay == LargestDouble)
+        s.MinLitDelay = 0;
+    s.DelayOrderValid = true;
+}
+
+void Simulation::ComputeTimes()
+{
+    ModelState& s = state_;
+    s.StimulusOffTime = 6 * s.MaxDelay;
+    s.PSTHDuration = 2 * s.StimulusOffTime;
+    s.StimulusOffBin = Floor(CheckedDivide(s.StimulusOffTime, s.TimeScale));
+    s.ComputedBinCount = Floor(CheckedDivide(s.PSTHDuration, s.TimeScale));
+    if (s.ComputedBinCount >= PSTHLength)
+        s.ComputedBinCount = PSTHLength;
+}
+
+template <typename ForEachLit>
+void Simulation::SweepBins(ForEachLit&& forEachLit)
+{
+    // One pass over the lit pixels in delay order carries the running
+    // response from bin to bin. The additions happen in the same order as a
+    // fresh sum per bin would make them, so every bin is the same number.
+    ModelState& s = state_;
+    double* psth = s.PSTH.data();
+    const int bins = s.ComputedBinCount;
+    const double timeScale = s.TimeScale;
+    const double offTime = s.StimulusOffTime;
+
+    // Collect the lit (delay, weight) pairs once; both phases walk them.
+    auto& delays = work_->litDelay;
+    auto& weights = work_->litWeight;
+    int count = 0;
+    forEachLit([&](double d, double wt) {
+        delays[size_t(count)] = d;
+        weights[size_t(count)] = wt;
+        ++count;
+    });
+
+    int j = 1;
+    double response = 0;
+    int next = 0;
+    for (; j < bins; ++j) {
+        const double t = j * timeScale;
+        if (!(t <= offTime))
+            break;
+        while (next < count && delays[size_t(next)] <= t)
+            response += weights[size_t(next++)];
+        psth[j] = response;
+        s.ResponseAtStimulusOff = psth[j];
+    }
+    response = s.ResponseAtStimulusOff;
+    next = 0;
+    for (; j < bins; ++j) {
+        const double t = j * timeScale;
+        const double elapsed = t - offTime;
+        while (next < count && delays[size_t(next)] <= elapsed)
+            response -= weights[size_t(next++)];
+        psth[j] = response;
+    }
+    for (int b = 0; b < PSTHLength; ++b)
+        psth[b] += s.SpontaneousActivity;
+}
+
+void Simulation::FinishPSTH()
+{
+    ModelState& s = state_;
+    if (s.PSTHDisplayMode) {
+        DrawPSTHPlot();
+        if (!quiet_)
+            view_.FillPSTHTable(s);
+    } else if (s.ExperimentIndex >= 0 && s.ExperimentIndex < ExperimentLength) {
+        s.ExperimentResults[size_t(s.ExperimentIndex)] = ExperimentAverage();
+    }
+    s.PSTHInProgress = false;
+    s.PSTHStale = false;
+}
+
+double Simulation::ExperimentAverage() const
+{
+    // Bins PSTHBegin .. PSTHEnd - 1; a range reaching past the last bin is
+    // cut to the bins that exist, and an empty one cannot be averaged.
+    const ModelState& s = state_;
+    const int begin = std::max(s.PSTHBegin, 0);
+    const int end = std::min(s.PSTHEnd, PSTHLength);
+    double sum = 0;
+    for (int k = begin; k < end; ++k)
+        sum += s.PSTH[size_t(k)];
+    return CheckedDivide(sum, double(end - begin > 0 ? end - begin : 0));
+}
+
+// ---------------------------------------------------------------------------
+// Plots
+
+void Simulation::DrawAxes(ImageBuffer& image, int baseline)
+{
+    image.SetPenWidth(2);
+    image.SetPenColor(kBlack);
+    image.MoveTo(kPlotAxisX, baseline);
+    image.LineTo(ImageWidth, baseline);
+    image.MoveTo(ImageWidth, baseline);
+    image.LineTo(ImageWidth - 20, baseline + 5);
+    image.MoveTo(ImageWidth, baseline);
+    image.LineTo(ImageWidth - 20, baseline - 5);
+    image.MoveTo(kPlotAxisX, 0);
+    image.LineTo(kPlotAxisX, ImageHeight);
+    image.MoveTo(kPlotAxisX, 0);
+    image.LineTo(kPlotAxisX - 5, 20);
+    image.MoveTo(kPlotAxisX, 0);
+    image.LineTo(kPlotAxisX + 5, 20);
+}
+
+void Simulation::DrawValueLabels(ImageBuffer& image, int baseline, double max, double min,
+                                 double scale)
+{
+    image.SetFontColor(kBlack);
+    image.SetBrushSolid(true);
+    image.SetBrushColor(kWhite);
+    image.TextOut(25, baseline - 15, "0");
+    for (double value : {max, min}) {
+        const int y = baseline - Floor(value * scale);
+        image.TextOut(5, y - 15, FormatDecimal(RoundToDecimals(value, 4), decimalSeparator_));
+        image.SetPenColor(kBlack);
+        image.MoveTo(30, y);
+        image.LineTo(40, y);
+    }
+}
+
+void Simulation::DrawPSTHPlot()
+{
+    ModelState& s = state_;
+    ImageBuffer& image = images_.PSTHImage;
+
+    double max = -LargestDouble;
+    double min = LargestDouble;
+    for (double v : s.PSTH) {
+        if (v > max)
+            max = v;
+        if (v < min)
+            min = v;
+    }
+    if (min > 0)
+        min = 0;
+
+    image.BeginUpdate(true);
+    image.SetPenColor(kWhite);
+    image.SetBrushColor(kWhite);
+    image.SetBrushSolid(true);
+    image.FillRect(0, 0, ImageWidth, ImageHeight);
+
+    s.PSTHAxisX = kPlotAxisX;
+    const int plotHeight = ImageHeight - kPlotMargin;
+    const double range = max - min;
+    double scale;
+    int baseline;
+    if (range > 1e-10) {
+        scale = plotHeight / range;
+        baseline = Floor(scale * max) + kPlotAxisX;
+    } else {
+        scale = 1;
+        baseline = plotHeight + 30;
+    }
+
+    image.SetPenWidth(1);
+    int previous = baseline;
+    for (int j = 1; j <= ImageWidth - 1; ++j) {
+        const int y = baseline - Floor(s.PSTH[size_t(j)] * scale);
+        const int x = kPlotAxisX + j;
+        const double t = j * s.TimeScale;
+        image.SetPenColor(t <= s.StimulusOffTime ? kYellow : kGray);
+        image.MoveTo(x, baseline);
+        image.LineTo(x, y);
+        image.SetPenColor(kBlack);
+        image.MoveTo(x - 1, previous);
+        image.LineTo(x, y);
+        previous = y;
+    }
+
+    image.SetPenWidth(1);
+    image.SetPenColor(kSilver);
+    image.SetFontColor(kBlack);
+    image.SetBrushSolid(false);
+    const int offX = ClampCoordinate(double(kPlotAxisX) + s.StimulusOffBin);
+    image.MoveTo(offX, 0);
+    image.LineTo(offX, ImageHeight);
+    image.TextOut(offX - 15, baseline + 5,
+                  FormatDecimal(RoundToDecimals(s.StimulusOffTime, 2), decimalSeparator_));
+    const int endX = kPlotAxisX + s.ComputedBinCount;
+    image.MoveTo(endX, 0);
+    image.LineTo(endX, ImageHeight);
+    image.TextOut(endX - 15, baseline + 5,
+                  FormatDecimal(RoundToDecimals(s.PSTHDuration, 2), decimalSeparator_));
+
+    DrawAxes(image, baseline);
+    DrawValueLabels(image, baseline, max, min, scale);
+    image.EndUpdate();
+
+    if (s.ActivePage == 3 && !quiet_)
+        view_.ShowImage(image);
+}
+
+int Simulation::ClampCoordinate(double value)
+{
+    // Far beyond the image every coordinate draws the same (nothing), and the
+    // painter is spared coordinates near the integer limits.
+    return Floor(std::clamp(value, -100000.0, 100000.0));
+}
+
+void Simulation::DrawExperimentPlot()
+{
+    ModelState& s = state_;
+    ImageBuffer& image = images_.ExperimentImage;
+
+    double max = -LargestDouble;
+    double min = LargestDouble;
+    for (double v : s.ExperimentResults) {
+        if (v > max)
+            max = v;
+        if (v < min)
+            min = v;
+    }
+    if (min > 0)
+        min = 0;
+
+    view_.ShowImage(image);
+    image.BeginUpdate(true);
+    image.SetPenColor(kWhite);
+    image.SetBrushColor(kWhite);
+    image.SetBrushSolid(true);
+    image.FillRect(0, 0, ImageWidth, ImageHeight);
+
+    const int plotHeight = ImageHeight - kPlotMargin;
+    const double range = max - min;
+    double scale;
+    int baseline;
+    if (range > 1e-10) {
+        scale = plotHeight / range;
+        baseline = Floor(scale * max) + kPlotAxisX;
+    } else {
+        scale = 1;
+        baseline = ImageHeight - 40;
+    }
+
+    image.SetPenWidth(1);
+    image.SetPenColor(kBlack);
+    const double xstep = s.RadiusOfReceptiveField > 1e-5 ? ImageWidth / s.RadiusOfReceptiveField : 1;
+    const int segment = ClampCoordinate(xstep) + 1;
+    int previous = baseline;
+    for (int i = 1; i <= ImageWidth - 1; ++i) {
+        const int y = baseline - Floor(s.ExperimentResults[size_t(i)] * scale);
+        const int x = ClampCoordinate(std::floor(i * xstep) + kPlotAxisX);
+        if (x - segment <= ImageWidth) {
+            image.MoveTo(x - segment, previous);
+            image.LineTo(x, y);
+        }
+        previous = y;
+    }
+
+    DrawAxes(image, baseline);
+    image.SetPenWidth(1);
+    image.SetFontColor(kBlack);
+    image.SetBrushSolid(false);
+    image.TextOut(ImageWidth - 25, baseline + 5,
+                  FormatDecimal(RoundToDecimals(s.RadiusOfReceptiveField, 2), decimalSeparator_));
+    DrawValueLabels(image, baseline, max, min, scale);
+    image.EndUpdate();
+    view_.ShowImage(image);
+}
+
+// ---------------------------------------------------------------------------
+// Experiment
+
+void Simulation::RunExperiment()
+{
+    CompletePendingWork();
+    ModelState& s = state_;
+    // Whatever happens, the run ends with the PSTH drawn again and no stop
+    // request left over.
+    struct Idle {
+        ModelState& s;
+        ~Idle()
+        {
+            s.PSTHDisplayMode = true;
+            s.ExperimentStopRequested = false;
+        }
+    } idle{s};
+
+    s.PSTHDisplayMode = false;
+    s.ExperimentIndex = 0;
+    s.StimulusXOffset = 0;
+    s.StimulusYOffset = 0;
+    view_.ClearExperimentTable();
+    view_.SetExperimentProgress(0);
+    std::fill(s.ExperimentResults.begin(), s.ExperimentResults.end(), 0.0);
+    view_.SetStimulusRadiusPosition(s, 0);
+
+    while (double(view_.StimulusRadiusPosition(s)) < s.RadiusOfReceptiveField) {
+        if (s.ExperimentStopRequested)
+            break;
+        const int position = view_.StimulusRadiusPosition(s);
+        ExperimentStep();
+        view_.SetExperimentProgress(Floor(position * 100 / s.RadiusOfReceptiveField));
+        view_.ProcessEvents();
+        view_.SetStimulusRadiusPosition(s, view_.StimulusRadiusPosition(s) + 1);
+        ++s.ExperimentIndex;
+    }
+    CompletePendingWork();
+
+    s.ExperimentStopRequested = false;
+    view_.SetExperimentProgress(100);
+    view_.FillExperimentTable(s, Floor(s.RadiusOfReceptiveField) - 1);
+    DrawExperimentPlot();
+}
+
+void Simulation::ExperimentStep()
+{
+    if (!ExperimentStepFast())
+        CalculatePSTH();
+}
+
+bool Simulation::ExperimentStepFast()
+{
+    // A step of the experiment needs only its average. It is computed from
+    // the per-distance tables without the arrays and images; those are
+    // brought up to date (CompletePendingWork) before anything can look at
+    // them. Anything the tables cannot give exactly takes the full path.
+    ModelState& s = state_;
+    // On the stimulus page every step shows its own stimulus image: that
+    // needs the full computation.
+    if (s.PSTHDisplayMode || s.ActivePage == 2)
+        return false;
+    if (s.Parameter1 * s.Parameter2 == 0.0 || !std::isfinite(s.Parameter1 * s.Parameter2))
+        return false;
+    if (s.StimulusType == GratingStimulus) {
+        const double width = 2.0 * s.RadiusOfStimulus;
+        if (width == 0.0 || !std::isfinite(10000.0 / width))
+            return false;
+    }
+
+    Workspace& w = *work_;
+    const GridGeometry& grid = w.grid;
+
+    s.PSTHInProgress = true;
+    // The generators' effects that the window can see, in their order.
+    s.StimulusBrightening = 200;
+    ComputeField();
+    if (s.ActivePage == 1) {
+        // The field image only changes with the field's parameters.
+        if (!w.fieldImageCurrent) {
+            PaintReceptiveField();
+            w.fieldImageCurrent = true;
+        }
+        view_.ShowImage(images_.ReceptiveFieldImage);
+    }
+    s.ReceptiveFieldStale = false;
+    s.DelayOrderValid = false;
+    s.GratingStripeWidth = 2.0 * s.RadiusOfStimulus;
+    s.StimulusStale = false;
+
+    // Which field pixels are lit, in distance order, and the smallest lit delay.
+    const int cx = ImageWidth / 2 + Floor(s.StimulusXOffset);
+    const int cy = ImageHeight / 2 - Floor(s.StimulusYOffset);
+    const bool inverted = s.InvertedStimulus != 0;
+    const std::int16_t* column = grid.byDistanceX.data();
+    const std::int16_t* row = grid.byDistanceY.data();
+    unsigned char* litFlags = w.insideLit.data();
+    if (s.StimulusType == CircularStimulus) {
+        const long long threshold = SpotSquaredRadius(s.RadiusOfStimulus);
+        for (int j = 0; j < w.insidePixels; ++j) {
+            const long long sx = cx - column[j];
+            const long long sy = cy - row[j];
+            litFlags[j] = (sx * sx + sy * sy <= threshold) != inverted;
+        }
+    } else {
+        const double theta = s.StimulusRotationRadians;
+        const double cosTheta = std::cos(theta);
+        const double sinTheta = std::sin(theta);
+        const double width = s.GratingStripeWidth;
+        for (int j = 0; j < w.insidePixels; ++j) {
+            const int sx = cx - column[j];
+            const int sy = cy - row[j];
+            const double u = cosTheta * sx - sinTheta * sy;
+            litFlags[j] = IsEven(std::nearbyint(u / width)) != inverted;
+        }
+    }
+
+    // Groups of equal distance share delay and weight.
+    const std::int32_t* groupStart = grid.groupStart.data();
+    const std::int32_t* groupDistance = grid.distinctSquaredDistance.data();
+    s.MinLitDelay = 0;
+    for (int g = 0; g < w.insideGroups && s.MinLitDelay == 0; ++g) {
+        const double d = w.delay[size_t(groupDistance[g])];
+        if (!(d > 0))
+            continue;
+        for (int j = groupStart[g]; j < groupStart[g + 1]; ++j) {
+            if (litFlags[j]) {
+                s.MinLitDelay = d;
+                break;
+            }
+        }
+    }
+    if (s.MinLitDelay == 0)
+        view_.ReportStimulusDoesNotCover(kStimulusDoesNotCoverMessage);
+    s.DelayOrderValid = true;
+
+    std::fill(s.PSTH.begin(), s.PSTH.end(), 0.0);
+    ComputeTimes();
+    view_.SetAveragingRangeBounds(s.StimulusOffBin);
+    SweepBins([&](auto&& visit) {
+        for (int g = 0; g < w.insideGroups; ++g) {
+            const size_t q = size_t(groupDistance[g]);
+            const double d = w.delay[q];
+            if (!(d > 0))
+                continue;
+            const double wt = w.weight[q];
+            for (int j = groupStart[g]; j < groupStart[g + 1]; ++j)
+                if (litFlags[j])
+                    visit(d, wt);
+        }
+    });
+    FinishPSTH();
+
+    w.pending = true;
+    w.pendingInputs = CaptureInputs(s);
+    return true;
+}
+
+void Simulation::CompletePendingWork()
+{
+    Workspace& w = *work_;
+    if (!w.pending)
+        return;
+    w.pending = false;
+    // Recompute the last fast step in full with the inputs it saw, so arrays,
+    // images and derived values are those it would have left, then give back
+    // any parameter a handler has changed since.
+    ModelState& s = state_;
+    const Workspace::Inputs now = CaptureInputs(s);
+    RestoreInputs(s, w.pendingInputs);
+    ScopedValue<bool> quiet(quiet_, true);
+    try {
+        CalculatePSTH();
+    } catch (...) {
+        RestoreInputs(s, now);
+        throw;
+    }
+    RestoreInputs(s, now);
+}
 
 } // namespace tessivo

@@ -49,26 +49,52 @@ public:
     void DrawPSTHPlot();
     void DrawExperimentPlot();
 
+    // Experiment steps compute only their average and leave the arrays and
+    // images of the last step to be filled in when something looks at them.
+    // The computations above do this themselves; the window calls it before
+    // any handler runs, so a handler never sees a half-finished step.
+    void CompletePendingWork();
+
+    // Decimal separator of the plot labels (the user's, by default).
+    void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+
     ModelState& State() { return state_; }
     ModelImages& Images() { return images_; }
 
-private:
     struct Workspace;
 
+private:
     void ComputeField();
+    void FillFieldArrays();
     void PaintReceptiveField();
+    void FinishReceptiveField();
+    void CreateNeuronInside();
+    void CheckGrating() const;
     void ComputeStimulus();
+    static int SpotHalfHeight(int sx, double radius);
+    static long long SpotSquaredRadius(double radius);
     void PaintStimulus();
     void ClearPSTHOutputs();
     void BuildDelayOrder();
-    void ComputeBins();
+    void ComputeTimes();
+    template <typename ForEachLit>
+    void SweepBins(ForEachLit&& forEachLit);
+    void FinishPSTH();
     double ExperimentAverage() const;
+    void ExperimentStep();
     bool ExperimentStepFast();
+    void DrawAxes(ImageBuffer& image, int baseline);
+    void DrawValueLabels(ImageBuffer& image, int baseline, double max, double min, double scale);
+    static int ClampCoordinate(double value);
 
     ModelState& state_;
     ModelImages& images_;
     ComputationView& view_;
     std::unique_ptr<Workspace> work_;
+    char decimalSeparator_;
+    // Set while a pending experiment step is filled in: the window has seen
+    // everything of that step already and is not told again.
+    bool quiet_ = false;
 };
 
 } // namespace tessivo

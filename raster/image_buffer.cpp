@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace tessivo {
@@ -120,6 +122,14 @@ void ImageBuffer::MoveTo(int x, int y)
 
 void ImageBuffer::LineTo(int x, int y)
 {
+    if (penWidth_ <= 1) {
+        // Thin lines are most of every plot; drawing them straight into the
+        // rows is many times faster than the painter on this pixel format.
+        DrawThinLine(penX_, penY_, x, y);
+        penX_ = x;
+        penY_ = y;
+        return;
+    }
     QPainter& p = Painter();
     QPen pen(ToQColor(penColor_));
     pen.setWidth(penWidth_);
@@ -128,6 +138,52 @@ void ImageBuffer::LineTo(int x, int y)
     p.drawLine(penX_, penY_, x, y);
     penX_ = x;
     penY_ = y;
+}
+
+void ImageBuffer::DrawThinLine(int x0, int y0, int x1, int y1)
+{
+    ClosePainter();
+    const int w = Width();
+    const int h = Height();
+    // Nothing to draw when both ends lie beyond the same edge.
+    if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= w && x1 >= w) || (y0 >= h && y1 >= h))
+        return;
+    const unsigned char blue = static_cast<unsigned char>(BlueOf(penColor_));
+    const unsigned char green = static_cast<unsigned char>(GreenOf(penColor_));
+    const unsigned char red = static_cast<unsigned char>(RedOf(penColor_));
+    unsigned char* bits = image_.bits();
+    const qsizetype bytesPerLine = image_.bytesPerLine();
+    // Bresenham, both end points included.
+    long long dx = std::llabs(static_cast<long long>(x1) - x0);
+    long long dy = -std::llabs(static_cast<long long>(y1) - y0);
+    const int stepX = x0 < x1 ? 1 : -1;
+    const int stepY = y0 < y1 ? 1 : -1;
+    long long error = dx + dy;
+    long long x = x0;
+    long long y = y0;
+    for (;;) {
+        if (x >= 0 && x < w && y >= 0 && y < h) {
+            unsigned char* p = bits + y * bytesPerLine + x * 3;
+            p[0] = blue;
+            p[1] = green;
+            p[2] = red;
+        }
+        if (x == x1 && y == y1)
+            break;
+        // Past the image in the direction of travel: the rest is invisible.
+        if ((stepX > 0 && x >= w && dx != 0) || (stepX < 0 && x < 0 && dx != 0)
+            || (stepY > 0 && y >= h && dy != 0) || (stepY < 0 && y < 0 && dy != 0))
+            break;
+        const long long e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
 }
 
 void ImageBuffer::TextOut(int x, int y, const std::string& text)
@@ -144,9 +200,28 @@ void ImageBuffer::TextOut(int x, int y, const std::string& text)
 
 void ImageBuffer::FillRect(int left, int top, int right, int bottom)
 {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, Width());
+    bottom = std::min(bottom, Height());
     if (right <= left || bottom <= top)
         return;
-    Painter().fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brushColor_));
+    ClosePainter();
+    const unsigned char bgr[3] = {static_cast<unsigned char>(BlueOf(brushColor_)),
+                                  static_cast<unsigned char>(GreenOf(brushColor_)),
+                                  static_cast<unsigned char>(RedOf(brushColor_))};
+    for (int y = top; y < bottom; ++y) {
+        unsigned char* p = image_.scanLine(y) + left * 3;
+        if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) {
+            std::memset(p, bgr[0], size_t(right - left) * 3);
+            continue;
+        }
+        for (int x = left; x < right; ++x, p += 3) {
+            p[0] = bgr[0];
+            p[1] = bgr[1];
+            p[2] = bgr[2];
+        }
+    }
 }
 
 void ImageBuffer::Ellipse(int left, int top, int right, int bottom)

@@ -70,6 +70,7 @@ public:
 
 private:
     QPainter& Painter();
+    void DrawThinLine(int x0, int y0, int x1, int y1);
     void ClosePainter();
 
     QImage image_;
