@@ -1,0 +1,198 @@
+// Image files and PSTH text.
+#include "files/export.h"
+#include "model/errors.h"
+#include "model/model_state.h"
+#include "raster/image_buffer.h"
+
+#include "file_test_support.h"
+
+#include <QImage>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessivo {
+namespace {
+
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class Export : public testing::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        // A pattern in which every pixel differs from its neighbours, written
+        // the way the generators write: raw blue, green, red rows.
+        image_.BeginUpdate(false);
+        unsigned char* data = image_.RawData();
+        for (int y = 0; y < ImageHeight; ++y) {
+            unsigned char* row = data + y * image_.BytesPerLine();
+            for (int x = 0; x < ImageWidth; ++x) {
+                row[x * 3 + 0] = static_cast<unsigned char>(x);
+                row[x * 3 + 1] = static_cast<unsigned char>(y);
+                row[x * 3 + 2] = static_cast<unsigned char>(x + y);
+            }
+        }
+        image_.EndUpdate();
+    }
+
+    // True when the file decodes to exactly the image's pixels.
+    ::testing::AssertionResult SamePixels(const std::string& fileName) const
+    {
+        const QImage read = QImage(QString::fromStdString(fileName)).convertToFormat(QImage::Format_RGB888);
+        if (read.size() != QSize(ImageWidth, ImageHeight))
+            return ::testing::AssertionFailure() << "size " << read.width() << "x" << read.height();
+        for (int y = 0; y < ImageHeight; ++y)
+            for (int x = 0; x < ImageWidth; ++x)
+                if (read.pixel(x, y) != image_.Image().pixel(x, y))
+                    return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+        return ::testing::AssertionSuccess();
+    }
+
+    ImageBuffer image_{ImageWidth, ImageHeight};
+};
+
+TEST(ExportFormat, FilterIndexChoosesTheFormat)
+{
+    EXPECT_EQ(ImageFormatForFilterIndex(1), ImageFileFormat::Png);
+    EXPECT_EQ(ImageFormatForFilterIndex(2), ImageFileFormat::Jpeg);
+    for (const int other : {3, 0, -1, 4, 99})
+        EXPECT_EQ(ImageFormatForFilterIndex(other), ImageFileFormat::Bmp) << other;
+    EXPECT_STREQ(ExtensionOf(ImageFileFormat::Png), ".png");
+    EXPECT_STREQ(ExtensionOf(ImageFileFormat::Jpeg), ".jpg");
+    EXPECT_STREQ(ExtensionOf(ImageFileFormat::Bmp), ".bmp");
+}
+
+TEST_F(Export, PngKeepsEveryPixel)
+{
+    const std::string written = SaveImageFile(image_, Path("dir.with.dot/field"), 1);
+    EXPECT_EQ(written, Path("dir.with.dot/field.png"));
+    EXPECT_EQ(ReadBytes(written)->substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_TRUE(SamePixels(written));
+}
+
+TEST_F(Export, JpgFilterWritesABaselineColourJpegAtQuality75)
+{
+    WriteBytes(Path("picture.png"), "an older picture");
+    const std::string written = SaveImageFile(image_, Path("picture.png"), 2);
+    EXPECT_EQ(written, Path("picture.jpg"));
+    EXPECT_EQ(ReadBytes(Path("picture.png")), "an older picture");
+
+    const std::string jpeg = *ReadBytes(written);
+    ASSERT_GT(jpeg.size(), 4u);
+    ASSERT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+    // Walk the segments up to the image data.
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg.at(i)); };
+    bool baseline = false;
+    bool progressive = false;
+    int components = 0;
+    int width = 0;
+    int height = 0;
+    int firstLuminanceQuantiser = -1;
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && byte(at) == 0xFF && byte(at + 1) != 0xDA) {
+        const int marker = byte(at + 1);
+        const std::size_t length = std::size_t(byte(at + 2)) << 8 | byte(at + 3);
+        if (marker == 0xC0 || marker == 0xC2) {
+            baseline = marker == 0xC0;
+            progressive = marker == 0xC2;
+            height = byte(at + 5) << 8 | byte(at + 6);
+            width = byte(at + 7) << 8 | byte(at + 8);
+            components = byte(at + 9);
+        }
+        if (marker == 0xDB && firstLuminanceQuantiser < 0 && (byte(at + 4) & 0x0F) == 0)
+            firstLuminanceQuantiser = byte(at + 5);
+        at += 2 + length;
+    }
+    EXPECT_TRUE(baseline);
+    EXPECT_FALSE(progressive);
+    EXPECT_EQ(components, 3) << "colour, not grey";
+    EXPECT_EQ(width, ImageWidth);
+    EXPECT_EQ(height, ImageHeight);
+    // The standard luminance table starts with 16; quality 75 halves it.
+    EXPECT_EQ(firstLuminanceQuantiser, 8);
+
+    QImageReader reader(QString::fromStdString(written));
+    EXPECT_EQ(reader.format(), "jpeg");
+}
+
+TEST_F(Export, BmpIsTwentyFourBitsAndKeepsEveryPixel)
+{
+    for (const int filterIndex : {3, 0}) {
+        const std::string written = SaveImageFile(image_, Path("picture"), filterIndex);
+        EXPECT_EQ(written, Path("picture.bmp"));
+        const std::string bmp = *ReadBytes(written);
+        ASSERT_GT(bmp.size(), 54u);
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bmp[i]); };
+        EXPECT_EQ(byte(28) | byte(29) << 8, 24) << "bits per pixel";
+        EXPECT_EQ(byte(18) | byte(19) << 8, ImageWidth);
+        EXPECT_TRUE(SamePixels(written));
+    }
+}
+
+TEST_F(Export, ImageThatCannotBeWrittenIsReported)
+{
+    WriteBytes(Path("plain"), "not a folder");
+    EXPECT_THROW(SaveImageFile(image_, Path("plain/picture"), 1), FileError);
+    EXPECT_THROW(SavePSTHData(std::vector<double>(PSTHLength), Path("plain/psth"), '.'), FileError);
+    EXPECT_EQ(ReadBytes(Path("plain")), "not a folder");
+}
+
+TEST_F(Export, PSTHTextHasOneLinePerBinInBothFormsAndSeparators)
+{
+    ModelState state;
+    state.PSTH[5] = 12.5;
+    state.PSTH[7] = -0.25;
+    state.PSTH[PSTHLength - 1] = 1.0 / 3.0;
+
+    struct Case {
+        PSTHTextForm form;
+        char separator;
+        const char* between;
+        const char* bin5;
+        const char* lastBin;
+    };
+    const Case cases[] = {
+        {PSTHTextForm::Comma, '.', ", ", "12.5", "0.333333333333333"},
+        {PSTHTextForm::Comma, ',', ", ", "12,5", "0,333333333333333"},
+        {PSTHTextForm::Tab, '.', "\t ", "12.5", "0.333333333333333"},
+        {PSTHTextForm::Tab, ',', "\t ", "12,5", "0,333333333333333"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = PSTHText(state.PSTH, c.form, c.separator);
+        std::vector<std::string> lines;
+        std::size_t begin = 0;
+        for (std::size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2)
+            lines.push_back(text.substr(begin, end - begin));
+        EXPECT_EQ(begin, text.size()) << "every line, the last too, ends with CR LF";
+        ASSERT_EQ(lines.size(), std::size_t(PSTHLength));
+        for (int i = 0; i < PSTHLength; ++i) {
+            const std::string prefix = std::to_string(i) + c.between;
+            ASSERT_EQ(lines[i].rfind(prefix, 0), 0u) << lines[i];
+            ASSERT_EQ(lines[i].find('\n'), std::string::npos);
+        }
+        EXPECT_EQ(lines[0], std::string("0") + c.between + "0");
+        EXPECT_EQ(lines[5], std::string("5") + c.between + c.bin5);
+        EXPECT_EQ(lines[7], std::string("7") + c.between + (c.separator == ',' ? "-0,25" : "-0.25"));
+        EXPECT_EQ(lines[PSTHLength - 1], std::string("1023") + c.between + c.lastBin);
+    }
+}
+
+TEST_F(Export, PSTHDataFileIsTheCommaForm)
+{
+    ModelState state;
+    state.PSTH[5] = 12.5;
+    const std::string written = SavePSTHData(state.PSTH, Path("psth.csv"), ',');
+    EXPECT_EQ(written, Path("psth.txt"));
+    EXPECT_EQ(ReadBytes(written), PSTHText(state.PSTH, PSTHTextForm::Comma, ','));
+    EXPECT_NE(ReadBytes(written)->find("\r\n5, 12,5\r\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace tessivo

@@ -1,0 +1,344 @@
+// Neuron parameter files: what the load command reads and the save command
+// writes.
+#include "files/parameter_file.h"
+#include "files/settings_file.h"
+#include "model/errors.h"
+#include "model/model_state.h"
+
+#include "file_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace tessivo {
+namespace {
+
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+// Every one of the seventeen values away from its start-up default.
+void SetAwayFromDefaults(ModelState& state)
+{
+    state.RadiusOfReceptiveField = 99;
+    state.DistanceToSoma = 7;
+    state.ExponentialDecay = 0.5;
+    state.Parameter1 = 3;
+    state.Parameter2 = 4;
+    state.RadiusOfStimulus = 5;
+    state.StimulusXOffset = 6;
+    state.StimulusYOffset = 7;
+    state.StimulusType = 2;
+    state.StimulusRotationAngle = 8;
+    state.InvertedStimulus = 1;
+    state.ActivePage = 4;
+    state.SpontaneousActivity = 9;
+    state.TimeScale = 0.9;
+    state.StimulusOffBin = 10;
+    state.PSTHBegin = 11;
+    state.PSTHEnd = 12;
+}
+
+void ExpectStartUpDefaults(const ModelState& state)
+{
+    EXPECT_EQ(state.RadiusOfReceptiveField, DefaultRadiusOfReceptiveField);
+    EXPECT_EQ(state.DistanceToSoma, DefaultDistanceToSoma);
+    EXPECT_EQ(state.ExponentialDecay, DefaultExponentialDecay);
+    EXPECT_EQ(state.Parameter1, DefaultParameter1);
+    EXPECT_EQ(state.Parameter2, DefaultParameter2);
+    EXPECT_EQ(state.RadiusOfStimulus, DefaultRadiusOfStimulus);
+    EXPECT_EQ(state.StimulusXOffset, DefaultStimulusXOffset);
+    EXPECT_EQ(state.StimulusYOffset, DefaultStimulusYOffset);
+    EXPECT_EQ(state.StimulusType, DefaultStimulusType);
+    EXPECT_EQ(state.StimulusRotationAngle, DefaultStimulusRotationAngle);
+    EXPECT_EQ(state.InvertedStimulus, DefaultInvertedStimulus);
+    EXPECT_EQ(state.ActivePage, DefaultActivePage);
+    EXPECT_EQ(state.SpontaneousActivity, DefaultSpontaneousActivity);
+    EXPECT_EQ(state.TimeScale, DefaultTimeScale);
+    EXPECT_EQ(state.StimulusOffBin, DefaultStimulusOffBin);
+    EXPECT_EQ(state.PSTHBegin, DefaultPSTHBegin);
+    EXPECT_EQ(state.PSTHEnd, DefaultPSTHEnd);
+}
+
+ParameterEditTexts SampleTexts()
+{
+    ParameterEditTexts texts;
+    texts.RadiusOfReceptiveField = "106";
+    texts.ExponentialDecay = "0.05";
+    texts.DistanceToSoma = "18";
+    texts.Parameter1 = "11";
+    texts.Parameter2 = "13";
+    texts.CircularStimulus = true;
+    texts.GratingStimulus = false;
+    texts.RadiusOfStimulus = " 36.50 ";
+    texts.StimulusXOffset = "-3.5";
+    texts.StimulusYOffset = "30";
+    texts.RotationOfStimulus = "45";
+    texts.InvertedStimulus = true;
+    texts.SpontaneousActivity = "30";
+    texts.TimeScale = "0.3";
+    return texts;
+}
+
+class ParameterFile : public testing::TempDirTest {
+protected:
+    std::unique_ptr<ModelState> state_ = std::make_unique<ModelState>();
+};
+
+TEST_F(ParameterFile, MissingFileOrFileWithoutKeysGivesStartUpDefaults)
+{
+    SetAwayFromDefaults(*state_);
+    state_->LinuxGraphicsEngine = 2;
+    LoadParameterFile(Path("missing.txt"), *state_, '.');
+    ExpectStartUpDefaults(*state_);
+    EXPECT_EQ(state_->LinuxGraphicsEngine, 2) << "not a parameter-file value";
+
+    SetAwayFromDefaults(*state_);
+    WriteBytes(Path("letter.txt"), "Dear reader,\nthis is not an INI file = at all.\n");
+    LoadParameterFile(Path("letter.txt"), *state_, '.');
+    ExpectStartUpDefaults(*state_);
+}
+
+TEST_F(ParameterFile, LoadsTheSeventeenValues)
+{
+    WriteBytes(Path("all.txt"), "[receptivefield]\n"
+                                "RadiusOfReceptiveField=99.5\n"
+                                "DistanceToSoma=7\n"
+                                "ExponentialDecay=0.125\n"
+                                "Parameter1=3\n"
+                                "Parameter2='4'\n"
+                                "[Stimulus]\n"
+                                "RadiusOfStimulus=5\n"
+                                "StimulusXOffset=-6.5\n"
+                                "StimulusYOffset=7\n"
+                                "StimulusType=2\n"
+                                "StimulusRotationAngle=270\n"
+                                "RotationOfStimulus=10\n"
+                                "InvertedStimulus=5\n"
+                                "[NeuronModelDemo]\n"
+                                "ActivePage=4\n"
+                                "[PSTH]\n"
+                                "SpontaneousActivity=-3\n"
+                                "TimeScale=0.9\n"
+                                "[CircularStimulusExperiment]\n"
+                                "turn_off_signal_PSTH_response=10\n"
+                                "begin_PSTH_circular_stimulus_of_variable_radius_experiment=11\n"
+                                "end_PSTH_circular_stimulus_of_variable_radius_experiment=12\n"
+                                "[LinuxGraphicsEngine]\n"
+                                "linux_graphics_engine=2\n");
+    LoadParameterFile(Path("all.txt"), *state_, '.');
+    EXPECT_EQ(state_->RadiusOfReceptiveField, 99.5);
+    EXPECT_EQ(state_->DistanceToSoma, 7);
+    EXPECT_EQ(state_->ExponentialDecay, 0.125);
+    EXPECT_EQ(state_->Parameter1, 3);
+    EXPECT_EQ(state_->Parameter2, 4);
+    EXPECT_EQ(state_->RadiusOfStimulus, 5);
+    EXPECT_EQ(state_->StimulusXOffset, -6.5);
+    EXPECT_EQ(state_->StimulusYOffset, 7);
+    EXPECT_EQ(state_->StimulusType, 2);
+    EXPECT_EQ(state_->StimulusRotationAngle, 270) << "RotationOfStimulus is never read";
+    EXPECT_EQ(state_->InvertedStimulus, 5);
+    EXPECT_EQ(state_->ActivePage, 4);
+    EXPECT_EQ(state_->SpontaneousActivity, -3) << "repairs belong to applying, not loading";
+    EXPECT_EQ(state_->TimeScale, 0.9);
+    EXPECT_EQ(state_->StimulusOffBin, 10);
+    EXPECT_EQ(state_->PSTHBegin, 11);
+    EXPECT_EQ(state_->PSTHEnd, 12);
+    EXPECT_EQ(state_->LinuxGraphicsEngine, DefaultLinuxGraphicsEngine);
+}
+
+TEST_F(ParameterFile, UnreadableFileIsReportedAndChangesNothing)
+{
+    ASSERT_EQ(mkdir(Path("params.txt").c_str(), 0755), 0);
+    SetAwayFromDefaults(*state_);
+    EXPECT_THROW(LoadParameterFile(Path("params.txt"), *state_, '.'), FileError);
+    EXPECT_EQ(state_->DistanceToSoma, 7);
+    EXPECT_EQ(state_->PSTHEnd, 12);
+}
+
+TEST_F(ParameterFile, SaveWritesTheFourteenEntriesInOrder)
+{
+    const std::string written = SaveParameterFile(Path("params.ini"), SampleTexts(), '.');
+    EXPECT_EQ(written, Path("params.txt"));
+    EXPECT_FALSE(ReadBytes(Path("params.ini")).has_value());
+    EXPECT_EQ(ReadBytes(written), "[ReceptiveField]\n"
+                                  "RadiusOfReceptiveField=106\n"
+                                  "ExponentialDecay=0.05\n"
+                                  "DistanceToSoma=18\n"
+                                  "Parameter1=11\n"
+                                  "Parameter2=13\n"
+                                  "\n"
+                                  "[Stimulus]\n"
+                                  "CircularStimulus=1\n"
+                                  "GratingStimulus=0\n"
+                                  "RadiusOfStimulus=36.5\n"
+                                  "StimulusXOffset=-3.5\n"
+                                  "StimulusYOffset=30\n"
+                                  "RotationOfStimulus=45\n"
+                                  "InvertedStimulus=1\n"
+                                  "\n"
+                                  "[PSTH]\n"
+                                  "SpontaneousActivity=30\n"
+                                  "TimeScale=0.3\n");
+
+    // Loaded back, the keys the save does not write take their defaults.
+    SetAwayFromDefaults(*state_);
+    LoadParameterFile(written, *state_, '.');
+    EXPECT_EQ(state_->RadiusOfStimulus, 36.5);
+    EXPECT_EQ(state_->StimulusXOffset, -3.5);
+    EXPECT_EQ(state_->InvertedStimulus, 1);
+    EXPECT_EQ(state_->TimeScale, 0.3);
+    EXPECT_EQ(state_->StimulusType, DefaultStimulusType);
+    EXPECT_EQ(state_->StimulusRotationAngle, DefaultStimulusRotationAngle);
+    EXPECT_EQ(state_->ActivePage, DefaultActivePage);
+    EXPECT_EQ(state_->StimulusOffBin, DefaultStimulusOffBin);
+    EXPECT_EQ(state_->PSTHBegin, DefaultPSTHBegin);
+    EXPECT_EQ(state_->PSTHEnd, DefaultPSTHEnd);
+}
+
+TEST_F(ParameterFile, SaveStopsAtATextThatIsNotANumber)
+{
+    ParameterEditTexts texts = SampleTexts();
+    texts.Parameter1 = "abc";
+    try {
+        SaveParameterFile(Path("params"), texts, '.');
+        FAIL() << "no error";
+    } catch (const ConversionError& error) {
+        EXPECT_STREQ(error.what(), "\"abc\" is an invalid float");
+    }
+    // The three entries before it were each saved when written.
+    EXPECT_EQ(ReadBytes(Path("params.txt")), "[ReceptiveField]\n"
+                                             "RadiusOfReceptiveField=106\n"
+                                             "ExponentialDecay=0.05\n"
+                                             "DistanceToSoma=18\n");
+
+    // A point under a comma separator is not a number either.
+    texts = SampleTexts();
+    EXPECT_THROW(SaveParameterFile(Path("comma"), texts, ','), ConversionError);
+    EXPECT_EQ(ReadBytes(Path("comma.txt")), "[ReceptiveField]\nRadiusOfReceptiveField=106\n");
+}
+
+TEST_F(ParameterFile, SaveOverAnExistingFileKeepsItsOtherEntries)
+{
+    // A copy of a settings file, with a hand-written section.
+    WriteBytes(Path("copy.txt"), "[NeuronModelDemo]\n"
+                                 "ActivePage=3\n"
+                                 "\n"
+                                 "[Stimulus]\n"
+                                 "RadiusOfStimulus=100\n"
+                                 "StimulusType=2\n"
+                                 "StimulusRotationAngle=30\n"
+                                 "\n"
+                                 "[Notes]\n"
+                                 "; my best neuron\n"
+                                 "author=me\n"
+                                 "\n"
+                                 "[CircularStimulusExperiment]\n"
+                                 "end_PSTH_circular_stimulus_of_variable_radius_experiment=40\n");
+    SaveParameterFile(Path("copy.txt"), SampleTexts(), '.');
+    const auto text = ReadBytes(Path("copy.txt"));
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->rfind("[NeuronModelDemo]\n"
+                          "ActivePage=3\n"
+                          "\n"
+                          "[Stimulus]\n"
+                          "RadiusOfStimulus=36.5\n"
+                          "StimulusType=2\n"
+                          "StimulusRotationAngle=30\n"
+                          "CircularStimulus=1\n",
+                          0),
+              0u)
+        << *text;
+    EXPECT_NE(text->find("[Notes]\n; my best neuron\nauthor=me\n"), std::string::npos) << *text;
+
+    LoadParameterFile(Path("copy.txt"), *state_, '.');
+    EXPECT_EQ(state_->ActivePage, 3);
+    EXPECT_EQ(state_->StimulusType, 2);
+    EXPECT_EQ(state_->StimulusRotationAngle, 30);
+    EXPECT_EQ(state_->RadiusOfStimulus, 36.5);
+    EXPECT_EQ(state_->PSTHEnd, 40);
+}
+
+TEST_F(ParameterFile, CommaFileLoadedUnderAPointSeparator)
+{
+    ParameterEditTexts texts = SampleTexts();
+    texts.ExponentialDecay = "0,07";
+    texts.RadiusOfStimulus = "36,5";
+    texts.TimeScale = "0,5";
+    texts.StimulusXOffset = "-3,5";
+    texts.DistanceToSoma = "20";
+    texts.Parameter1 = "12";
+    const std::string written = SaveParameterFile(Path("comma"), texts, ',');
+    EXPECT_NE(ReadBytes(written)->find("ExponentialDecay=0,07\n"), std::string::npos);
+
+    LoadParameterFile(written, *state_, '.');
+    EXPECT_EQ(state_->ExponentialDecay, DefaultExponentialDecay);
+    EXPECT_EQ(state_->RadiusOfStimulus, DefaultRadiusOfStimulus);
+    EXPECT_EQ(state_->TimeScale, DefaultTimeScale);
+    EXPECT_EQ(state_->StimulusXOffset, DefaultStimulusXOffset); // "-3,5"
+    EXPECT_EQ(state_->DistanceToSoma, 20);
+    EXPECT_EQ(state_->Parameter1, 12);
+
+    LoadParameterFile(written, *state_, ',');
+    EXPECT_EQ(state_->ExponentialDecay, 0.07);
+    EXPECT_EQ(state_->RadiusOfStimulus, 36.5);
+}
+
+TEST_F(ParameterFile, TheSettingsFileLoadsAsAParameterFile)
+{
+    // A first close with the start-up values, then a second one; a value of
+    // 1 (InvertedStimulus here) is only kept once its key exists.
+    WriteSettings(Path("neuron.ini"), *state_, '.');
+    SetAwayFromDefaults(*state_);
+    WriteSettings(Path("neuron.ini"), *state_, '.');
+
+    auto loaded = std::make_unique<ModelState>();
+    LoadParameterFile(Path("neuron.ini"), *loaded, '.');
+    EXPECT_EQ(loaded->RadiusOfReceptiveField, 99);
+    EXPECT_EQ(loaded->DistanceToSoma, 7);
+    EXPECT_EQ(loaded->ExponentialDecay, 0.5);
+    EXPECT_EQ(loaded->Parameter1, 3);
+    EXPECT_EQ(loaded->Parameter2, 4);
+    EXPECT_EQ(loaded->RadiusOfStimulus, 5);
+    EXPECT_EQ(loaded->StimulusXOffset, 6);
+    EXPECT_EQ(loaded->StimulusYOffset, 7);
+    EXPECT_EQ(loaded->StimulusType, 2);
+    EXPECT_EQ(loaded->StimulusRotationAngle, 8);
+    EXPECT_EQ(loaded->InvertedStimulus, 1);
+    EXPECT_EQ(loaded->ActivePage, 4);
+    EXPECT_EQ(loaded->SpontaneousActivity, 9);
+    EXPECT_EQ(loaded->TimeScale, 0.9);
+    EXPECT_EQ(loaded->StimulusOffBin, 10);
+    EXPECT_EQ(loaded->PSTHBegin, 11);
+    EXPECT_EQ(loaded->PSTHEnd, 12);
+}
+
+TEST(ReplaceExtension, ReplacesTheLastComponentsExtensionOrAppends)
+{
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"params.ini", ".txt", "params.txt"},
+        {"params", ".txt", "params.txt"},
+        {"params.txt", ".txt", "params.txt"},
+        {".params", ".txt", ".params.txt"},
+        {"/home/u/.params", ".txt", "/home/u/.params.txt"},
+        {"archive.tar.gz", ".txt", "archive.tar.txt"},
+        {"name.", ".txt", "name.txt"},
+        {"dir.with.dot/name", ".txt", "dir.with.dot/name.txt"},
+        {"/a.b/c.d/e", ".png", "/a.b/c.d/e.png"},
+        {"/tmp/picture.png", ".jpg", "/tmp/picture.jpg"},
+        {"picture", ".bmp", "picture.bmp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplaceExtension(c.name, c.extension), c.expected) << c.name;
+}
+
+} // namespace
+} // namespace tessivo
