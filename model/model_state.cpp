@@ -71,6 +71,7 @@ void ModelState::Initialise()
     allocate(SortedStimulusWeight, PixelCount);
     allocate(SortedStimulusSecondWeight, PixelCount);
     allocate(SortedStimulus, PixelCount);
+    ++ArraysResets;
 }
 
 } // namespace tessivo

@@ -124,6 +124,10 @@ struct ModelState {
     std::vector<double> PSTH;
     std::vector<double> ExperimentResults;
 
+    // Counts the zeroings of the arrays by Initialise, so that a computation
+    // that keeps arrays between runs knows when they were wiped.
+    std::uint64_t ArraysResets = 0;
+
     // Flags.
     bool ReceptiveFieldStale = true;
     bool StimulusStale = true;

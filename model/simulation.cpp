@@ -67,6 +67,11 @@ struct Simulation::Workspace {
     bool fieldValid = false;
     // Whether ReceptiveFieldImage shows the field of the current tables.
     bool fieldImageCurrent = false;
+    // Whether SomaDistance, Weight and SecondWeight hold the current tables
+    // (Delay is sorted by every PSTH computation and always rewritten);
+    // arraysResets tells when the state's arrays were zeroed meanwhile.
+    bool fieldArraysCurrent = false;
+    std::uint64_t arraysResets = 0;
     double fieldKey[6] = {};
 
     // Per column: the inside rows are insideFirstRow[x] .. insideLastRow[x].
@@ -183,10 +188,7 @@ Simulation::~Simulation() = default;
 void Simulation::CreateNeuron()
 {
     CompletePendingWork();
-    ComputeField();
-    FillFieldArrays();
-    PaintReceptiveField();
-    FinishReceptiveField();
+    CreateNeuronInside();
 }
 
 void Simulation::ComputeField()
@@ -300,24 +302,49 @@ void Simulation::ComputeField()
     std::memcpy(w.fieldKey, key, sizeof key);
     w.fieldValid = true;
     w.fieldImageCurrent = false;
+    w.fieldArraysCurrent = false;
 }
 
 void Simulation::FillFieldArrays()
 {
+    // Outside the field every array holds a constant; inside, the value of
+    // the pixel's distance. Each column has one run of inside rows.
     ModelState& s = state_;
-    const Workspace& w = *work_;
+    Workspace& w = *work_;
+    const bool onlyDelay = w.fieldArraysCurrent && w.arraysResets == s.ArraysResets;
     const std::int32_t* q = w.grid.pixelSquaredDistance.data();
-    double* soma = s.SomaDistance.data();
-    double* delay = s.Delay.data();
-    double* weight = s.Weight.data();
-    double* second = s.SecondWeight.data();
-    for (int idx = 0; idx < PixelCount; ++idx) {
-        const size_t qi = size_t(q[idx]);
-        soma[idx] = w.somaDistance[qi];
-        delay[idx] = w.delay[qi];
-        weight[idx] = w.weight[qi];
-        second[idx] = w.secondWeight[qi];
+    for (int x = 0; x < ImageWidth; ++x) {
+        const int base = PixelIndex(x, 0);
+        const int first = w.insideFirstRow[size_t(x)];
+        const int last = w.insideLastRow[size_t(x)];
+        auto fillOutside = [&](int from, int to) {
+            if (from >= to)
+                return;
+            std::fill(s.Delay.begin() + base + from, s.Delay.begin() + base + to, 0.0);
+            if (onlyDelay)
+                return;
+            std::fill(s.SomaDistance.begin() + base + from, s.SomaDistance.begin() + base + to, -1.0);
+            std::fill(s.Weight.begin() + base + from, s.Weight.begin() + base + to, 0.0);
+            std::fill(s.SecondWeight.begin() + base + from, s.SecondWeight.begin() + base + to, 0.0);
+        };
+        if (last < first) {
+            fillOutside(0, ImageHeight);
+            continue;
+        }
+        fillOutside(0, first);
+        fillOutside(last + 1, ImageHeight);
+        for (int idx = base + first; idx <= base + last; ++idx) {
+            const size_t qi = size_t(q[idx]);
+            s.Delay[size_t(idx)] = w.delay[qi];
+            if (onlyDelay)
+                continue;
+            s.SomaDistance[size_t(idx)] = w.somaDistance[qi];
+            s.Weight[size_t(idx)] = w.weight[qi];
+            s.SecondWeight[size_t(idx)] = w.secondWeight[qi];
+        }
     }
+    w.fieldArraysCurrent = true;
+    w.arraysResets = s.ArraysResets;
 }
 
 void Simulation::PaintReceptiveField()
@@ -397,7 +424,8 @@ void Simulation::CreateNeuronInside()
 {
     ComputeField();
     FillFieldArrays();
-    PaintReceptiveField();
+    if (!work_->fieldImageCurrent)
+        PaintReceptiveField();
     FinishReceptiveField();
 }
 
@@ -528,16 +556,44 @@ void Simulation::PaintStimulus()
     unsigned char brighten[256];
     for (int v = 0; v < 256; ++v)
         brighten[v] = static_cast<unsigned char>(std::min(v + brightening, 255));
+    auto brightenRun = [&](unsigned char* row, int from, int to) {
+        unsigned char* p = row + from * ImageBuffer::BytesPerPixel();
+        unsigned char* end = row + to * ImageBuffer::BytesPerPixel();
+        for (; p < end; ++p)
+            *p = brighten[*p];
+    };
     image.BeginUpdate(false);
     unsigned char* row = image.RawData();
     const int bytesPerLine = image.BytesPerLine();
-    for (int y = 0; y < ImageHeight; ++y, row += bytesPerLine) {
-        unsigned char* pixel = row;
-        for (int x = 0; x < ImageWidth; ++x, pixel += ImageBuffer::BytesPerPixel()) {
-            if (stimulus[PixelIndex(x, y)] > 0) {
-                pixel[0] = brighten[pixel[0]];
-                pixel[1] = brighten[pixel[1]];
-                pixel[2] = brighten[pixel[2]];
+    if (state_.StimulusType == CircularStimulus) {
+        // The spot meets every row in one run of columns, the same run the
+        // column-wise fill of the array found.
+        const int cx = ImageWidth / 2 + Floor(state_.StimulusXOffset);
+        const int cy = ImageHeight / 2 - Floor(state_.StimulusYOffset);
+        const bool inverted = state_.InvertedStimulus != 0;
+        for (int y = 0; y < ImageHeight; ++y, row += bytesPerLine) {
+            const int m = SpotHalfHeight(cy - y, state_.RadiusOfStimulus);
+            const int first = m < 0 ? ImageWidth : std::max(0, cx - m);
+            const int last = m < 0 ? -1 : std::min(ImageWidth - 1, cx + m);
+            if (first > last) {
+                if (inverted)
+                    brightenRun(row, 0, ImageWidth);
+            } else if (inverted) {
+                brightenRun(row, 0, first);
+                brightenRun(row, last + 1, ImageWidth);
+            } else {
+                brightenRun(row, first, last + 1);
+            }
+        }
+    } else {
+        for (int y = 0; y < ImageHeight; ++y, row += bytesPerLine) {
+            unsigned char* pixel = row;
+            for (int x = 0; x < ImageWidth; ++x, pixel += ImageBuffer::BytesPerPixel()) {
+                if (stimulus[PixelIndex(x, y)] > 0) {
+                    pixel[0] = brighten[pixel[0]];
+                    pixel[1] = brighten[pixel[1]];
+                    pixel[2] = brighten[pixel[2]];
+                }
             }
         }
     }
@@ -599,14 +655,18 @@ void Simulation::BuildDelayOrder()
         const int first = w.insideFirstRow[size_t(x)];
         const int last = w.insideLastRow[size_t(x)];
         const int base = PixelIndex(x, 0);
+        // Outside pixels have weight +0, so their products are +0 too.
         auto outside = [&](int from, int to) {
-            for (int idx = base + from; idx < base + to; ++idx, ++k) {
-                order[k] = idx;
-                delay[k] = 0;
-                sortedWeight[k] = weight[idx] * stimulus[idx];
-                sortedSecond[k] = second[idx] * stimulus[idx];
-                sortedStimulus[k] = stimulus[idx];
-            }
+            if (from >= to)
+                return;
+            const int n = to - from;
+            for (int i = 0; i < n; ++i)
+                order[k + i] = base + from + i;
+            std::fill(delay + k, delay + k + n, 0.0);
+            std::fill(sortedWeight + k, sortedWeight + k + n, 0.0);
+            std::fill(sortedSecond + k, sortedSecond + k + n, 0.0);
+            std::memcpy(sortedStimulus + k, stimulus + base + from, size_t(n) * sizeof(double));
+            k += n;
         };
         if (last < first) {
             outside(0, ImageHeight);

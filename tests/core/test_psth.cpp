@@ -311,6 +311,46 @@ TEST_P(FastAgainstPlain, SameArraysImagesAndBins)
         ASSERT_NEAR(fast.PSTH[size_t(j)], plain.PSTH[size_t(j)], 1e-12 * scale) << "bin " << j;
 }
 
+TEST(FastAgainstPlainInSequence, KeptTablesAndImagesStayExact)
+{
+    // One simulation through the whole table and back, so that every run
+    // after the first starts from what the previous one kept.
+    ModelState fast;
+    ModelImages fastImages;
+    ComputationView view;
+    Simulation simulation(fast, fastImages, view);
+    std::vector<ParameterSet> sequence = ParameterTable();
+    const std::vector<ParameterSet> forward = sequence;
+    sequence.insert(sequence.end(), forward.rbegin(), forward.rend());
+    for (const ParameterSet& p : sequence) {
+        ModelState plain;
+        ModelImages plainImages;
+        p.ApplyTo(fast);
+        p.ApplyTo(plain);
+        simulation.CalculatePSTH();
+        reference::CalculatePSTH(plain, plainImages.ReceptiveFieldImage, plainImages.StimulusImage);
+        ASSERT_EQ(fast.Weight, plain.Weight) << p;
+        ASSERT_EQ(fast.SecondWeight, plain.SecondWeight) << p;
+        ASSERT_EQ(fast.SomaDistance, plain.SomaDistance) << p;
+        ASSERT_EQ(fast.Delay, plain.Delay) << p;
+        ASSERT_EQ(fast.Stimulus, plain.Stimulus) << p;
+        ASSERT_TRUE(SameBytes(fastImages.ReceptiveFieldImage, plainImages.ReceptiveFieldImage)) << p;
+        ASSERT_TRUE(SameBytes(fastImages.StimulusImage, plainImages.StimulusImage)) << p;
+        // A lone field generation puts the delays back in pixel order.
+        simulation.CreateNeuron();
+        reference::CreateNeuron(plain, plainImages.ReceptiveFieldImage);
+        ASSERT_EQ(fast.Delay, plain.Delay) << p;
+    }
+    // Arrays wiped by a re-initialisation are filled again.
+    fast.Initialise();
+    ModelState plain;
+    ModelImages plainImages;
+    simulation.CreateNeuron();
+    reference::CreateNeuron(plain, plainImages.ReceptiveFieldImage);
+    EXPECT_EQ(fast.Weight, plain.Weight);
+    EXPECT_EQ(fast.SomaDistance, plain.SomaDistance);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, FastAgainstPlain, ::testing::ValuesIn(ParameterTable()),
                          [](const auto& info) { return std::string(info.param.name); });
 
