@@ -1,0 +1,51 @@
+#pragma once
+// Answers the window's message boxes and file dialogs without a modal loop:
+// messages are recorded, file dialogs return the queued answers in order
+// (an empty answer is a cancel) and record what they were asked.
+
+#include "ui/dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+struct FileRequest {
+    bool save = false;
+    QString filter;
+    int filterIndex = 0;
+};
+
+class FakeDialogs : public tessivo::ui::Dialogs {
+public:
+    struct Answer {
+        QString fileName;
+        int filterIndex = 1;
+    };
+
+    void ShowMessage(const QString& text) override { messages << text; }
+
+    QString OpenFile(const QString& filter, int* filterIndex) override
+    {
+        return Reply(false, filter, filterIndex);
+    }
+
+    QString SaveFile(const QString& filter, int* filterIndex) override
+    {
+        return Reply(true, filter, filterIndex);
+    }
+
+    QStringList messages;
+    QList<Answer> answers;
+    QList<FileRequest> requests;
+
+private:
+    QString Reply(bool save, const QString& filter, int* filterIndex)
+    {
+        requests << FileRequest{save, filter, filterIndex ? *filterIndex : 0};
+        if (answers.isEmpty())
+            return QString();
+        const auto answer = answers.takeFirst();
+        if (!answer.fileName.isEmpty() && filterIndex)
+            *filterIndex = answer.filterIndex;
+        return answer.fileName;
+    }
+};
