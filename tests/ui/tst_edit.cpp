@@ -1,0 +1,350 @@
+// Edit fields: key codes, the numeric key rules, swallowed keys, and when
+// the focus handlers run.
+
+#include "fake_dialogs.h"
+
+#include "model/errors.h"
+#include "ui/tk_edit.h"
+#include "ui/tk_keys.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace tessivo::tk;
+
+Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(tessivo::tk::NumericKeys)
+
+namespace {
+
+// Two edit fields in a window, both recording their focus handlers.
+class TwoFields : public QWidget {
+public:
+    TwoFields()
+    {
+        auto* layout = new QVBoxLayout(this);
+        first = new Edit;
+        second = new Edit;
+        first->setObjectName("first");
+        second->setObjectName("second");
+        layout->addWidget(first);
+        layout->addWidget(second);
+        for (Edit* edit : {first, second}) {
+            edit->OnEnter = [this, edit](QObject*) { log << "enter " + edit->objectName(); };
+            edit->OnExit = [this, edit](QObject*) { log << "exit " + edit->objectName(); };
+        }
+        resize(300, 120);
+    }
+    bool ShowAndActivate()
+    {
+        show();
+        activateWindow();
+        return QTest::qWaitForWindowActive(this);
+    }
+    Edit* first;
+    Edit* second;
+    QStringList log;
+};
+
+} // namespace
+
+class TestEdit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { dialogs_ = std::make_unique<FakeDialogs>(); scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_); }
+    void cleanup() { scope_.reset(); dialogs_.reset(); }
+
+    void keyCode_data();
+    void keyCode();
+    void numericKeyFilter_data();
+    void numericKeyFilter();
+
+    void swallowedKeysNeverReachTheField();
+    void swallowedTabKeepsTheFocus();
+    void failedKeyHandlerSwallowsItsKey();
+
+    void enterAndExitFollowTheFocus();
+    void windowActivationRunsNeitherEnterNorExit();
+    void exitHandlerCanTakeTheFocusBack_data();
+    void exitHandlerCanTakeTheFocusBack();
+
+private:
+    std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<tessivo::ui::ScopedDialogs> scope_;
+};
+
+// ---------------------------------------------------------------- key codes
+
+void TestEdit::keyCode_data()
+{
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("code");
+
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    QTest::addRow("Delete") << int(Qt::Key_Delete) << none << Key::Delete;
+    QTest::addRow("Backspace") << int(Qt::Key_Backspace) << none << Key::Backspace;
+    QTest::addRow("Left") << int(Qt::Key_Left) << none << Key::Left;
+    QTest::addRow("Right") << int(Qt::Key_Right) << none << Key::Right;
+    QTest::addRow("keypad Left (num lock off)") << int(Qt::Key_Left) << keypad << Key::Left;
+    QTest::addRow("Return") << int(Qt::Key_Return) << none << Key::Return;
+    QTest::addRow("keypad Enter") << int(Qt::Key_Enter) << keypad << Key::Return;
+    QTest::addRow("0") << int(Qt::Key_0) << none << 48;
+    QTest::addRow("9") << int(Qt::Key_9) << none << 57;
+    QTest::addRow("shift 5 on a layout that types 5 shifted") << int(Qt::Key_5) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 53;
+    QTest::addRow("keypad 0") << int(Qt::Key_0) << keypad << 96;
+    QTest::addRow("keypad 9") << int(Qt::Key_9) << keypad << 105;
+    QTest::addRow("full stop") << int(Qt::Key_Period) << none << 190;
+    QTest::addRow("comma") << int(Qt::Key_Comma) << none << 188;
+    QTest::addRow("keypad decimal as point") << int(Qt::Key_Period) << keypad << Key::Decimal;
+    QTest::addRow("keypad decimal as comma") << int(Qt::Key_Comma) << keypad << Key::Decimal;
+    QTest::addRow("minus") << int(Qt::Key_Minus) << none << Key::Minus;
+    QTest::addRow("keypad minus") << int(Qt::Key_Minus) << keypad << Key::Subtract;
+    QTest::addRow("letter a") << int(Qt::Key_A) << none << 65;
+    QTest::addRow("letter z with control") << int(Qt::Key_Z) << Qt::KeyboardModifiers(Qt::ControlModifier) << 90;
+    QTest::addRow("Home") << int(Qt::Key_Home) << none << Key::Home;
+    QTest::addRow("End") << int(Qt::Key_End) << none << Key::End;
+    QTest::addRow("Up") << int(Qt::Key_Up) << none << Key::Up;
+    QTest::addRow("Down") << int(Qt::Key_Down) << none << Key::Down;
+    QTest::addRow("Tab") << int(Qt::Key_Tab) << none << Key::Tab;
+    QTest::addRow("Backtab") << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier) << Key::Tab;
+    QTest::addRow("Escape") << int(Qt::Key_Escape) << none << Key::Escape;
+    QTest::addRow("F1") << int(Qt::Key_F1) << none << 112;
+    QTest::addRow("exclamation mark (shift 1 on US)") << int(Qt::Key_Exclam) << Qt::KeyboardModifiers(Qt::ShiftModifier) << Key::Unmapped;
+    QTest::addRow("e acute") << int(Qt::Key_Eacute) << none << Key::Unmapped;
+}
+
+void TestEdit::keyCode()
+{
+    QFETCH(int, qtKey);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, code);
+    QCOMPARE(KeyCodeOf(qtKey, modifiers), code);
+}
+
+// ---------------------------------------------------------------- numeric rules
+
+void TestEdit::numericKeyFilter_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<NumericKeys>("kind");
+    QTest::addColumn<bool>("passes");
+
+    const QChar point('.');
+    const QChar comma(',');
+    const auto decimal = NumericKeys::Decimal;
+    const auto digits = NumericKeys::DigitsOnly;
+    const QString full(62, '1');
+    const QString almostFull(61, '1');
+
+    QTest::addRow("digit") << 53 << "12" << point << decimal << true;
+    QTest::addRow("keypad digit") << 101 << "12" << point << decimal << true;
+    QTest::addRow("first point, point locale") << Key::Period << "12" << point << decimal << true;
+    QTest::addRow("second point, point locale") << Key::Period << "1.2" << point << decimal << false;
+    QTest::addRow("comma, point locale") << Key::Comma << "12" << point << decimal << false;
+    QTest::addRow("first comma, comma locale") << Key::Comma << "12" << comma << decimal << true;
+    QTest::addRow("second comma, comma locale") << Key::Comma << "1,2" << comma << decimal << false;
+    QTest::addRow("point, comma locale") << Key::Period << "12" << comma << decimal << false;
+    QTest::addRow("keypad decimal") << Key::Decimal << "12" << point << decimal << false;
+    QTest::addRow("minus") << Key::Minus << "" << point << decimal << false;
+    QTest::addRow("keypad minus") << Key::Subtract << "" << point << decimal << false;
+    QTest::addRow("letter") << 65 << "" << point << decimal << false;
+    QTest::addRow("Home") << Key::Home << "12" << point << decimal << false;
+    QTest::addRow("Up") << Key::Up << "12" << point << decimal << false;
+    QTest::addRow("Tab") << Key::Tab << "12" << point << decimal << false;
+    QTest::addRow("Escape") << Key::Escape << "12" << point << decimal << false;
+    QTest::addRow("unmapped symbol") << Key::Unmapped << "12" << point << decimal << false;
+    QTest::addRow("Delete") << Key::Delete << "12" << point << decimal << true;
+    QTest::addRow("Backspace") << Key::Backspace << "12" << point << decimal << true;
+    QTest::addRow("Left") << Key::Left << "12" << point << decimal << true;
+    QTest::addRow("Right") << Key::Right << "12" << point << decimal << true;
+    QTest::addRow("Return") << Key::Return << "12" << point << decimal << true;
+    QTest::addRow("62nd character") << 49 << almostFull << point << decimal << true;
+    QTest::addRow("63rd character") << 49 << full << point << decimal << false;
+    QTest::addRow("Backspace on a full field") << Key::Backspace << full << point << decimal << true;
+    QTest::addRow("Delete on a full field") << Key::Delete << full << point << decimal << true;
+    QTest::addRow("digits only: digit") << 48 << "" << point << digits << true;
+    QTest::addRow("digits only: point") << Key::Period << "" << point << digits << false;
+    QTest::addRow("digits only: comma under comma locale") << Key::Comma << "" << comma << digits << false;
+    QTest::addRow("digits only: Return") << Key::Return << "4" << point << digits << true;
+    QTest::addRow("other separator locale: point is no digit") << Key::Period << "1" << QChar('\'') << decimal << false;
+}
+
+void TestEdit::numericKeyFilter()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QFETCH(NumericKeys, kind);
+    QFETCH(bool, passes);
+
+    int filtered = key;
+    FilterNumericKey(filtered, text, separator, kind);
+    QCOMPARE(filtered, passes ? key : Key::None);
+}
+
+// ---------------------------------------------------------------- swallowed keys
+
+void TestEdit::swallowedKeysNeverReachTheField()
+{
+    TwoFields window;
+    QVERIFY(window.ShowAndActivate());
+    Edit* edit = window.first;
+    edit->setFocus();
+    QList<int> seen;
+    edit->OnKeyDown = [&](QObject* sender, int& key, Qt::KeyboardModifiers) {
+        QCOMPARE(sender, edit);
+        seen << key;
+        FilterNumericKey(key, edit->Text(), QChar('.'), NumericKeys::Decimal);
+    };
+    QTest::keyClicks(edit, "1a.2.-3");
+    QCOMPARE(edit->Text(), QString("1.23"));
+    QTest::keyClick(edit, Qt::Key_7, Qt::KeypadModifier);
+    QCOMPARE(edit->Text(), QString("1.237"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->Text(), QString("1.2"));
+    // Select-all is a shortcut like any other: swallowed, so typing appends.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_4);
+    QCOMPARE(edit->Text(), QString("1.24"));
+    QCOMPARE(seen.mid(0, 7), (QList<int>{49, 65, 190, 50, 190, Key::Minus, 51}));
+    QCOMPARE(seen.at(7), 103);
+}
+
+void TestEdit::swallowedTabKeepsTheFocus()
+{
+    TwoFields window;
+    QVERIFY(window.ShowAndActivate());
+    window.first->setFocus();
+    QTRY_VERIFY(window.first->hasFocus());
+    bool swallowTab = true;
+    window.first->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Key::Tab && swallowTab)
+            key = Key::None;
+    };
+    QTest::keyClick(window.first, Qt::Key_Tab);
+    QVERIFY(window.first->hasFocus());
+    swallowTab = false;
+    QTest::keyClick(window.first, Qt::Key_Tab);
+    QVERIFY(window.second->hasFocus());
+}
+
+void TestEdit::failedKeyHandlerSwallowsItsKey()
+{
+    TwoFields window;
+    QVERIFY(window.ShowAndActivate());
+    Edit* edit = window.first;
+    edit->setFocus();
+    edit->OnKeyDown = [](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == 50)
+            throw tessivo::ConversionError("\"2\" is an invalid float");
+    };
+    QTest::keyClicks(edit, "123");
+    QCOMPARE(edit->Text(), QString("13"));
+    QCOMPARE(dialogs_->messages, QStringList{"\"2\" is an invalid float"});
+}
+
+// ---------------------------------------------------------------- focus handlers
+
+void TestEdit::enterAndExitFollowTheFocus()
+{
+    TwoFields window;
+    QVERIFY(window.ShowAndActivate());
+    // The window's first focus lands in the first field.
+    QTRY_COMPARE(window.log, QStringList{"enter first"});
+    QVERIFY(window.first->Entered());
+    QTest::keyClick(window.first, Qt::Key_Tab);
+    QCOMPARE(window.log, (QStringList{"enter first", "exit first", "enter second"}));
+    QVERIFY(!window.first->Entered());
+    window.first->SetFocus();
+    QCOMPARE(window.log.mid(3), (QStringList{"exit second", "enter first"}));
+}
+
+void TestEdit::windowActivationRunsNeitherEnterNorExit()
+{
+    TwoFields window;
+    QVERIFY(window.ShowAndActivate());
+    window.first->setFocus();
+    QTRY_VERIFY(window.first->hasFocus());
+    window.log.clear();
+
+    // Another window takes the activation (as a message box would) and gives it back.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(window.first->hasFocus());
+    QCOMPARE(window.log, QStringList{});
+    QVERIFY(window.first->Entered());
+
+    // Leaving for the other field afterwards is an ordinary exit.
+    window.second->SetFocus();
+    QCOMPARE(window.log, (QStringList{"exit first", "enter second"}));
+}
+
+void TestEdit::exitHandlerCanTakeTheFocusBack_data()
+{
+    QTest::addColumn<bool>("boxTakesActivation");
+    QTest::addRow("message recorded") << false;
+    QTest::addRow("message in a window of its own") << true;
+}
+
+void TestEdit::exitHandlerCanTakeTheFocusBack()
+{
+    // A refused value keeps the user in the field: the exit handler shows a
+    // message and puts the focus back. The field it was leaving for must see
+    // nothing of it.
+    QFETCH(bool, boxTakesActivation);
+    TwoFields window;
+    QVERIFY(window.ShowAndActivate());
+    window.first->SetFocus();
+    QTRY_VERIFY(window.first->hasFocus());
+    window.log.clear();
+    int refusals = 0;
+    window.first->OnExit = [&](QObject*) {
+        window.log << "exit first";
+        if (refusals++ == 0) {
+            tessivo::ui::CurrentDialogs().ShowMessage("Please enter value from 0 to 15");
+            if (boxTakesActivation) {
+                // What a modal box does to the focus: the window loses the
+                // activation while the box is up and gets it back after.
+                QWidget box;
+                box.resize(120, 60);
+                box.show();
+                box.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&box));
+                box.close();
+                window.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&window));
+            }
+            window.first->SetFocus();
+            window.first->SelectAll();
+        }
+    };
+    window.first->SetText("40");
+    window.second->SetFocus();
+
+    QVERIFY(window.first->hasFocus());
+    QCOMPARE(window.first->selectedText(), QString("40"));
+    QCOMPARE(window.log, (QStringList{"exit first", "enter first"}));
+    QCOMPARE(dialogs_->messages, QStringList{"Please enter value from 0 to 15"});
+    QVERIFY(!window.second->Entered());
+
+    // The next attempt is let through.
+    window.second->SetFocus();
+    QVERIFY(window.second->hasFocus());
+    QCOMPARE(window.log.mid(2), (QStringList{"exit first", "enter second"}));
+}
+
+QTEST_MAIN(TestEdit)
+#include "tst_edit.moc"

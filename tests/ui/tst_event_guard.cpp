@@ -1,0 +1,214 @@
+// The error guard around event handlers and the seam for message boxes and
+// file dialogs.
+
+#include "fake_dialogs.h"
+
+#include "model/errors.h"
+#include "ui/event_guard.h"
+#include "ui/tk_buttons.h"
+#include "ui/tk_trackbar.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using tessivo::ui::RunGuarded;
+
+class TestEventGuard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { dialogs_ = std::make_unique<FakeDialogs>(); scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_); }
+    void cleanup() { scope_.reset(); dialogs_.reset(); }
+
+    void errorMessageIsShown_data();
+    void errorMessageIsShown();
+    void userEventErrorsLetTheLoopGoOn();
+    void errorInNestedHandlerStopsTheOuterOne();
+    void scopedDialogsPutThePreviousOnesBack();
+
+    void nameFilters_data();
+    void nameFilters();
+    void fileDialogKeepsChoiceOnlyWhenAccepted_data();
+    void fileDialogKeepsChoiceOnlyWhenAccepted();
+
+private:
+    std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<tessivo::ui::ScopedDialogs> scope_;
+};
+
+void TestEventGuard::errorMessageIsShown_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("completed");
+
+    QTest::addRow("no error") << "none" << QStringList{} << true;
+    QTest::addRow("division by zero")
+        << "math" << QStringList{"Floating point division by zero"} << false;
+    QTest::addRow("conversion") << "conversion" << QStringList{"\"abc\" is an invalid float"} << false;
+    QTest::addRow("file") << "file" << QStringList{"Permission denied: /x/neuron.ini"} << false;
+    QTest::addRow("standard library") << "std" << QStringList{"vector::_M_range_check"} << false;
+    QTest::addRow("line breaks kept")
+        << "breaks"
+        << QStringList{"Error: stimulus does not cover the receptive field of neuron.\r\n"
+                       "Please create new stimulus which covers the receptive field of neuron."}
+        << false;
+    QTest::addRow("not an exception") << "int" << QStringList{"Unknown error"} << false;
+}
+
+void TestEventGuard::errorMessageIsShown()
+{
+    QFETCH(QString, error);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, completed);
+
+    bool reachedEnd = false;
+    const bool result = RunGuarded([&] {
+        if (error == "math")
+            throw tessivo::MathError(tessivo::kDivisionByZeroMessage);
+        if (error == "conversion")
+            throw tessivo::ConversionError("\"abc\" is an invalid float");
+        if (error == "file")
+            throw tessivo::FileError("Permission denied: /x/neuron.ini");
+        if (error == "std")
+            throw std::out_of_range("vector::_M_range_check");
+        if (error == "breaks")
+            throw tessivo::TessivoError(
+                "Error: stimulus does not cover the receptive field of neuron.\r\n"
+                "Please create new stimulus which covers the receptive field of neuron.");
+        if (error == "int")
+            throw 42;
+        reachedEnd = true;
+    });
+    QCOMPARE(result, completed);
+    QCOMPARE(reachedEnd, completed);
+    QCOMPARE(dialogs_->messages, messages);
+}
+
+void TestEventGuard::userEventErrorsLetTheLoopGoOn()
+{
+    tessivo::tk::Button button("Calculate");
+    button.resize(100, 30);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    int clicks = 0;
+    button.OnClick = [&](QObject*) {
+        ++clicks;
+        throw tessivo::MathError(tessivo::kDivisionByZeroMessage);
+    };
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 2);
+    QCOMPARE(dialogs_->messages.size(), 2);
+
+    // Events keep flowing after the failures.
+    bool later = false;
+    QTimer::singleShot(0, this, [&] { later = true; });
+    QTRY_VERIFY(later);
+}
+
+void TestEventGuard::errorInNestedHandlerStopsTheOuterOne()
+{
+    // The user clicks a button whose handler moves a track bar; the bar's
+    // change handler fails. The click handler stops at the move, and the
+    // error is shown once.
+    tessivo::tk::Button button("Reset");
+    tessivo::tk::TrackBar bar;
+    bar.SetMax(10);
+    bar.OnChange = [](QObject*) { throw tessivo::MathError(tessivo::kDivisionByZeroMessage); };
+    bool afterMove = false;
+    button.OnClick = [&](QObject*) {
+        bar.SetPosition(5);
+        afterMove = true;
+    };
+    button.resize(100, 30);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY(!afterMove);
+    QCOMPARE(bar.Position(), 5);
+    QCOMPARE(dialogs_->messages, QStringList{"Floating point division by zero"});
+}
+
+void TestEventGuard::scopedDialogsPutThePreviousOnesBack()
+{
+    FakeDialogs inner;
+    {
+        tessivo::ui::ScopedDialogs scope(inner);
+        QCOMPARE(&tessivo::ui::CurrentDialogs(), static_cast<tessivo::ui::Dialogs*>(&inner));
+        RunGuarded([] { throw tessivo::TessivoError("inner"); });
+    }
+    QCOMPARE(&tessivo::ui::CurrentDialogs(), static_cast<tessivo::ui::Dialogs*>(dialogs_.get()));
+    RunGuarded([] { throw tessivo::TessivoError("outer"); });
+    QCOMPARE(inner.messages, QStringList{"inner"});
+    QCOMPARE(dialogs_->messages, QStringList{"outer"});
+}
+
+void TestEventGuard::nameFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("nameFilters");
+
+    QTest::addRow("one") << "TXT files (*.txt)|*.txt|" << QStringList{"TXT files (*.txt)"};
+    QTest::addRow("three")
+        << "PNG image (*.png)|*.png|JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|"
+        << QStringList{"PNG image (*.png)", "JPG image (*.jpg)", "BMP image (*.bmp)"};
+    QTest::addRow("pattern not in the description") << "Text|*.txt;*.ini|"
+                                                    << QStringList{"Text (*.txt *.ini)"};
+    QTest::addRow("no closing bar") << "TXT file (*.txt)|*.txt" << QStringList{"TXT file (*.txt)"};
+    QTest::addRow("empty") << "" << QStringList{};
+}
+
+void TestEventGuard::nameFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, nameFilters);
+    QCOMPARE(tessivo::ui::NameFiltersOf(filter), nameFilters);
+}
+
+void TestEventGuard::fileDialogKeepsChoiceOnlyWhenAccepted_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("answerIndex");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("filterIndex");
+
+    // The dialog starts with the file name "old.txt" and filter index 2.
+    QTest::addRow("save accepted") << true << "/tmp/picture" << 3 << true << "/tmp/picture" << 3;
+    QTest::addRow("save cancelled") << true << "" << 1 << false << "old.txt" << 2;
+    QTest::addRow("open accepted") << false << "/tmp/params.txt" << 1 << true << "/tmp/params.txt" << 1;
+    QTest::addRow("open cancelled") << false << "" << 1 << false << "old.txt" << 2;
+}
+
+void TestEventGuard::fileDialogKeepsChoiceOnlyWhenAccepted()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, answer);
+    QFETCH(int, answerIndex);
+    QFETCH(bool, accepted);
+    QFETCH(QString, fileName);
+    QFETCH(int, filterIndex);
+
+    using tessivo::ui::FileDialog;
+    const QString filter = "PNG image (*.png)|*.png|JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|";
+    FileDialog dialog(save ? FileDialog::Kind::Save : FileDialog::Kind::Open, "TXT files (*.txt)|*.txt|");
+    dialog.Filter = filter;
+    dialog.FileName = "old.txt";
+    dialog.FilterIndex = 2;
+    dialogs_->answers << FakeDialogs::Answer{answer, answerIndex};
+
+    QCOMPARE(dialog.Execute(), accepted);
+    QCOMPARE(dialog.FileName, fileName);
+    QCOMPARE(dialog.FilterIndex, filterIndex);
+    QCOMPARE(dialogs_->requests.size(), 1);
+    QCOMPARE(dialogs_->requests[0].save, save);
+    QCOMPARE(dialogs_->requests[0].filter, filter);
+    QCOMPARE(dialogs_->requests[0].filterIndex, 2);
+}
+
+QTEST_MAIN(TestEventGuard)
+#include "tst_event_guard.moc"

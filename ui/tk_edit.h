@@ -1,0 +1,60 @@
+#pragma once
+// One-line edit fields.
+//
+// OnEnter runs when the field gains the keyboard focus (from another control
+// of its window, or as the first focus of a window being activated), OnExit
+// when it loses it to another control. Focus that leaves with the whole
+// window (another window activated, a message box shown, a menu or context
+// menu opened) and comes back with it runs neither, so a handler can show a
+// message box without setting off any field's handlers; every OnExit
+// follows an OnEnter.
+//
+// OnKeyDown runs for every key pressed in the field, before the field (or
+// the window's focus navigation, for Tab) acts on it. A handler that sets
+// the key to 0 swallows the key.
+
+#include "ui/tk_events.h"
+
+#include <QLineEdit>
+
+class QLabel;
+
+namespace tessivo::tk {
+
+class Edit : public QLineEdit {
+public:
+    explicit Edit(QWidget* parent = nullptr);
+
+    QString Text() const { return text(); }
+    void SetText(const QString& text) { setText(text); }
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+    void SelectAll() { selectAll(); }
+    // True between OnEnter and OnExit.
+    bool Entered() const { return entered_; }
+
+    NotifyEvent OnEnter;
+    NotifyEvent OnExit;
+    KeyEvent OnKeyDown;
+
+protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool entered_ = false;
+};
+
+// An edit field with its caption label. The label is a sibling of the field
+// (same parent), placed on its own.
+class LabeledEdit : public Edit {
+public:
+    LabeledEdit(const QString& caption, QWidget* parent);
+
+    QLabel* EditLabel() const { return label_; }
+
+private:
+    QLabel* label_;
+};
+
+} // namespace tessivo::tk

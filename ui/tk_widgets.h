@@ -1,0 +1,135 @@
+#pragma once
+// The remaining controls of the window: the output image, the legend's
+// squares, string grids, the read-only memo, the timer and menu items.
+
+#include "ui/tk_events.h"
+
+#include <QAction>
+#include <QColor>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTableWidget>
+#include <QWidget>
+
+class QTimer;
+
+namespace tessivo::tk {
+
+// Shows its own copy of a picture, unscaled, from its top-left corner, so
+// mouse coordinates are picture pixels. Handlers may draw on Picture() and
+// then call PictureChanged(); the picture it was copied from stays as it is.
+class ImageView : public QWidget {
+public:
+    explicit ImageView(QWidget* parent = nullptr);
+
+    void SetPicture(const QImage& picture);
+    QImage& Picture() { return picture_; }
+    const QImage& Picture() const { return picture_; }
+    void PictureChanged() { update(); }
+
+    // Pointer moves are reported with and without a button held down.
+    MouseMoveEvent OnMouseMove;
+    MouseEvent OnMouseDown;
+    MouseEvent OnMouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+};
+
+// A filled square (or rectangle) with a one-pixel outline.
+class Shape : public QWidget {
+public:
+    explicit Shape(QWidget* parent = nullptr);
+
+    QColor PenColor() const { return pen_; }
+    QColor BrushColor() const { return brush_; }
+    void SetPenColor(const QColor& color);
+    void SetBrushColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor pen_ = Qt::black;
+    QColor brush_ = Qt::white;
+};
+
+// A read-only text grid addressed as (column, row) with a fixed heading row 0
+// and a fixed column 0. Row 0 is the grid's header, so it stays in view while
+// the rows scroll; RowCount() counts it, so a grid of RowCount() n has n - 1
+// rows below the header (QTableWidget::rowCount() is n - 1). Column 0 is
+// drawn in the header's colours and cannot be selected.
+class StringGrid : public QTableWidget {
+public:
+    // Width of a column nobody has sized.
+    static constexpr int kDefaultColWidth = 64;
+
+    explicit StringGrid(QWidget* parent = nullptr);
+
+    int ColCount() const { return columnCount(); }
+    int RowCount() const { return rowCount() + 1; }
+    void SetColCount(int count);
+    void SetRowCount(int count);
+    int ColWidth(int column) const { return columnWidth(column); }
+    void SetColWidth(int column, int width) { setColumnWidth(column, width); }
+
+    QString Cell(int column, int row) const;
+    void SetCell(int column, int row, const QString& text);
+
+private:
+    void FillRows(int fromRow);
+    QTableWidgetItem* NewItem(int column) const;
+};
+
+// A read-only multi-line text kept as a list of lines.
+class Memo : public QPlainTextEdit {
+public:
+    explicit Memo(QWidget* parent = nullptr);
+
+    const QStringList& Lines() const { return lines_; }
+    void Clear();
+    void AddLine(const QString& line);
+    void SetWordWrap(bool wrap);
+    bool WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
+
+private:
+    QStringList lines_;
+};
+
+// Ticks every Interval() milliseconds on the GUI thread while enabled. It
+// keeps ticking until it is disabled, also from its own handler.
+class Timer : public QObject {
+public:
+    explicit Timer(QObject* parent = nullptr);
+
+    int Interval() const;
+    void SetInterval(int milliseconds);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    NotifyEvent OnTimer;
+
+private:
+    QTimer* timer_;
+    bool enabled_ = false;
+};
+
+// A menu command.
+class MenuItem : public QAction {
+public:
+    MenuItem(const QString& caption, QObject* parent);
+
+    // Runs OnClick as a click by the program would.
+    void Click() { Fire(OnClick, this); }
+
+    NotifyEvent OnClick;
+};
+
+} // namespace tessivo::tk
