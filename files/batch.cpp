@@ -1,0 +1,326 @@
+#include "files/batch.h"
+
+#include "files/atomic_file.h"
+#include "files/export.h"
+#include "files/parameter_file.h"
+#include "files/parameter_repair.h"
+#include "model/decimal_text.h"
+#include "model/errors.h"
+#include "model/simulation.h"
+
+#include <QDir>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <ostream>
+
+namespace tessivo::batch {
+
+namespace {
+
+const char* const kUsage =
+    R"(Usage: tessivo-batch [--params FILE] [--set KEY=VALUE]... [--experiment]
+                     [--format png|jpg|bmp] --out DIR
+
+Computes the receptive field, the stimulus and the PSTH of one neuron, as the
+Tessivo window does, and writes them to DIR (created if missing):
+
+  receptive_field.EXT   the receptive-field image
+  stimulus.EXT          the stimulus over the receptive field
+  psth.EXT              the PSTH plot
+  psth.txt              the PSTH bins, as the window's "Save PSTH data" writes them
+
+With --experiment it then runs the variable-radius experiment, as the window's
+"Run experiment" button does (stimulus centred, radius 0, 1, 2, ... below the
+receptive-field radius, the average of bins PSTHBegin .. PSTHEnd - 1 each), and
+also writes:
+
+  experiment.EXT        the experiment plot
+  experiment.csv        radius,average_spike_frequency; one line per radius
+
+Options:
+  --params FILE     read a neuron parameter file, as "Load neuron parameters"
+                    does (missing keys take their start-up defaults)
+  --set KEY=VALUE   set one parameter by its parameter-file key (any letter
+                    case), after --params, in the order given. Values use
+                    your decimal separator and are taken exactly. Keys and
+                    ranges:
+                      DistanceToSoma 0..50, ExponentialDecay 0..1,
+                      Parameter1 0..26, Parameter2 0..15,
+                      RadiusOfStimulus 0..600, StimulusXOffset -250..250,
+                      StimulusYOffset -250..250, StimulusType 1..2,
+                      StimulusRotationAngle 0..180, InvertedStimulus 0..1,
+                      SpontaneousActivity 0..100, TimeScale 0.001..1,
+                      PSTHBegin and PSTHEnd 0..StimulusOffBin
+                      (also under their file keys
+                      begin_/end_PSTH_circular_stimulus_of_variable_radius_experiment),
+                      RadiusOfReceptiveField, turn_off_signal_PSTH_response
+                      and ActivePage (accepted; the computation derives the
+                      first two itself)
+  --experiment      also run the variable-radius experiment; an averaging
+                    range whose end lies before its begin is swapped, and
+                    both are held inside 0..StimulusOffBin
+  --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
+  --out DIR         the folder to write to (required)
+  --help            show this text
+
+Standard output gets a summary, one Key=value line each (17 significant
+digits, point as decimal separator): BorderRadius, MaxDelay, StimulusOffTime,
+StimulusOffBin, ComputedBinCount, Covers. A stimulus that does not cover the
+receptive field is reported on standard error.
+
+Exit status: 0 done; 1 a computation failed (for example a division by zero
+when Parameter1 or Parameter2 is 0) or a file could not be written; 2 the
+arguments were refused.
+)";
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Exact numbers with a point, whatever the user's separator: 17 significant
+// digits, as a summary for scripts must be read back exactly.
+std::string Exact(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::general, 17);
+    return std::string(buffer, result.ptr);
+}
+
+std::string RangeText(const ParameterKey& k)
+{
+    if (k.whole == &ModelState::PSTHBegin || k.whole == &ModelState::PSTHEnd)
+        return "0 to StimulusOffBin";
+    if (k.maximum > 1e9)
+        return FormatDecimal(k.minimum, '.') + " or more";
+    return FormatDecimal(k.minimum, '.') + " to " + FormatDecimal(k.maximum, '.');
+}
+
+// Quiet apart from the one message the window shows in a box.
+class BatchView : public ComputationView {
+public:
+    explicit BatchView(std::ostream& err) : err_(err) {}
+    void ReportStimulusDoesNotCover(const std::string& message) override
+    {
+        std::string text = message;
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        err_ << text << '\n';
+        covers = false;
+    }
+    bool covers = true;
+
+private:
+    std::ostream& err_;
+};
+
+struct Options {
+    std::string paramsFile;
+    std::vector<std::string> sets;
+    bool experiment = false;
+    ImageFileFormat format = ImageFileFormat::Png;
+    std::string outDir;
+    bool help = false;
+};
+
+std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& o)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* name) -> std::optional<std::string> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            (void)name;
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--experiment") {
+            o.experiment = true;
+        } else if (a == "--params" || a == "--set" || a == "--format" || a == "--out") {
+            const auto v = value(a.c_str());
+            if (!v)
+                return a + " needs a value";
+            if (a == "--params")
+                o.paramsFile = *v;
+            else if (a == "--set")
+                o.sets.push_back(*v);
+            else if (a == "--out")
+                o.outDir = *v;
+            else if (Lower(*v) == "png")
+                o.format = ImageFileFormat::Png;
+            else if (Lower(*v) == "jpg" || Lower(*v) == "jpeg")
+                o.format = ImageFileFormat::Jpeg;
+            else if (Lower(*v) == "bmp")
+                o.format = ImageFileFormat::Bmp;
+            else
+                return "Unknown format \"" + *v + "\": use png, jpg or bmp";
+        } else {
+            return "Unknown argument \"" + a + "\"";
+        }
+    }
+    if (!o.help && o.outDir.empty())
+        return std::string("--out DIR is required");
+    return std::nullopt;
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(name)).toStdString();
+}
+
+} // namespace
+
+const std::vector<ParameterKey>& ParameterKeys()
+{
+    constexpr double kUnbounded = 1e300;
+    static const std::vector<ParameterKey> keys = {
+        {ini::kRadiusOfReceptiveField, nullptr, 0, kUnbounded, false, &ModelState::RadiusOfReceptiveField, nullptr},
+        {ini::kDistanceToSoma, nullptr, 0, 50, false, &ModelState::DistanceToSoma, nullptr},
+        {ini::kExponentialDecay, nullptr, 0, 1, false, &ModelState::ExponentialDecay, nullptr},
+        {ini::kParameter1, nullptr, 0, 26, false, &ModelState::Parameter1, nullptr},
+        {ini::kParameter2, nullptr, 0, 15, false, &ModelState::Parameter2, nullptr},
+        {ini::kRadiusOfStimulus, nullptr, 0, 600, false, &ModelState::RadiusOfStimulus, nullptr},
+        {ini::kStimulusXOffset, nullptr, -250, 250, false, &ModelState::StimulusXOffset, nullptr},
+        {ini::kStimulusYOffset, nullptr, -250, 250, false, &ModelState::StimulusYOffset, nullptr},
+        {ini::kStimulusType, nullptr, 1, 2, true, nullptr, &ModelState::StimulusType},
+        {ini::kStimulusRotationAngle, nullptr, 0, 180, false, &ModelState::StimulusRotationAngle, nullptr},
+        {ini::kInvertedStimulus, nullptr, 0, 1, true, nullptr, &ModelState::InvertedStimulus},
+        {ini::kActivePage, nullptr, 1, 4, true, nullptr, &ModelState::ActivePage},
+        {ini::kSpontaneousActivity, nullptr, 0, 100, false, &ModelState::SpontaneousActivity, nullptr},
+        {ini::kTimeScale, nullptr, 0.001, 1, false, &ModelState::TimeScale, nullptr},
+        {ini::kStimulusOffBin, nullptr, 0, 2147483647, true, nullptr, &ModelState::StimulusOffBin},
+        {ini::kPSTHBegin, "PSTHBegin", 0, 2147483647, true, nullptr, &ModelState::PSTHBegin},
+        {ini::kPSTHEnd, "PSTHEnd", 0, 2147483647, true, nullptr, &ModelState::PSTHEnd},
+    };
+    return keys;
+}
+
+const ParameterKey* FindParameterKey(const std::string& name)
+{
+    const std::string wanted = Lower(name);
+    for (const ParameterKey& k : ParameterKeys())
+        if (Lower(k.key) == wanted || (k.alias && Lower(k.alias) == wanted))
+            return &k;
+    return nullptr;
+}
+
+std::optional<std::string> SetParameter(ModelState& state, const std::string& name,
+                                        const std::string& valueText, char decimalSeparator)
+{
+    const ParameterKey* k = FindParameterKey(name);
+    if (!k)
+        return "Unknown parameter \"" + name + "\"";
+    const std::string refusal = std::string(k->key) + " takes a number from " + RangeText(*k);
+    if (k->integer) {
+        const auto v = ParseInteger(valueText);
+        if (!v || *v < k->minimum || *v > k->maximum)
+            return refusal + ", not \"" + valueText + "\"";
+        state.*(k->whole) = *v;
+        return std::nullopt;
+    }
+    const auto v = ParseDecimal(valueText, decimalSeparator);
+    if (!v || *v < k->minimum || *v > k->maximum)
+        return refusal + ", not \"" + valueText + "\"";
+    state.*(k->real) = *v;
+    if (k->real == &ModelState::StimulusRotationAngle)
+        state.StimulusRotationRadians = DegreesToRadians(*v);
+    return std::nullopt;
+}
+
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+        char decimalSeparator)
+{
+    Options options;
+    if (const auto problem = ParseArguments(arguments, options)) {
+        err << "tessivo-batch: " << *problem << "\nTry tessivo-batch --help.\n";
+        return 2;
+    }
+    if (options.help) {
+        out << kUsage;
+        return 0;
+    }
+
+    ModelState state;
+    if (!options.paramsFile.empty()) {
+        try {
+            LoadParameterFile(options.paramsFile, state, decimalSeparator);
+        } catch (const TessivoError& e) {
+            err << "tessivo-batch: " << e.what() << '\n';
+            return 2;
+        }
+    }
+    RepairParameters(state);
+    for (const std::string& assignment : options.sets) {
+        const size_t equals = assignment.find('=');
+        if (equals == std::string::npos) {
+            err << "tessivo-batch: --set needs KEY=VALUE, not \"" << assignment << "\"\n";
+            return 2;
+        }
+        if (const auto refusal = SetParameter(state, assignment.substr(0, equals),
+                                              assignment.substr(equals + 1), decimalSeparator)) {
+            err << "tessivo-batch: " << *refusal << '\n';
+            return 2;
+        }
+    }
+
+    ModelImages images;
+    BatchView view(err);
+    Simulation simulation(state, images, view);
+    simulation.SetDecimalSeparator(decimalSeparator);
+    const ImageFileFormat format = options.format;
+    const std::string extension = ExtensionOf(format);
+    try {
+        if (!QDir().mkpath(QString::fromStdString(options.outDir)))
+            throw FileError("Cannot create the folder " + options.outDir);
+
+        // Display mode, as the window computes on its PSTH page.
+        state.PSTHDisplayMode = true;
+        state.PSTHInProgress = false;
+        simulation.CalculatePSTH();
+        const bool covers = view.covers;
+        out << "BorderRadius=" << Exact(state.BorderRadius) << '\n'
+            << "MaxDelay=" << Exact(state.MaxDelay) << '\n'
+            << "StimulusOffTime=" << Exact(state.StimulusOffTime) << '\n'
+            << "StimulusOffBin=" << state.StimulusOffBin << '\n'
+            << "ComputedBinCount=" << state.ComputedBinCount << '\n'
+            << "Covers=" << (covers ? "true" : "false") << '\n';
+
+        WriteImageFile(images.ReceptiveFieldImage.Image(), Join(options.outDir, "receptive_field" + extension), format);
+        WriteImageFile(images.StimulusImage.Image(), Join(options.outDir, "stimulus" + extension), format);
+        WriteImageFile(images.PSTHImage.Image(), Join(options.outDir, "psth" + extension), format);
+        WriteFileAtomically(Join(options.outDir, "psth.txt"),
+                            PSTHText(state.PSTH, PSTHTextForm::Comma, decimalSeparator));
+
+        if (options.experiment) {
+            // As the range track bars hold them: in order, within 0 .. StimulusOffBin.
+            if (state.PSTHEnd < state.PSTHBegin)
+                std::swap(state.PSTHBegin, state.PSTHEnd);
+            state.PSTHBegin = std::clamp(state.PSTHBegin, 0, std::max(state.StimulusOffBin, 0));
+            state.PSTHEnd = std::clamp(state.PSTHEnd, 0, std::max(state.StimulusOffBin, 0));
+            state.ActivePage = 4;
+            simulation.RunExperiment();
+            WriteImageFile(images.ExperimentImage.Image(), Join(options.outDir, "experiment" + extension), format);
+            std::string csv = "radius,average_spike_frequency\n";
+            // The radii the run measured: every whole radius below the field's.
+            int measured = 0;
+            while (measured < ExperimentLength && measured < state.RadiusOfReceptiveField)
+                ++measured;
+            for (int r = 0; r < measured; ++r)
+                csv += std::to_string(r) + "," + Exact(state.ExperimentResults[size_t(r)]) + "\n";
+            WriteFileAtomically(Join(options.outDir, "experiment.csv"), csv);
+        }
+    } catch (const std::exception& e) {
+        err << "tessivo-batch: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace tessivo::batch

@@ -1,0 +1,44 @@
+#pragma once
+// The command-line companion: computes what the window computes and writes
+// what the window exports, with no display.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessivo {
+
+struct ModelState;
+
+namespace batch {
+
+// One parameter that --set may change: its parameter-file key, its range
+// and whether it is a whole number.
+struct ParameterKey {
+    const char* key;
+    const char* alias; // a shorter name also accepted, or nullptr
+    double minimum;
+    double maximum; // for PSTHBegin and PSTHEnd the bound is StimulusOffBin, known later
+    bool integer;
+    double ModelState::*real;
+    int ModelState::*whole;
+};
+
+const std::vector<ParameterKey>& ParameterKeys();
+
+// The key of that name (case-insensitive, alias included), or nothing.
+const ParameterKey* FindParameterKey(const std::string& name);
+
+// Sets the parameter from text in the user's number format; on refusal
+// returns the message to print (naming the key and its range).
+std::optional<std::string> SetParameter(ModelState& state, const std::string& name,
+                                        const std::string& valueText, char decimalSeparator);
+
+// Runs the tool with the arguments after the program name. Returns the exit
+// status: 0 done, 1 a computation or a file failed, 2 the arguments were refused.
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+        char decimalSeparator);
+
+} // namespace batch
+} // namespace tessivo
