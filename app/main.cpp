@@ -1,15 +1,13 @@
-#include "model/simulation.h"
+#include "ui/neuron_unit.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPixmap>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessivo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessivo"));
-    QLabel label;
-    label.setWindowTitle(QStringLiteral("Tessivo"));
-    label.show();
+    TNeuronModelMainForm form;
+    form.show();
     return app.exec();
 }

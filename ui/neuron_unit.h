@@ -1,0 +1,366 @@
+#pragma once
+// The main window: the output image on the left, the page control with the
+// receptive-field, stimulus, experiment, PSTH and About pages on the right,
+// the colour legend under the image, the main menu and the start-up timer.
+//
+// Controls are public members under the names the rest of the program (and
+// the tests) use. Handlers are methods named after their control and event;
+// every control event reaches them through the toolkit in ui/tk_*.h, which
+// runs user-caused events under the error guard (ui/event_guard.h).
+//
+// Creation builds the controls and runs FormCreate, which computes nothing
+// and puts no parameter into a control; showing the window starts Timer1,
+// whose first tick applies the parameters and drops the "Loading..." caption.
+
+#include "model/computation_view.h"
+#include "model/model_state.h"
+#include "ui/dialogs.h"
+#include "ui/tk_buttons.h"
+#include "ui/tk_edit.h"
+#include "ui/tk_pagecontrol.h"
+#include "ui/tk_trackbar.h"
+#include "ui/tk_widgets.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+
+namespace tessivo {
+class Simulation;
+struct ModelImages;
+} // namespace tessivo
+
+class TNeuronModelMainForm : public QMainWindow, public tessivo::ComputationView {
+public:
+    // Size of the window's client area (below the menu bar).
+    static constexpr int kClientWidth = 1035;
+    static constexpr int kClientHeight = 640;
+
+    explicit TNeuronModelMainForm(QWidget* parent = nullptr);
+    ~TNeuronModelMainForm() override;
+
+    // ---- Window level ----
+    QWidget* ClientArea = nullptr;
+    tessivo::tk::ImageView* OutputImage = nullptr;
+    tessivo::tk::PageControl* NeuronPageControl = nullptr;
+    tessivo::tk::Timer* Timer1 = nullptr;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* MenuFile = nullptr;
+    tessivo::tk::MenuItem* menuLoadNeuronParameters = nullptr;
+    tessivo::tk::MenuItem* menuSaveNeuronParameters = nullptr;
+    tessivo::tk::MenuItem* MenuSaveNeuronReceptiveFieldImage = nullptr;
+    tessivo::tk::MenuItem* MenuSaveStimulusImage = nullptr;
+    tessivo::tk::MenuItem* MenuSavePSTHimage = nullptr;
+    tessivo::tk::MenuItem* MenuSavePSTHdata = nullptr;
+    tessivo::tk::MenuItem* menuExit = nullptr;
+    QMenu* MenuEdit = nullptr;
+    tessivo::tk::MenuItem* MenuCopyNeuronFieldImage = nullptr;
+    tessivo::tk::MenuItem* MenuCopyStimulusImage = nullptr;
+    tessivo::tk::MenuItem* MenuCopyPSTHImage = nullptr;
+    tessivo::tk::MenuItem* MenuCopyPSTHData = nullptr;
+    QMenu* MenuHelp = nullptr;
+    tessivo::tk::MenuItem* MenuAbout = nullptr;
+
+    // Colour legend.
+    QLabel* Label2 = nullptr;
+    tessivo::tk::Shape* Shape1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label7 = nullptr;
+    tessivo::tk::Shape* Shape2 = nullptr;
+    QLabel* Label8 = nullptr;
+    tessivo::tk::Shape* Shape3 = nullptr;
+    QLabel* Label9 = nullptr;
+    tessivo::tk::Shape* Shape4 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label4 = nullptr;
+    tessivo::tk::Shape* Shape5 = nullptr;
+    QLabel* Label5 = nullptr;
+    tessivo::tk::Shape* Shape6 = nullptr;
+    QLabel* Label6 = nullptr;
+
+    // ---- Pages, in tab order ----
+    QWidget* ReceptiveFieldTabSheet = nullptr;
+    QWidget* StimulusTabSheet = nullptr;
+    QWidget* CircularStimulusOfVariableRadiusExperimentTabSheet = nullptr;
+    QWidget* PSTHTabSheet = nullptr;
+    QWidget* AboutTabSheet = nullptr;
+
+    // Receptive-field page.
+    QLabel* RadiusOfReceptiveFieldEdit_Label = nullptr;
+    tessivo::tk::Edit* RadiusOfReceptiveFieldEdit = nullptr;
+    tessivo::tk::TrackBar* RadiusOfReceptiveFieldTrackBar = nullptr;
+    QLabel* ExponentialDecayEdit_Label = nullptr;
+    tessivo::tk::Edit* ExponentialDecayEdit = nullptr;
+    tessivo::tk::TrackBar* ExponentialDecayTrackBar = nullptr;
+    QLabel* DistanceToSomaEdit_Label = nullptr;
+    tessivo::tk::Edit* DistanceToSomaEdit = nullptr;
+    tessivo::tk::TrackBar* DistanceToSomaTrackBar = nullptr;
+    QLabel* SpeedEdit_Label = nullptr;
+    tessivo::tk::Edit* SpeedEdit = nullptr;
+    tessivo::tk::TrackBar* SpeedTrackBar = nullptr;
+    QLabel* PeriodEdit_Label = nullptr;
+    tessivo::tk::Edit* PeriodEdit = nullptr;
+    tessivo::tk::TrackBar* PeriodTrackBar = nullptr;
+    tessivo::tk::Button* CreateNeuronButton = nullptr;
+    tessivo::tk::Button* ResetNeuronButton = nullptr;
+
+    // Stimulus page.
+    QGroupBox* StimulusTypeRadioGroup = nullptr;
+    tessivo::tk::RadioButton* CircularStimulusRadioButton = nullptr;
+    tessivo::tk::RadioButton* GratingStimulusRadioButton = nullptr;
+    QLabel* RadiusOfStimulusEdit_Label = nullptr;
+    tessivo::tk::Edit* RadiusOfStimulusEdit = nullptr;
+    tessivo::tk::TrackBar* RadiusOfStimulusTrackBar = nullptr;
+    QLabel* StimulusXOffsetEdit_Label = nullptr;
+    tessivo::tk::Edit* StimulusXOffsetEdit = nullptr;
+    tessivo::tk::TrackBar* StimulusXOffsetTrackBar = nullptr;
+    QLabel* StimulusYOffsetEdit_Label = nullptr;
+    tessivo::tk::Edit* StimulusYOffsetEdit = nullptr;
+    tessivo::tk::TrackBar* StimulusYOffsetTrackBar = nullptr;
+    QLabel* RotationOfStimulusEdit_Label = nullptr;
+    tessivo::tk::Edit* RotationOfStimulusEdit = nullptr;
+    tessivo::tk::TrackBar* RotationOfStimulusTrackBar = nullptr;
+    tessivo::tk::CheckBox* InvertedStimulusCheckBox = nullptr;
+    tessivo::tk::Button* CreateStimulusButton = nullptr;
+    tessivo::tk::Button* ResetStimulusButton = nullptr;
+
+    // Experiment page.
+    tessivo::tk::StringGrid* CircularStimulusOfVariableRadiusExperimentStringGrid = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* PSTHbeginLabeledEdit_Label = nullptr;
+    tessivo::tk::LabeledEdit* PSTHbeginLabeledEdit = nullptr;
+    tessivo::tk::TrackBar* PSTHbeginTrackBar = nullptr;
+    QLabel* PSTHendLabeledEdit_Label = nullptr;
+    tessivo::tk::LabeledEdit* PSTHendLabeledEdit = nullptr;
+    tessivo::tk::TrackBar* PSTHendTrackBar = nullptr;
+    tessivo::tk::Button* CircularStimulusOfVariableRadiusExperimentButton = nullptr;
+    tessivo::tk::Button* StopCircularStimulusOfVariableRadiusExperimentButton = nullptr;
+    QLabel* ExperimentProgressLabel = nullptr;
+    QProgressBar* ExperimentProgressBar = nullptr;
+    tessivo::tk::Button* ResetCircularExperimentButton = nullptr;
+
+    // PSTH page.
+    tessivo::tk::StringGrid* PSTHStringGrid = nullptr;
+    QLabel* SpontaneousActivityEdit_Label = nullptr;
+    tessivo::tk::Edit* SpontaneousActivityEdit = nullptr;
+    tessivo::tk::TrackBar* SpontaneousActivityTrackBar = nullptr;
+    QLabel* TimeScaleEdit_Label = nullptr;
+    tessivo::tk::Edit* TimeScaleEdit = nullptr;
+    tessivo::tk::TrackBar* TimeScaleTrackBar = nullptr;
+    tessivo::tk::Button* CalculatePeriStimulusTimeHistogramButton = nullptr;
+    tessivo::tk::Button* ResetPSTHButton = nullptr;
+
+    // About page.
+    tessivo::tk::Memo* AboutMemo = nullptr;
+
+    // ---- State ----
+    tessivo::ModelState State;
+    // Created by FormCreate, released by FormClose.
+    std::unique_ptr<tessivo::ModelImages> Images;
+    std::unique_ptr<tessivo::Simulation> Simulator;
+    std::unique_ptr<tessivo::ui::FileDialog> OpenDialog;
+    std::unique_ptr<tessivo::ui::FileDialog> SaveDialog;
+    // 1 once the first timer tick has applied the parameters.
+    int StartupDone = 0;
+    // Where the settings live; empty when their folder cannot be made.
+    QString SettingsFolder;
+    QString SettingsFileName;
+    // True while the variable-radius experiment runs (it processes events
+    // between its steps, so a close request can arrive in the middle).
+    bool ExperimentRunning = false;
+
+    // Mouse-drag state on the output image.
+    bool StimulusMoveMode = false;
+    bool StimulusResizeMode = false;
+    bool StimulusMoveDragging = false;
+    bool StimulusResizeDragging = false;
+    double PointerDistance = 0;
+
+    // ---- Window events ----
+    void FormCreate(QObject* sender);
+    void FormShow(QObject* sender);
+    void FormResize(QObject* sender);
+    void FormClose(QObject* sender);
+    void Timer1Timer(QObject* sender);
+
+    // ---- Menu ----
+    void menuLoadNeuronParametersClick(QObject* sender);
+    void menuSaveNeuronParametersClick(QObject* sender);
+    void MenuSaveNeuronReceptiveFieldImageClick(QObject* sender);
+    void MenuSaveStimulusImageClick(QObject* sender);
+    void MenuSavePSTHimageClick(QObject* sender);
+    void MenuSavePSTHdataClick(QObject* sender);
+    void menuExitClick(QObject* sender);
+    void MenuCopyNeuronFieldImageClick(QObject* sender);
+    void MenuCopyStimulusImageClick(QObject* sender);
+    void MenuCopyPSTHImageClick(QObject* sender);
+    void MenuCopyPSTHDataClick(QObject* sender);
+    void MenuAboutClick(QObject* sender);
+
+    // ---- Parameter application ----
+    // Takes the current parameters into every control, computes the PSTH and
+    // brings up the remembered page. Attaches the handlers that FormCreate
+    // held back first.
+    void ApplyNeuronParameters();
+
+    // ---- Computations ----
+    void CreateNeuronButtonClick(QObject* sender);
+    void CreateStimulusButtonClick(QObject* sender);
+    void CalculatePeriStimulusTimeHistogramButtonClick(QObject* sender);
+    void CircularStimulusOfVariableRadiusExperimentButtonClick(QObject* sender);
+    void StopCircularStimulusOfVariableRadiusExperimentButtonClick(QObject* sender);
+
+    // ---- Page switching and the output image ----
+    void NeuronPageControlChange(QObject* sender);
+    void OutputImageMouseMove(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,
+                              int x, int y);
+    void OutputImageMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                            int x, int y);
+
+    // ---- Entry controls ----
+    void RadiusOfReceptiveFieldEditEnter(QObject* sender);
+    void RadiusOfReceptiveFieldEditExit(QObject* sender);
+    void RadiusOfReceptiveFieldEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void RadiusOfReceptiveFieldTrackBarChange(QObject* sender);
+
+    void ExponentialDecayEditEnter(QObject* sender);
+    void ExponentialDecayEditExit(QObject* sender);
+    void ExponentialDecayEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void ExponentialDecayTrackBarChange(QObject* sender);
+    void ExponentialDecayTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
+                                         Qt::KeyboardModifiers shift, int x, int y);
+
+    void DistanceToSomaEditEnter(QObject* sender);
+    void DistanceToSomaEditExit(QObject* sender);
+    void DistanceToSomaEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void DistanceToSomaTrackBarChange(QObject* sender);
+    void DistanceToSomaTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
+                                       Qt::KeyboardModifiers shift, int x, int y);
+
+    void SpeedEditEnter(QObject* sender);
+    void SpeedEditExit(QObject* sender);
+    void SpeedEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void SpeedTrackBarChange(QObject* sender);
+    void SpeedTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                              int x, int y);
+
+    void PeriodEditEnter(QObject* sender);
+    void PeriodEditExit(QObject* sender);
+    void PeriodEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void PeriodTrackBarChange(QObject* sender);
+    void PeriodTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                               int x, int y);
+
+    void RadiusOfStimulusEditEnter(QObject* sender);
+    void RadiusOfStimulusEditExit(QObject* sender);
+    void RadiusOfStimulusEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void RadiusOfStimulusTrackBarChange(QObject* sender);
+    void RadiusOfStimulusTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
+                                         Qt::KeyboardModifiers shift, int x, int y);
+
+    void StimulusXOffsetEditEnter(QObject* sender);
+    void StimulusXOffsetEditExit(QObject* sender);
+    void StimulusXOffsetEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void StimulusXOffsetTrackBarChange(QObject* sender);
+    void StimulusXOffsetTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
+                                        Qt::KeyboardModifiers shift, int x, int y);
+
+    void StimulusYOffsetEditEnter(QObject* sender);
+    void StimulusYOffsetEditExit(QObject* sender);
+    void StimulusYOffsetEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void StimulusYOffsetTrackBarChange(QObject* sender);
+    void StimulusYOffsetTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
+                                        Qt::KeyboardModifiers shift, int x, int y);
+
+    void RotationOfStimulusEditEnter(QObject* sender);
+    void RotationOfStimulusEditExit(QObject* sender);
+    void RotationOfStimulusEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void RotationOfStimulusTrackBarChange(QObject* sender);
+    void RotationOfStimulusTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
+                                           Qt::KeyboardModifiers shift, int x, int y);
+
+    void SpontaneousActivityEditEnter(QObject* sender);
+    void SpontaneousActivityEditExit(QObject* sender);
+    void SpontaneousActivityEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void SpontaneousActivityTrackBarChange(QObject* sender);
+    void SpontaneousActivityTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
+                                            Qt::KeyboardModifiers shift, int x, int y);
+
+    void TimeScaleEditEnter(QObject* sender);
+    void TimeScaleEditExit(QObject* sender);
+    void TimeScaleEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void TimeScaleTrackBarChange(QObject* sender);
+    void TimeScaleTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
+                                  Qt::KeyboardModifiers shift, int x, int y);
+
+    void PSTHbeginLabeledEditEnter(QObject* sender);
+    void PSTHbeginLabeledEditExit(QObject* sender);
+    void PSTHbeginLabeledEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void PSTHbeginTrackBarChange(QObject* sender);
+
+    void PSTHendLabeledEditEnter(QObject* sender);
+    void PSTHendLabeledEditExit(QObject* sender);
+    void PSTHendLabeledEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void PSTHendTrackBarChange(QObject* sender);
+
+    void CircularStimulusRadioButtonClick(QObject* sender);
+    void GratingStimulusRadioButtonClick(QObject* sender);
+    void InvertedStimulusCheckBoxClick(QObject* sender);
+
+    void ResetNeuronButtonClick(QObject* sender);
+    void ResetStimulusButtonClick(QObject* sender);
+    void ResetPSTHButtonClick(QObject* sender);
+    void ResetCircularExperimentButtonClick(QObject* sender);
+
+    // ---- What the computations need of the window ----
+    void ReadReceptiveFieldInputs(tessivo::ModelState& state) override;
+    void SetReceptiveFieldTrackBarRange(int trackBarMaximum) override;
+    void ShowReceptiveFieldRadius(double radius) override;
+    void ShowImage(const tessivo::ImageBuffer& image) override;
+    void ClearPSTHTable() override;
+    void FillPSTHTable(const tessivo::ModelState& state) override;
+    void SetAveragingRangeBounds(int maximum) override;
+    void ReportStimulusDoesNotCover(const std::string& message) override;
+    int StimulusRadiusPosition(const tessivo::ModelState& state) override;
+    void SetStimulusRadiusPosition(tessivo::ModelState& state, int position) override;
+    void ClearExperimentTable() override;
+    void FillExperimentTable(const tessivo::ModelState& state, int lastRow) override;
+    void SetExperimentProgress(int percent) override;
+    void ProcessEvents() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildReceptiveFieldPage();
+    void BuildStimulusPage();
+    void BuildExperimentPage();
+    void BuildPSTHPage();
+    void BuildAboutPage();
+    void BuildLegend();
+    void BuildMenu();
+    void AttachHandlers();
+    // Gives back the three handlers FormCreate held back.
+    void AttachHeldHandlers();
+    void LocateAndReadSettings();
+    void WriteSettings();
+    void FillAboutText();
+
+    // Handlers FormCreate detaches until the parameters are applied.
+    tessivo::tk::NotifyEvent HeldNeuronPageControlChange;
+    tessivo::tk::NotifyEvent HeldCircularStimulusRadioButtonClick;
+    tessivo::tk::NotifyEvent HeldGratingStimulusRadioButtonClick;
+
+    bool shownOnce_ = false;
+    bool closeAfterExperiment_ = false;
+};
