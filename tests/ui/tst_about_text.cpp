@@ -1,5 +1,6 @@
 // The About page's text: its lines, the build line and the build stamp.
 
+#include "ui_test_env.h"
 #include "ui/about_text.h"
 
 #include <QRegularExpression>
@@ -9,6 +10,9 @@ using namespace tessivo::ui;
 
 class TestAboutText : public QObject {
     Q_OBJECT
+
+public:
+    static void initMain() { UseOffscreenWithoutDisplay(); }
 
 private slots:
     void buildLine_data();

@@ -1,6 +1,7 @@
 // Edit fields: key codes, the numeric key rules, swallowed keys, and when
 // the focus handlers run.
 
+#include "ui_test_env.h"
 #include "fake_dialogs.h"
 
 #include "model/errors.h"
@@ -51,6 +52,9 @@ public:
 
 class TestEdit : public QObject {
     Q_OBJECT
+
+public:
+    static void initMain() { UseOffscreenWithoutDisplay(); }
 
 private slots:
     void init() { dialogs_ = std::make_unique<FakeDialogs>(); scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_); }

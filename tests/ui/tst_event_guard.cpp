@@ -1,6 +1,7 @@
 // The error guard around event handlers and the seam for message boxes and
 // file dialogs.
 
+#include "ui_test_env.h"
 #include "fake_dialogs.h"
 
 #include "model/errors.h"
@@ -17,6 +18,9 @@ using tessivo::ui::RunGuarded;
 
 class TestEventGuard : public QObject {
     Q_OBJECT
+
+public:
+    static void initMain() { UseOffscreenWithoutDisplay(); }
 
 private slots:
     void init() { dialogs_ = std::make_unique<FakeDialogs>(); scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_); }

@@ -1,6 +1,7 @@
 // The main window: its layout, start-up and shut-down, and what it shows
 // for the computations.
 
+#include "ui_test_env.h"
 #include "fake_dialogs.h"
 
 #include "model/errors.h"
@@ -137,6 +138,9 @@ const char* const kEditNames[] = {
 
 class TestMainForm : public QObject {
     Q_OBJECT
+
+public:
+    static void initMain() { UseOffscreenWithoutDisplay(); }
 
 private slots:
     void initTestCase();

@@ -1,5 +1,6 @@
 // The controls of ui/tk_*.h: when their handlers run, and when not.
 
+#include "ui_test_env.h"
 #include "fake_dialogs.h"
 
 #include "model/errors.h"
@@ -70,6 +71,9 @@ public:
 
 class TestToolkit : public QObject {
     Q_OBJECT
+
+public:
+    static void initMain() { UseOffscreenWithoutDisplay(); }
 
 private slots:
     void init() { dialogs_ = std::make_unique<FakeDialogs>(); scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_); }
