@@ -43,6 +43,11 @@ struct Line {
 
 Line Classify(std::string_view text)
 {
+    // A byte-order mark from a hand edit in a Windows editor must not hide
+    // the first section line. It stays in the line, so the file is written
+    // back as it was.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     const std::string_view trimmed = Trim(text);
     if (trimmed.empty())
         return {LineKind::Blank, {}, {}};
@@ -87,7 +92,8 @@ void CheckNames(std::string_view section, std::string_view key)
     if (section.find_first_of("\r\n") != std::string_view::npos)
         throw std::invalid_argument("INI section name holds a line break");
     if (key.empty() || key.find_first_of("=\r\n") != std::string_view::npos
-        || key.front() == ';' || key.front() == '#' || key.front() == '[')
+        || key.front() == ';' || key.front() == '#' || key.front() == '['
+        || key.substr(0, 3) == "\xEF\xBB\xBF")
         throw std::invalid_argument("INI key is empty or not a plain name");
 }
 
@@ -110,11 +116,6 @@ IniStore IniStore::FromText(std::string_view text)
 
 void IniStore::Load(std::string_view text)
 {
-    // A byte-order mark from a hand edit in a Windows editor would hide the
-    // first section line.
-    while (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-
     // Blank lines at the end of the text before a section line, and at the
     // end of the file, only separate; they are dropped here and the writer
     // puts exactly one empty line between sections. Blank lines followed by

@@ -223,8 +223,11 @@ TEST_F(IniStoreFile, StoreWithoutNameIsNeverSaved)
 TEST_F(IniStoreFile, ReadsTheFileAsItIsOnDisk)
 {
     WriteBytes(Path("p.ini"), "\xEF\xBB\xBF[ReceptiveField]\r\nDistanceToSoma=5\r\n");
-    const IniStore store(Path("p.ini"));
+    IniStore store(Path("p.ini"));
     EXPECT_EQ(store.ReadFloat("ReceptiveField", "DistanceToSoma", 18, '.'), 5);
+    // A byte-order mark does not hide the first section, and stays.
+    store.WriteInteger("ReceptiveField", "DistanceToSoma", 6);
+    EXPECT_EQ(ReadBytes(Path("p.ini")), "\xEF\xBB\xBF[ReceptiveField]\nDistanceToSoma=6\n");
 }
 
 // Damaged or hostile files give defaults for what they do not hold, quickly,
