@@ -3,6 +3,7 @@
 #include "model/decimal_text.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace tessivo {
 
@@ -116,10 +117,10 @@ IniStore IniStore::FromText(std::string_view text)
 
 void IniStore::Load(std::string_view text)
 {
-    // Blank lines at the end of the text before a section line, and at the
-    // end of the file, only separate; they are dropped here and the writer
-    // puts exactly one empty line between sections. Blank lines followed by
-    // more lines of the same section are content and stay.
+    // Blank lines right before a section line, at the start and at the end
+    // of the file only separate: they are dropped here, and the text keeps
+    // exactly one empty line before every section line but the first. Blank
+    // lines followed by more lines of the same section are content and stay.
     lines_.clear();
     lines_.reserve(text.size() + 1);
     std::size_t pendingBlanksBegin = std::string_view::npos;
