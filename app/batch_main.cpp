@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,5 +28,6 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication application(argc, argv);
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    return tessivo::batch::Run(arguments, std::cout, std::cerr, tessivo::SystemDecimalSeparator());
+    return tessivo::batch::Run(arguments, std::cout, std::cerr, tessivo::SystemDecimalSeparator(),
+                               isatty(STDERR_FILENO) != 0);
 }

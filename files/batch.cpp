@@ -2,8 +2,10 @@
 
 #include "files/atomic_file.h"
 #include "files/export.h"
+#include "files/ini_store.h"
 #include "files/parameter_file.h"
 #include "files/parameter_repair.h"
+#include "files/sweep.h"
 #include "model/decimal_text.h"
 #include "model/errors.h"
 #include "model/simulation.h"
@@ -15,7 +17,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <ostream>
+#include <thread>
 
 namespace tessivo::batch {
 
@@ -23,6 +27,7 @@ namespace {
 
 const char* const kUsage =
     R"(Usage: tessivo-batch [--params FILE] [--set KEY=VALUE]... [--experiment]
+                     [--sweep KEY=FROM:TO:STEP] [--jobs N]
                      [--format png|jpg|bmp] --out DIR
 
 Computes the receptive field, the stimulus and the PSTH of one neuron, as the
@@ -40,6 +45,16 @@ also writes:
 
   experiment.EXT        the experiment plot
   experiment.csv        radius,average_spike_frequency; one line per radius
+
+With --sweep it computes one PSTH per value of one parameter, FROM, FROM +
+STEP, ... up to TO, every other parameter as given, and averages each over
+bins PSTHBegin .. PSTHEnd - 1 as the experiment does; it writes
+
+  sweep.csv             KEY,average_spike_frequency; one line per value
+  sweep.EXT             the tuning curve, swept value across
+
+Every run also writes parameters.txt, a parameter file that given back with
+--params reproduces the run.
 
 Options:
   --params FILE     read a neuron parameter file, as "Load neuron parameters"
@@ -63,14 +78,28 @@ Options:
   --experiment      also run the variable-radius experiment; an averaging
                     range whose end lies before its begin is swapped, and
                     both are held inside 0..StimulusOffBin
+  --sweep KEY=FROM:TO:STEP
+                    sweep one of RadiusOfStimulus, StimulusRotationAngle,
+                    StimulusXOffset, StimulusYOffset, DistanceToSoma,
+                    Parameter1, Parameter2, ExponentialDecay,
+                    SpontaneousActivity, TimeScale; STEP above 0, FROM and TO
+                    inside the key's range, at most 10000 values
+  --jobs N          computations at once (default: the number of cores);
+                    the results are the same for any N
   --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
   --out DIR         the folder to write to (required)
   --help            show this text
 
 Standard output gets a summary, one Key=value line each (17 significant
 digits, point as decimal separator): BorderRadius, MaxDelay, StimulusOffTime,
-StimulusOffBin, ComputedBinCount, Covers. A stimulus that does not cover the
-receptive field is reported on standard error.
+StimulusOffBin, ComputedBinCount, Covers. After an experiment, or a sweep of
+RadiusOfStimulus, three readouts of the size tuning follow, each response
+taken relative to SpontaneousActivity: PeakRadius, PeakResponse (the largest
+average minus SpontaneousActivity) and SuppressionIndex (how much of the peak
+the largest measured radius gives up: (peak - last) / peak; left out, with a
+note on standard error, when the peak is not above the spontaneous
+activity). A stimulus that does not cover the receptive field is reported on
+standard error; a progress line goes there too when it is a terminal.
 
 Exit status: 0 done; 1 a computation failed (for example a division by zero
 when Parameter1 or Parameter2 is 0) or a file could not be written; 2 the
@@ -123,6 +152,8 @@ private:
 struct Options {
     std::string paramsFile;
     std::vector<std::string> sets;
+    std::string sweep;
+    int jobs = 0;
     bool experiment = false;
     ImageFileFormat format = ImageFileFormat::Png;
     std::string outDir;
@@ -143,7 +174,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             o.help = true;
         } else if (a == "--experiment") {
             o.experiment = true;
-        } else if (a == "--params" || a == "--set" || a == "--format" || a == "--out") {
+        } else if (a == "--params" || a == "--set" || a == "--format" || a == "--out"
+                   || a == "--sweep" || a == "--jobs") {
             const auto v = value(a.c_str());
             if (!v)
                 return a + " needs a value";
@@ -153,6 +185,14 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
                 o.sets.push_back(*v);
             else if (a == "--out")
                 o.outDir = *v;
+            else if (a == "--sweep")
+                o.sweep = *v;
+            else if (a == "--jobs") {
+                const auto jobs = ParseInteger(*v);
+                if (!jobs || *jobs < 1 || *jobs > 1024)
+                    return "--jobs takes a number from 1 to 1024, not \"" + *v + "\"";
+                o.jobs = *jobs;
+            }
             else if (Lower(*v) == "png")
                 o.format = ImageFileFormat::Png;
             else if (Lower(*v) == "jpg" || Lower(*v) == "jpeg")
@@ -234,8 +274,75 @@ std::optional<std::string> SetParameter(ModelState& state, const std::string& na
     return std::nullopt;
 }
 
+namespace {
+
+// Every key the load command reads, so that --params gives the run back.
+std::string ParameterFileText(const ModelState& s, char decimalSeparator)
+{
+    IniStore store;
+    store.WriteFloat(ini::kReceptiveField, ini::kRadiusOfReceptiveField, s.RadiusOfReceptiveField, decimalSeparator);
+    store.WriteFloat(ini::kReceptiveField, ini::kDistanceToSoma, s.DistanceToSoma, decimalSeparator);
+    store.WriteFloat(ini::kReceptiveField, ini::kExponentialDecay, s.ExponentialDecay, decimalSeparator);
+    store.WriteFloat(ini::kReceptiveField, ini::kParameter1, s.Parameter1, decimalSeparator);
+    store.WriteFloat(ini::kReceptiveField, ini::kParameter2, s.Parameter2, decimalSeparator);
+    store.WriteFloat(ini::kStimulus, ini::kRadiusOfStimulus, s.RadiusOfStimulus, decimalSeparator);
+    store.WriteFloat(ini::kStimulus, ini::kStimulusXOffset, s.StimulusXOffset, decimalSeparator);
+    store.WriteFloat(ini::kStimulus, ini::kStimulusYOffset, s.StimulusYOffset, decimalSeparator);
+    store.WriteInteger(ini::kStimulus, ini::kStimulusType, s.StimulusType);
+    store.WriteFloat(ini::kStimulus, ini::kStimulusRotationAngle, s.StimulusRotationAngle, decimalSeparator);
+    store.WriteInteger(ini::kStimulus, ini::kInvertedStimulus, s.InvertedStimulus);
+    store.WriteInteger(ini::kNeuronModelDemo, ini::kActivePage, s.ActivePage);
+    store.WriteFloat(ini::kPSTH, ini::kSpontaneousActivity, s.SpontaneousActivity, decimalSeparator);
+    store.WriteFloat(ini::kPSTH, ini::kTimeScale, s.TimeScale, decimalSeparator);
+    store.WriteInteger(ini::kCircularStimulusExperiment, ini::kStimulusOffBin, s.StimulusOffBin);
+    store.WriteInteger(ini::kCircularStimulusExperiment, ini::kPSTHBegin, s.PSTHBegin);
+    store.WriteInteger(ini::kCircularStimulusExperiment, ini::kPSTHEnd, s.PSTHEnd);
+    return store.Text();
+}
+
+// "\rsweep 12/106" on a terminal, ended by a line break when complete.
+std::function<void(int, int)> ProgressLine(std::ostream& err, bool show, const std::string& what)
+{
+    if (!show)
+        return {};
+    return [&err, what](int done, int total) {
+        err << '\r' << what << ' ' << done << '/' << total << (done == total ? "\n" : "") << std::flush;
+    };
+}
+
+// Messages of the points in order, then the first failure, if any.
+bool ReportPoints(const PointResults& results, std::ostream& err)
+{
+    for (const auto& messages : results.messages)
+        for (std::string m : messages) {
+            m.erase(std::remove(m.begin(), m.end(), '\r'), m.end());
+            err << m << '\n';
+        }
+    if (results.failedPoint >= 0) {
+        err << "tessivo-batch: " << results.failure << '\n';
+        return false;
+    }
+    return true;
+}
+
+void PrintSizeTuning(const std::vector<double>& radii, const std::vector<double>& averages,
+                     double spontaneousActivity, std::ostream& out, std::ostream& err)
+{
+    if (averages.empty())
+        return;
+    const SizeTuning t = AnalyseSizeTuning(averages, spontaneousActivity);
+    out << "PeakRadius=" << Exact(radii[size_t(t.peakIndex)]) << '\n'
+        << "PeakResponse=" << Exact(t.peakResponse) << '\n';
+    if (t.suppressionIndex)
+        out << "SuppressionIndex=" << Exact(*t.suppressionIndex) << '\n';
+    else
+        err << "No SuppressionIndex: the peak response is not above the spontaneous activity\n";
+}
+
+} // namespace
+
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-        char decimalSeparator)
+        char decimalSeparator, bool showProgress)
 {
     Options options;
     if (const auto problem = ParseArguments(arguments, options)) {
@@ -246,6 +353,19 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         out << kUsage;
         return 0;
     }
+    SweepRange sweep;
+    if (!options.sweep.empty()) {
+        if (const auto problem = ParseSweep(options.sweep, decimalSeparator, sweep)) {
+            err << "tessivo-batch: " << *problem << '\n';
+            return 2;
+        }
+    }
+    const int jobs = options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
+
+    // The workers build their models while this thread computes.
+    std::unique_ptr<PointPool> pool;
+    if (options.experiment || sweep.key)
+        pool = std::make_unique<PointPool>(sweep.key ? std::min(jobs, sweep.count) : jobs);
 
     ModelState state;
     if (!options.paramsFile.empty()) {
@@ -279,6 +399,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     try {
         if (!QDir().mkpath(QString::fromStdString(options.outDir)))
             throw FileError("Cannot create the folder " + options.outDir);
+        WriteFileAtomically(Join(options.outDir, "parameters.txt"), ParameterFileText(state, decimalSeparator));
 
         // Display mode, as the window computes on its PSTH page.
         state.PSTHDisplayMode = true;
@@ -298,23 +419,54 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         WriteFileAtomically(Join(options.outDir, "psth.txt"),
                             PSTHText(state.PSTH, PSTHTextForm::Comma, decimalSeparator));
 
+        // As the range track bars hold the averaging range: in order, within
+        // 0 .. StimulusOffBin of the computation just made.
+        if (state.PSTHEnd < state.PSTHBegin)
+            std::swap(state.PSTHBegin, state.PSTHEnd);
+        state.PSTHBegin = std::clamp(state.PSTHBegin, 0, std::max(state.StimulusOffBin, 0));
+        state.PSTHEnd = std::clamp(state.PSTHEnd, 0, std::max(state.StimulusOffBin, 0));
+
         if (options.experiment) {
-            // As the range track bars hold them: in order, within 0 .. StimulusOffBin.
-            if (state.PSTHEnd < state.PSTHBegin)
-                std::swap(state.PSTHBegin, state.PSTHEnd);
-            state.PSTHBegin = std::clamp(state.PSTHBegin, 0, std::max(state.StimulusOffBin, 0));
-            state.PSTHEnd = std::clamp(state.PSTHEnd, 0, std::max(state.StimulusOffBin, 0));
-            state.ActivePage = 4;
-            simulation.RunExperiment();
+            const PointResults results = pool->MeasureExperiment(state, ProgressLine(err, showProgress, "experiment"));
+            if (!ReportPoints(results, err))
+                return 1;
+            std::fill(state.ExperimentResults.begin(), state.ExperimentResults.end(), 0.0);
+            std::copy(results.averages.begin(), results.averages.end(), state.ExperimentResults.begin());
+            simulation.DrawExperimentPlot();
             WriteImageFile(images.ExperimentImage.Image(), Join(options.outDir, "experiment" + extension), format);
             std::string csv = "radius,average_spike_frequency\n";
-            // The radii the run measured: every whole radius below the field's.
-            int measured = 0;
-            while (measured < ExperimentLength && measured < state.RadiusOfReceptiveField)
-                ++measured;
-            for (int r = 0; r < measured; ++r)
-                csv += std::to_string(r) + "," + Exact(state.ExperimentResults[size_t(r)]) + "\n";
+            std::vector<double> radii;
+            for (size_t r = 0; r < results.averages.size(); ++r) {
+                radii.push_back(double(r));
+                csv += std::to_string(r) + "," + Exact(results.averages[r]) + "\n";
+            }
             WriteFileAtomically(Join(options.outDir, "experiment.csv"), csv);
+            PrintSizeTuning(radii, results.averages, state.SpontaneousActivity, out, err);
+        }
+
+        if (sweep.key) {
+            const ParameterKey* key = sweep.key;
+            const PointResults results = pool->Measure(
+                state, sweep.count,
+                [&](ModelState& s, int i) {
+                    s.*(key->real) = sweep.ValueAt(i);
+                    s.StimulusRotationRadians = DegreesToRadians(s.StimulusRotationAngle);
+                },
+                ProgressLine(err, showProgress, "sweep"));
+            if (!ReportPoints(results, err))
+                return 1;
+            std::vector<double> values;
+            std::string csv = std::string(key->key) + ",average_spike_frequency\n";
+            for (int i = 0; i < sweep.count; ++i) {
+                values.push_back(sweep.ValueAt(i));
+                csv += Exact(values.back()) + "," + Exact(results.averages[size_t(i)]) + "\n";
+            }
+            WriteFileAtomically(Join(options.outDir, "sweep.csv"), csv);
+            ImageBuffer plot(ImageWidth, ImageHeight);
+            DrawSweepPlot(plot, values, results.averages, decimalSeparator);
+            WriteImageFile(plot.Image(), Join(options.outDir, "sweep" + extension), format);
+            if (key->real == &ModelState::RadiusOfStimulus)
+                PrintSizeTuning(values, results.averages, state.SpontaneousActivity, out, err);
         }
     } catch (const std::exception& e) {
         err << "tessivo-batch: " << e.what() << '\n';

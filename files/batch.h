@@ -37,8 +37,9 @@ std::optional<std::string> SetParameter(ModelState& state, const std::string& na
 
 // Runs the tool with the arguments after the program name. Returns the exit
 // status: 0 done, 1 a computation or a file failed, 2 the arguments were refused.
+// showProgress: a progress line on err (for a terminal).
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-        char decimalSeparator);
+        char decimalSeparator, bool showProgress = false);
 
 } // namespace batch
 } // namespace tessivo

@@ -36,6 +36,12 @@ GridGeometry::GridGeometry()
         }
     }
     groupStart.push_back(PixelCount);
+    groupOfSquaredDistance.assign(size_t(maxSquaredDistance) + 1, -1);
+    for (size_t g = 0; g < distinctSquaredDistance.size(); ++g)
+        groupOfSquaredDistance[size_t(distinctSquaredDistance[g])] = std::int32_t(g);
+    pixelGroup.resize(PixelCount);
+    for (int idx = 0; idx < PixelCount; ++idx)
+        pixelGroup[size_t(idx)] = groupOfSquaredDistance[size_t(pixelSquaredDistance[size_t(idx)])];
     pixelsByDistance.resize(PixelCount);
     for (int idx = 0; idx < PixelCount; ++idx)
         pixelsByDistance[size_t(count[size_t(pixelSquaredDistance[idx])]++)] = idx;

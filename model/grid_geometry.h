@@ -23,6 +23,10 @@ struct GridGeometry {
     // pixelsByDistance[groupStart[g] .. groupStart[g + 1]).
     std::vector<std::int32_t> pixelsByDistance;
     std::vector<std::int32_t> groupStart;
+    // Index of each pixel's distinct distance, column-major, and the index of
+    // each squared distance (-1 for those that do not occur).
+    std::vector<std::int32_t> pixelGroup;
+    std::vector<std::int32_t> groupOfSquaredDistance;
     // Column and row of each pixel of pixelsByDistance.
     std::vector<std::int16_t> byDistanceX;
     std::vector<std::int16_t> byDistanceY;

@@ -20,6 +20,29 @@ ModelState::ModelState()
     Initialise();
 }
 
+void ModelState::CopyParametersFrom(const ModelState& o)
+{
+    RadiusOfReceptiveField = o.RadiusOfReceptiveField;
+    DistanceToSoma = o.DistanceToSoma;
+    ExponentialDecay = o.ExponentialDecay;
+    Parameter1 = o.Parameter1;
+    Parameter2 = o.Parameter2;
+    RadiusOfStimulus = o.RadiusOfStimulus;
+    StimulusXOffset = o.StimulusXOffset;
+    StimulusYOffset = o.StimulusYOffset;
+    StimulusType = o.StimulusType;
+    StimulusRotationAngle = o.StimulusRotationAngle;
+    StimulusRotationRadians = o.StimulusRotationRadians;
+    InvertedStimulus = o.InvertedStimulus;
+    SpontaneousActivity = o.SpontaneousActivity;
+    TimeScale = o.TimeScale;
+    StimulusOffBin = o.StimulusOffBin;
+    PSTHBegin = o.PSTHBegin;
+    PSTHEnd = o.PSTHEnd;
+    ActivePage = o.ActivePage;
+    LinuxGraphicsEngine = o.LinuxGraphicsEngine;
+}
+
 void ModelState::Initialise()
 {
     LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
@@ -51,10 +74,12 @@ void ModelState::Initialise()
     PSTHInProgress = false;
     DelayOrderValid = false;
 
+    // Fresh arrays come zeroed; only arrays in use are zeroed by hand.
     auto allocate = [](auto& array, size_t length) {
-        using Element = typename std::decay_t<decltype(array)>::value_type;
+        using Array = std::decay_t<decltype(array)>;
+        using Element = typename Array::value_type;
         if (array.size() != length)
-            array.assign(length, Element{});
+            array = Array(length);
         else
             std::fill(array.begin(), array.end(), Element{});
     };

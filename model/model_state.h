@@ -3,6 +3,8 @@
 // derived values, per-pixel and per-bin arrays, and the flags that say which
 // result no longer matches the parameters.
 
+#include "model/zeroed_array.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +55,10 @@ struct ModelState {
     ModelState();
     ModelState(const ModelState&) = delete;
     ModelState& operator=(const ModelState&) = delete;
+
+    // Takes over the parameters (and the rotation in radians) of another
+    // state, nothing else: a second model computing the same neuron.
+    void CopyParametersFrom(const ModelState& other);
 
     // Puts every value back to its start-up state, in the documented order.
     // Arrays keep their storage; only their contents are zeroed.
@@ -112,15 +118,15 @@ struct ModelState {
 
     // Arrays, allocated once and never resized.
     std::vector<double> RadialProfile;
-    std::vector<double> SomaDistance;
-    std::vector<double> Delay;
-    std::vector<std::int32_t> DelayOrder;
-    std::vector<double> Weight;
-    std::vector<double> SecondWeight;
-    std::vector<double> Stimulus;
-    std::vector<double> SortedStimulusWeight;
-    std::vector<double> SortedStimulusSecondWeight;
-    std::vector<double> SortedStimulus;
+    PixelArray<double> SomaDistance;
+    PixelArray<double> Delay;
+    PixelArray<std::int32_t> DelayOrder;
+    PixelArray<double> Weight;
+    PixelArray<double> SecondWeight;
+    PixelArray<double> Stimulus;
+    PixelArray<double> SortedStimulusWeight;
+    PixelArray<double> SortedStimulusSecondWeight;
+    PixelArray<double> SortedStimulus;
     std::vector<double> PSTH;
     std::vector<double> ExperimentResults;
 

@@ -52,13 +52,16 @@ private:
 struct Simulation::Workspace {
     const GridGeometry& grid = GridGeometry::Get();
 
-    // Per squared distance q (indexed by q): the receptive field's values
-    // and the pixel colour, valid for the parameters in fieldKey.
+    // Per distinct distance g of the grid: the receptive field's values,
+    // valid for the parameters in fieldKey; the pixel colour by squared
+    // distance, for painting row by row.
     std::vector<double> somaDistance;
     std::vector<double> delay;
     std::vector<double> weight;
     std::vector<double> secondWeight;
-    std::vector<Color> color;
+    std::vector<Color> colorBySquaredDistance;
+    // Experiment steps: lit pixels of each distance.
+    std::vector<int> litCount;
     // Number of distinct distances inside the field (a prefix of the grid's
     // distinct distances) and the pixels they hold.
     int insideGroups = 0;
@@ -78,11 +81,6 @@ struct Simulation::Workspace {
     std::vector<int> insideFirstRow;
     std::vector<int> insideLastRow;
 
-    // Experiment fast path: lit flags of the inside pixels in distance order.
-    std::vector<unsigned char> insideLit;
-    // The lit pixels that reach the soma, in delay order, for one PSTH.
-    std::vector<double> litDelay;
-    std::vector<double> litWeight;
 
     // Inputs of the last experiment step that was computed without arrays and
     // images; they are brought up to date from these when anything needs them.
@@ -97,17 +95,15 @@ struct Simulation::Workspace {
 
     Workspace()
     {
-        const size_t tableSize = size_t(grid.maxSquaredDistance) + 1;
-        somaDistance.assign(tableSize, -1.0);
-        delay.assign(tableSize, 0.0);
-        weight.assign(tableSize, 0.0);
-        secondWeight.assign(tableSize, 0.0);
-        color.assign(tableSize, kBlack);
+        const size_t groups = grid.distinctSquaredDistance.size();
+        somaDistance.assign(groups, -1.0);
+        delay.assign(groups, 0.0);
+        weight.assign(groups, 0.0);
+        secondWeight.assign(groups, 0.0);
+        litCount.assign(groups, 0);
+        colorBySquaredDistance.assign(size_t(grid.maxSquaredDistance) + 1, kBlack);
         insideFirstRow.assign(ImageWidth, 0);
         insideLastRow.assign(ImageWidth, -1);
-        insideLit.assign(PixelCount, 0);
-        litDelay.assign(PixelCount, 0.0);
-        litWeight.assign(PixelCount, 0.0);
     }
 };
 
@@ -255,10 +251,10 @@ void Simulation::ComputeField()
         if (d <= border && d <= fieldRadius) {
             const double sd = std::sqrt(d * d + d2);
             const double wt = std::exp(-sd * decay) * std::cos(k * sd);
-            w.somaDistance[size_t(q)] = sd;
-            w.delay[size_t(q)] = sd / speed;
-            w.weight[size_t(q)] = wt;
-            w.secondWeight[size_t(q)] = std::exp(-2 * sd * decay) * wt;
+            w.somaDistance[g] = sd;
+            w.delay[g] = sd / speed;
+            w.weight[g] = wt;
+            w.secondWeight[g] = std::exp(-2 * sd * decay) * wt;
             double v = 10 * wt;
             if (v > 1)
                 v = 1;
@@ -268,15 +264,15 @@ void Simulation::ComputeField()
             w.insideGroups = int(g) + 1;
             w.insideMaxSquaredDistance = q;
         } else {
-            w.somaDistance[size_t(q)] = -1;
-            w.delay[size_t(q)] = 0;
-            w.weight[size_t(q)] = 0;
-            w.secondWeight[size_t(q)] = 0;
+            w.somaDistance[g] = -1;
+            w.delay[g] = 0;
+            w.weight[g] = 0;
+            w.secondWeight[g] = 0;
             c = kBlack;
         }
         if (std::fabs(d - border) <= 1)
             c = kBlue;
-        w.color[size_t(q)] = c;
+        w.colorBySquaredDistance[size_t(q)] = c;
     }
     w.insidePixels = grid.groupStart[size_t(w.insideGroups)];
 
@@ -312,7 +308,7 @@ void Simulation::FillFieldArrays()
     ModelState& s = state_;
     Workspace& w = *work_;
     const bool onlyDelay = w.fieldArraysCurrent && w.arraysResets == s.ArraysResets;
-    const std::int32_t* q = w.grid.pixelSquaredDistance.data();
+    const std::int32_t* group = w.grid.pixelGroup.data();
     for (int x = 0; x < ImageWidth; ++x) {
         const int base = PixelIndex(x, 0);
         const int first = w.insideFirstRow[size_t(x)];
@@ -334,13 +330,13 @@ void Simulation::FillFieldArrays()
         fillOutside(0, first);
         fillOutside(last + 1, ImageHeight);
         for (int idx = base + first; idx <= base + last; ++idx) {
-            const size_t qi = size_t(q[idx]);
-            s.Delay[size_t(idx)] = w.delay[qi];
+            const size_t g = size_t(group[idx]);
+            s.Delay[size_t(idx)] = w.delay[g];
             if (onlyDelay)
                 continue;
-            s.SomaDistance[size_t(idx)] = w.somaDistance[qi];
-            s.Weight[size_t(idx)] = w.weight[qi];
-            s.SecondWeight[size_t(idx)] = w.secondWeight[qi];
+            s.SomaDistance[size_t(idx)] = w.somaDistance[g];
+            s.Weight[size_t(idx)] = w.weight[g];
+            s.SecondWeight[size_t(idx)] = w.secondWeight[g];
         }
     }
     w.fieldArraysCurrent = true;
@@ -360,7 +356,7 @@ void Simulation::PaintReceptiveField()
             const int dy = cy - y;
             for (int x = 0; x < ImageWidth; ++x) {
                 const int dx = cx - x;
-                image.SetPixel(x, y, w.color[size_t(dx * dx + dy * dy)]);
+                image.SetPixel(x, y, w.colorBySquaredDistance[size_t(dx * dx + dy * dy)]);
             }
         }
         image.EndUpdate();
@@ -374,7 +370,7 @@ void Simulation::PaintReceptiveField()
         unsigned char* pixel = row;
         for (int x = 0; x < ImageWidth; ++x, pixel += ImageBuffer::BytesPerPixel()) {
             const int dx = cx - x;
-            StoreRaw(pixel, w.color[size_t(dx * dx + dy * dy)]);
+            StoreRaw(pixel, w.colorBySquaredDistance[size_t(dx * dx + dy * dy)]);
         }
     }
     image.EndUpdate();
@@ -620,15 +616,20 @@ void Simulation::CalculatePSTH()
     if (!quiet_)
         view_.SetAveragingRangeBounds(s.StimulusOffBin);
 
-    // The sorted positions of lit pixels that reach the soma after switch-on.
-    const double* delay = s.Delay.data();
-    const double* sortedStimulus = s.SortedStimulus.data();
-    const double* sortedWeight = s.SortedStimulusWeight.data();
-    SweepBins([&](auto&& visit) {
-        for (int k = s.FirstPositiveDelayIndex; k < PixelCount; ++k)
-            if (sortedStimulus[k] > 0)
-                visit(delay[k], sortedWeight[k]);
-    });
+    // The sorted positions from the first positive delay on; each lit one
+    // arrives once.
+    struct Positions {
+        const double* delays;
+        const double* weights;
+        const double* stimulus;
+        int first;
+        int size() const { return PixelCount - first; }
+        double delay(int i) const { return delays[first + i]; }
+        double weight(int i) const { return weights[first + i]; }
+        int repeats(int i) const { return stimulus[first + i] > 0 ? 1 : 0; }
+    } positions{s.Delay.data(), s.SortedStimulusWeight.data(), s.SortedStimulus.data(),
+                s.FirstPositiveDelayIndex};
+    SweepBins(positions);
     FinishPSTH();
 }
 
@@ -682,7 +683,7 @@ void Simulation::BuildDelayOrder()
     for (int j = 0; j < w.insidePixels; ++j, ++k) {
         const int idx = byDistance[j];
         order[k] = idx;
-        const double d = w.delay[size_t(grid.pixelSquaredDistance[size_t(idx)])];
+        const double d = w.delay[size_t(grid.pixelGroup[size_t(idx)])];
         delay[k] = d;
         sortedWeight[k] = weight[idx] * stimulus[idx];
         sortedSecond[k] = second[idx] * stimulus[idx];
@@ -712,27 +713,20 @@ void Simulation::ComputeTimes()
         s.ComputedBinCount = PSTHLength;
 }
 
-template <typename ForEachLit>
-void Simulation::SweepBins(ForEachLit&& forEachLit)
+template <typename Arrivals>
+void Simulation::SweepBins(const Arrivals& arrivals)
 {
-    // One pass over the lit pixels in delay order carries the running
-    // response from bin to bin. The additions happen in the same order as a
-    // fresh sum per bin would make them, so every bin is the same number.
+    // One pass over the arrivals in delay order carries the running response
+    // from bin to bin. The additions happen in the same order as a fresh sum
+    // per bin would make them, so every bin is the same number. An arrival
+    // that repeats (equal pixels) adds its weight once per pixel, as the
+    // pixels would one after another.
     ModelState& s = state_;
     double* psth = s.PSTH.data();
     const int bins = s.ComputedBinCount;
     const double timeScale = s.TimeScale;
     const double offTime = s.StimulusOffTime;
-
-    // Collect the lit (delay, weight) pairs once; both phases walk them.
-    auto& delays = work_->litDelay;
-    auto& weights = work_->litWeight;
-    int count = 0;
-    forEachLit([&](double d, double wt) {
-        delays[size_t(count)] = d;
-        weights[size_t(count)] = wt;
-        ++count;
-    });
+    const int count = arrivals.size();
 
     int j = 1;
     double response = 0;
@@ -741,8 +735,9 @@ void Simulation::SweepBins(ForEachLit&& forEachLit)
         const double t = j * timeScale;
         if (!(t <= offTime))
             break;
-        while (next < count && delays[size_t(next)] <= t)
-            response += weights[size_t(next++)];
+        for (; next < count && arrivals.delay(next) <= t; ++next)
+            for (int r = arrivals.repeats(next); r > 0; --r)
+                response += arrivals.weight(next);
         psth[j] = response;
         s.ResponseAtStimulusOff = psth[j];
     }
@@ -751,8 +746,9 @@ void Simulation::SweepBins(ForEachLit&& forEachLit)
     for (; j < bins; ++j) {
         const double t = j * timeScale;
         const double elapsed = t - offTime;
-        while (next < count && delays[size_t(next)] <= elapsed)
-            response -= weights[size_t(next++)];
+        for (; next < count && arrivals.delay(next) <= elapsed; ++next)
+            for (int r = arrivals.repeats(next); r > 0; --r)
+                response -= arrivals.weight(next);
         psth[j] = response;
     }
     for (int b = 0; b < PSTHLength; ++b)
@@ -1009,6 +1005,18 @@ void Simulation::RunExperiment()
     DrawExperimentPlot();
 }
 
+double Simulation::MeasureAverage()
+{
+    ModelState& s = state_;
+    {
+        ScopedValue<bool> experimentMode(s.PSTHDisplayMode, false);
+        ExperimentStep();
+    }
+    return s.ExperimentIndex >= 0 && s.ExperimentIndex < ExperimentLength
+               ? s.ExperimentResults[size_t(s.ExperimentIndex)]
+               : 0.0;
+}
+
 void Simulation::ExperimentStep()
 {
     if (!ExperimentStepFast())
@@ -1058,42 +1066,53 @@ bool Simulation::ExperimentStepFast()
     const int cx = ImageWidth / 2 + Floor(s.StimulusXOffset);
     const int cy = ImageHeight / 2 - Floor(s.StimulusYOffset);
     const bool inverted = s.InvertedStimulus != 0;
+    // Lit pixels per distance inside the field: the arrivals of this step.
     const std::int16_t* column = grid.byDistanceX.data();
     const std::int16_t* row = grid.byDistanceY.data();
-    unsigned char* litFlags = w.insideLit.data();
+    const std::int32_t* groupStart = grid.groupStart.data();
+    int* litCount = w.litCount.data();
     if (s.StimulusType == CircularStimulus) {
         const long long threshold = SpotSquaredRadius(s.RadiusOfStimulus);
-        for (int j = 0; j < w.insidePixels; ++j) {
-            const long long sx = cx - column[j];
-            const long long sy = cy - row[j];
-            litFlags[j] = (sx * sx + sy * sy <= threshold) != inverted;
+        for (int g = 0; g < w.insideGroups; ++g) {
+            int lit = 0;
+            for (int j = groupStart[g]; j < groupStart[g + 1]; ++j) {
+                const long long sx = cx - column[j];
+                const long long sy = cy - row[j];
+                lit += (sx * sx + sy * sy <= threshold) != inverted;
+            }
+            litCount[g] = lit;
         }
     } else {
         const double theta = s.StimulusRotationRadians;
         const double cosTheta = std::cos(theta);
         const double sinTheta = std::sin(theta);
         const double width = s.GratingStripeWidth;
-        for (int j = 0; j < w.insidePixels; ++j) {
-            const int sx = cx - column[j];
-            const int sy = cy - row[j];
-            const double u = cosTheta * sx - sinTheta * sy;
-            litFlags[j] = IsEven(std::nearbyint(u / width)) != inverted;
+        for (int g = 0; g < w.insideGroups; ++g) {
+            int lit = 0;
+            for (int j = groupStart[g]; j < groupStart[g + 1]; ++j) {
+                const int sx = cx - column[j];
+                const int sy = cy - row[j];
+                const double u = cosTheta * sx - sinTheta * sy;
+                lit += IsEven(std::nearbyint(u / width)) != inverted;
+            }
+            litCount[g] = lit;
         }
     }
 
-    // Groups of equal distance share delay and weight.
-    const std::int32_t* groupStart = grid.groupStart.data();
-    const std::int32_t* groupDistance = grid.distinctSquaredDistance.data();
+    // Arrivals start at the first positive delay (the centre's delay is 0
+    // with the soma in the plane), or at the very first position when no
+    // delay is positive, as the sorted positions do.
+    int firstArriving = 0;
+    while (firstArriving < w.insideGroups && !(w.delay[size_t(firstArriving)] > 0))
+        ++firstArriving;
+    const int firstPositive = firstArriving;
+    if (firstArriving == w.insideGroups)
+        firstArriving = 0;
     s.MinLitDelay = 0;
-    for (int g = 0; g < w.insideGroups && s.MinLitDelay == 0; ++g) {
-        const double d = w.delay[size_t(groupDistance[g])];
-        if (!(d > 0))
-            continue;
-        for (int j = groupStart[g]; j < groupStart[g + 1]; ++j) {
-            if (litFlags[j]) {
-                s.MinLitDelay = d;
-                break;
-            }
+    for (int g = firstPositive; g < w.insideGroups; ++g) {
+        if (litCount[g] > 0) {
+            s.MinLitDelay = w.delay[size_t(g)];
+            break;
         }
     }
     if (s.MinLitDelay == 0)
@@ -1103,18 +1122,18 @@ bool Simulation::ExperimentStepFast()
     std::fill(s.PSTH.begin(), s.PSTH.end(), 0.0);
     ComputeTimes();
     view_.SetAveragingRangeBounds(s.StimulusOffBin);
-    SweepBins([&](auto&& visit) {
-        for (int g = 0; g < w.insideGroups; ++g) {
-            const size_t q = size_t(groupDistance[g]);
-            const double d = w.delay[q];
-            if (!(d > 0))
-                continue;
-            const double wt = w.weight[q];
-            for (int j = groupStart[g]; j < groupStart[g + 1]; ++j)
-                if (litFlags[j])
-                    visit(d, wt);
-        }
-    });
+    struct Groups {
+        const double* delays;
+        const double* weights;
+        const int* lit;
+        int first;
+        int last;
+        int size() const { return last - first; }
+        double delay(int i) const { return delays[first + i]; }
+        double weight(int i) const { return weights[first + i]; }
+        int repeats(int i) const { return lit[first + i]; }
+    } groups{w.delay.data(), w.weight.data(), litCount, firstArriving, w.insideGroups};
+    SweepBins(groups);
     FinishPSTH();
 
     w.pending = true;

@@ -44,6 +44,12 @@ public:
     // plot (the range swap and the controls' states are the window's).
     void RunExperiment();
 
+    // One experiment step for the current parameters: a PSTH computation in
+    // experiment mode whose average goes into ExperimentResults[ExperimentIndex]
+    // and is returned. Like the experiment's own steps it may leave the arrays
+    // and images to be filled in later (see CompletePendingWork).
+    double MeasureAverage();
+
     // Plots of the current PSTH and ExperimentResults (used by the
     // computations above; public for the command-line tool and the tests).
     void DrawPSTHPlot();
@@ -77,8 +83,8 @@ private:
     void ClearPSTHOutputs();
     void BuildDelayOrder();
     void ComputeTimes();
-    template <typename ForEachLit>
-    void SweepBins(ForEachLit&& forEachLit);
+    template <typename Arrivals>
+    void SweepBins(const Arrivals& arrivals);
     void FinishPSTH();
     double ExperimentAverage() const;
     void ExperimentStep();

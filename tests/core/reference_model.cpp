@@ -74,7 +74,7 @@ int Brighten(int channel, int brightening)
 }
 
 // Exchanges two elements of the delays and the same two of the order.
-void Exchange(std::vector<double>& delay, std::vector<std::int32_t>& order, int i, int j)
+void Exchange(double* delay, std::int32_t* order, int i, int j)
 {
     std::swap(delay[i], delay[j]);
     std::swap(order[i], order[j]);
@@ -86,7 +86,7 @@ void Exchange(std::vector<double>& delay, std::vector<std::int32_t>& order, int 
 // such as the zeros outside the field, split evenly); the pivot then goes
 // between the two parts. Ranges with last - first <= 15 are left for the
 // insertion pass.
-void QuickSort(std::vector<double>& delay, std::vector<std::int32_t>& order, int first, int last)
+void QuickSort(double* delay, std::int32_t* order, int first, int last)
 {
     if (last - first <= 15)
         return;
@@ -112,9 +112,8 @@ void QuickSort(std::vector<double>& delay, std::vector<std::int32_t>& order, int
 }
 
 // One insertion-sort pass over the whole array, carrying the order along.
-void InsertionSort(std::vector<double>& delay, std::vector<std::int32_t>& order)
+void InsertionSort(double* delay, std::int32_t* order, int count)
 {
-    const int count = static_cast<int>(delay.size());
     for (int i = 1; i < count; ++i) {
         const double key = delay[i];
         const std::int32_t keyOrder = order[i];
@@ -329,10 +328,10 @@ void CreateStimulus(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer
     s.PSTHStale = true;
 }
 
-void SortDelays(std::vector<double>& delay, std::vector<std::int32_t>& order)
+void SortDelays(double* delay, std::int32_t* order, int count)
 {
-    QuickSort(delay, order, 0, static_cast<int>(delay.size()) - 1);
-    InsertionSort(delay, order);
+    QuickSort(delay, order, 0, count - 1);
+    InsertionSort(delay, order, count);
 }
 
 bool CalculatePSTH(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer& stimulusImage)

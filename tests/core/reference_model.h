@@ -42,7 +42,12 @@ bool CalculatePSTH(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer&
 // swapped to the front as pivot, ranges of 16 elements or fewer left alone)
 // followed by one insertion-sort pass over the whole array; every move of a
 // delay is applied to order as well. Both arrays must have the same length.
-void SortDelays(std::vector<double>& delay, std::vector<std::int32_t>& order);
+void SortDelays(double* delay, std::int32_t* order, int count);
+template <typename Delays, typename Order>
+void SortDelays(Delays& delay, Order& order)
+{
+    SortDelays(delay.data(), order.data(), static_cast<int>(delay.size()));
+}
 
 // The variable-radius experiment without its window: offsets to 0,
 // experiment mode, then for radius 0, 1, 2, ... while the radius is below

@@ -113,7 +113,7 @@ TEST_F(ReceptiveField, NoDecayMakesBothWeightsEqual)
 TEST_F(ReceptiveField, ZeroWaveParameterFailsBeforeChangingAnything)
 {
     simulation.CalculatePSTH();
-    const std::vector<double> weights = state.Weight;
+    const auto weights = state.Weight;
     const QImage before = images.ReceptiveFieldImage.Snapshot();
     const bool stimulusStale = state.StimulusStale;
 
@@ -188,7 +188,7 @@ TEST_F(Stimulus, InversionGivesTheComplement)
         state.StimulusType = type;
         state.InvertedStimulus = 0;
         simulation.CreateStimulus();
-        const std::vector<double> normal = state.Stimulus;
+        const auto normal = state.Stimulus;
         state.InvertedStimulus = 5; // any non-zero value inverts
         simulation.CreateStimulus();
         for (int i = 0; i < PixelCount; ++i)
@@ -254,7 +254,7 @@ TEST_F(Stimulus, BrighteningOfLitPixels)
 TEST_F(Stimulus, ZeroWidthGratingFailsAndLeavesTheImageUsable)
 {
     simulation.CreateStimulus();
-    const std::vector<double> before = state.Stimulus;
+    const auto before = state.Stimulus;
     state.StimulusType = GratingStimulus;
     state.RadiusOfStimulus = 0;
     try {

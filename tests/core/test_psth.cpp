@@ -250,6 +250,7 @@ std::vector<ParameterSet> ParameterTable()
     add("far_soma", [](ParameterSet& p) { p.distanceToSoma = 50; p.radius = 120; });
     add("soma_in_the_plane", [](ParameterSet& p) { p.distanceToSoma = 0; p.radius = 5; p.yOffset = 0; });
     add("one_lobe_only", [](ParameterSet& p) { p.speed = 26; p.period = 15; });
+    add("one_lobe_soma_in_the_plane", [](ParameterSet& p) { p.speed = 26; p.period = 15; p.distanceToSoma = 0; p.yOffset = 0; });
     add("no_decay", [](ParameterSet& p) { p.decay = 0; p.speed = 3.7; p.period = 9.25; });
     add("strong_decay_slow", [](ParameterSet& p) { p.decay = 0.9; p.speed = 0.5; p.period = 40; });
     add("whole_grid", [](ParameterSet& p) { p.radius = 600; p.timeScale = 0.05; });

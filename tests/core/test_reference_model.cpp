@@ -141,7 +141,7 @@ TEST_F(ReferenceModel, ProfileWithOneSignChangeLeavesOnlyTheCentre)
 TEST_F(ReferenceModel, ZeroWaveParameterFailsBeforeAnythingChanges)
 {
     ref::CreateNeuron(s, rf);
-    const std::vector<double> weight = s.Weight;
+    const auto weight = s.Weight;
     const QImage before = rf.Snapshot();
 
     for (int which : {1, 2}) {
@@ -205,7 +205,7 @@ TEST_F(ReferenceModel, DefaultSpotAndItsInversion)
         }
     }
 
-    const std::vector<double> normal = s.Stimulus;
+    const auto normal = s.Stimulus;
     s.InvertedStimulus = 1;
     ref::CreateStimulus(s, rf, stim);
     for (int i = 0; i < PixelCount; ++i)
@@ -239,7 +239,7 @@ TEST_F(ReferenceModel, GratingOfZeroWidthFailsAtTheFirstPixel)
         s.StimulusType = CircularStimulus;
         s.RadiusOfStimulus = 36;
         ref::CreateStimulus(s, rf, stim);
-        const std::vector<double> before = s.Stimulus;
+        const auto before = s.Stimulus;
 
         s.StimulusType = GratingStimulus;
         s.RadiusOfStimulus = 0;
@@ -282,7 +282,7 @@ TEST_F(ReferenceModel, CanvasAndRawPixelPassesPaintTheSameBytes)
 
         s.LinuxGraphicsEngine = 1;
         ref::CreateStimulus(s, rf, stim);
-        const std::vector<double> rawStimulus = s.Stimulus;
+        const auto rawStimulus = s.Stimulus;
         ImageBuffer rawField(ImageWidth, ImageHeight), rawStim(ImageWidth, ImageHeight);
         rawField.Assign(rf);
         rawStim.Assign(stim);
@@ -363,7 +363,7 @@ TEST_F(ReferenceModel, PSTHTimingFollowsTheTimeScale)
 TEST_F(ReferenceModel, PSTHSortsTheDelaysOfTheCurrentField)
 {
     ref::CreateStimulus(s, rf, stim);
-    const std::vector<double> delay = s.Delay;
+    const auto delay = s.Delay;
     ref::CalculatePSTH(s, rf, stim);
 
     ASSERT_TRUE(std::is_sorted(s.Delay.begin(), s.Delay.end()));
