@@ -629,7 +629,7 @@ void Simulation::CalculatePSTH()
         int repeats(int i) const { return stimulus[first + i] > 0 ? 1 : 0; }
     } positions{s.Delay.data(), s.SortedStimulusWeight.data(), s.SortedStimulus.data(),
                 s.FirstPositiveDelayIndex};
-    SweepBins(positions);
+    SweepBins(positions, PSTHLength);
     FinishPSTH();
 }
 
@@ -714,7 +714,7 @@ void Simulation::ComputeTimes()
 }
 
 template <typename Arrivals>
-void Simulation::SweepBins(const Arrivals& arrivals)
+void Simulation::SweepBins(const Arrivals& arrivals, int binLimit)
 {
     // One pass over the arrivals in delay order carries the running response
     // from bin to bin. The additions happen in the same order as a fresh sum
@@ -723,7 +723,7 @@ void Simulation::SweepBins(const Arrivals& arrivals)
     // pixels would one after another.
     ModelState& s = state_;
     double* psth = s.PSTH.data();
-    const int bins = s.ComputedBinCount;
+    const int bins = std::min(s.ComputedBinCount, binLimit);
     const double timeScale = s.TimeScale;
     const double offTime = s.StimulusOffTime;
     const int count = arrivals.size();
@@ -1071,7 +1071,14 @@ bool Simulation::ExperimentStepFast()
     const std::int16_t* row = grid.byDistanceY.data();
     const std::int32_t* groupStart = grid.groupStart.data();
     int* litCount = w.litCount.data();
-    if (s.StimulusType == CircularStimulus) {
+    if (s.StimulusType == CircularStimulus && cx == ImageWidth / 2 && cy == ImageHeight / 2) {
+        // A spot centred on the field (the experiment's) lights whole
+        // distances: those up to its squared radius.
+        const long long threshold = SpotSquaredRadius(s.RadiusOfStimulus);
+        const std::int32_t* squared = grid.distinctSquaredDistance.data();
+        for (int g = 0; g < w.insideGroups; ++g)
+            litCount[g] = (squared[g] <= threshold) != inverted ? groupStart[g + 1] - groupStart[g] : 0;
+    } else if (s.StimulusType == CircularStimulus) {
         const long long threshold = SpotSquaredRadius(s.RadiusOfStimulus);
         for (int g = 0; g < w.insideGroups; ++g) {
             int lit = 0;
@@ -1133,7 +1140,9 @@ bool Simulation::ExperimentStepFast()
         double weight(int i) const { return weights[first + i]; }
         int repeats(int i) const { return lit[first + i]; }
     } groups{w.delay.data(), w.weight.data(), litCount, firstArriving, w.insideGroups};
-    SweepBins(groups);
+    // The average needs no bin from PSTHEnd on; the bins after it are
+    // filled in with the rest when the step is completed.
+    SweepBins(groups, s.PSTHEnd);
     FinishPSTH();
 
     w.pending = true;

@@ -84,7 +84,7 @@ private:
     void BuildDelayOrder();
     void ComputeTimes();
     template <typename Arrivals>
-    void SweepBins(const Arrivals& arrivals);
+    void SweepBins(const Arrivals& arrivals, int binLimit);
     void FinishPSTH();
     double ExperimentAverage() const;
     void ExperimentStep();
