@@ -310,14 +310,23 @@ std::function<void(int, int)> ProgressLine(std::ostream& err, bool show, const s
     };
 }
 
-// Messages of the points in order, then the first failure, if any.
+// The points' messages, each once with how many points gave it, then the
+// first failure, if any.
 bool ReportPoints(const PointResults& results, std::ostream& err)
 {
-    for (const auto& messages : results.messages)
+    std::vector<std::pair<std::string, int>> seen;
+    for (const auto& messages : results.messages) {
         for (std::string m : messages) {
             m.erase(std::remove(m.begin(), m.end(), '\r'), m.end());
-            err << m << '\n';
+            auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& e) { return e.first == m; });
+            if (it == seen.end())
+                seen.emplace_back(m, 1);
+            else
+                ++it->second;
         }
+    }
+    for (const auto& [message, count] : seen)
+        err << message << "\n(at " << count << " of " << results.messages.size() << " points)\n";
     if (results.failedPoint >= 0) {
         err << "tessivo-batch: " << results.failure << '\n';
         return false;
