@@ -797,77 +797,64 @@ void TNeuronModelMainForm::OutputImageMouseUp(QObject*, Qt::MouseButton, Qt::Key
 void TNeuronModelMainForm::RadiusOfReceptiveFieldEditEnter(QObject*) {}
 void TNeuronModelMainForm::RadiusOfReceptiveFieldEditExit(QObject*) {}
 void TNeuronModelMainForm::RadiusOfReceptiveFieldEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::RadiusOfReceptiveFieldTrackBarChange(QObject*) {}
 
 void TNeuronModelMainForm::ExponentialDecayEditEnter(QObject*) {}
 void TNeuronModelMainForm::ExponentialDecayEditExit(QObject*) {}
 void TNeuronModelMainForm::ExponentialDecayEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::ExponentialDecayTrackBarChange(QObject*) {}
 void TNeuronModelMainForm::ExponentialDecayTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TNeuronModelMainForm::DistanceToSomaEditEnter(QObject*) {}
 void TNeuronModelMainForm::DistanceToSomaEditExit(QObject*) {}
 void TNeuronModelMainForm::DistanceToSomaEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::DistanceToSomaTrackBarChange(QObject*) {}
 void TNeuronModelMainForm::DistanceToSomaTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TNeuronModelMainForm::SpeedEditEnter(QObject*) {}
 void TNeuronModelMainForm::SpeedEditExit(QObject*) {}
 void TNeuronModelMainForm::SpeedEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::SpeedTrackBarChange(QObject*) {}
 void TNeuronModelMainForm::SpeedTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TNeuronModelMainForm::PeriodEditEnter(QObject*) {}
 void TNeuronModelMainForm::PeriodEditExit(QObject*) {}
 void TNeuronModelMainForm::PeriodEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::PeriodTrackBarChange(QObject*) {}
 void TNeuronModelMainForm::PeriodTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TNeuronModelMainForm::RadiusOfStimulusEditEnter(QObject*) {}
 void TNeuronModelMainForm::RadiusOfStimulusEditExit(QObject*) {}
 void TNeuronModelMainForm::RadiusOfStimulusEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::RadiusOfStimulusTrackBarChange(QObject*) {}
 void TNeuronModelMainForm::RadiusOfStimulusTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TNeuronModelMainForm::StimulusXOffsetEditEnter(QObject*) {}
 void TNeuronModelMainForm::StimulusXOffsetEditExit(QObject*) {}
 void TNeuronModelMainForm::StimulusXOffsetEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::StimulusXOffsetTrackBarChange(QObject*) {}
 void TNeuronModelMainForm::StimulusXOffsetTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TNeuronModelMainForm::StimulusYOffsetEditEnter(QObject*) {}
 void TNeuronModelMainForm::StimulusYOffsetEditExit(QObject*) {}
 void TNeuronModelMainForm::StimulusYOffsetEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::StimulusYOffsetTrackBarChange(QObject*) {}
 void TNeuronModelMainForm::StimulusYOffsetTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TNeuronModelMainForm::RotationOfStimulusEditEnter(QObject*) {}
 void TNeuronModelMainForm::RotationOfStimulusEditExit(QObject*) {}
 void TNeuronModelMainForm::RotationOfStimulusEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::RotationOfStimulusTrackBarChange(QObject*) {}
 void TNeuronModelMainForm::RotationOfStimulusTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TNeuronModelMainForm::SpontaneousActivityEditEnter(QObject*) {}
 void TNeuronModelMainForm::SpontaneousActivityEditExit(QObject*) {}
 void TNeuronModelMainForm::SpontaneousActivityEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::SpontaneousActivityTrackBarChange(QObject*) {}
 void TNeuronModelMainForm::SpontaneousActivityTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TNeuronModelMainForm::TimeScaleEditEnter(QObject*) {}
 void TNeuronModelMainForm::TimeScaleEditExit(QObject*) {}
 void TNeuronModelMainForm::TimeScaleEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::TimeScaleTrackBarChange(QObject*) {}
 void TNeuronModelMainForm::TimeScaleTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TNeuronModelMainForm::PSTHbeginLabeledEditEnter(QObject*) {}
 void TNeuronModelMainForm::PSTHbeginLabeledEditExit(QObject*) {}
 void TNeuronModelMainForm::PSTHbeginLabeledEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::PSTHbeginTrackBarChange(QObject*) {}
 
 void TNeuronModelMainForm::PSTHendLabeledEditEnter(QObject*) {}
 void TNeuronModelMainForm::PSTHendLabeledEditExit(QObject*) {}
 void TNeuronModelMainForm::PSTHendLabeledEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::PSTHendTrackBarChange(QObject*) {}
 
 void TNeuronModelMainForm::CircularStimulusRadioButtonClick(QObject*) {}
 void TNeuronModelMainForm::GratingStimulusRadioButtonClick(QObject*) {}

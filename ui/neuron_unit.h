@@ -13,6 +13,7 @@
 // whose first tick applies the parameters and drops the "Loading..." caption.
 
 #include "model/computation_view.h"
+#include "model/decimal_text.h"
 #include "model/model_state.h"
 #include "ui/dialogs.h"
 #include "ui/tk_buttons.h"
@@ -334,6 +335,11 @@ public:
     void FillExperimentTable(const tessivo::ModelState& state, int lastRow) override;
     void SetExperimentProgress(int percent) override;
     void ProcessEvents() override;
+
+    // ---- Entry controls (ui/entry_controls.cpp) ----
+    // Decimal separator of the entry fields' texts, their key filter and
+    // their refusal message: the user's, unless a test puts in another.
+    char DecimalSeparator = tessivo::SystemDecimalSeparator();
 
 protected:
     void showEvent(QShowEvent* event) override;
