@@ -2,6 +2,7 @@
 
 #include "model/decimal_text.h"
 #include "model/errors.h"
+#include "model/plot_frame.h"
 #include "model/simulation.h"
 #include "raster/image_buffer.h"
 
@@ -273,80 +274,35 @@ SizeTuning AnalyseSizeTuning(const std::vector<double>& averages, double spontan
 void DrawSweepPlot(ImageBuffer& image, const std::vector<double>& values,
                    const std::vector<double>& averages, char decimalSeparator)
 {
-    constexpr int axisX = 35;
     constexpr int lastX = 470; // room for the last label and the arrow head
-    const int width = image.Width();
-    const int height = image.Height();
-
-    double max = -LargestDouble;
-    double min = LargestDouble;
-    for (double v : averages) {
-        max = std::max(max, v);
-        min = std::min(min, v);
-    }
-    if (averages.empty())
-        max = min = 0;
-    if (min > 0)
-        min = 0;
-
-    image.BeginUpdate(true);
-    image.SetPenColor(kWhite);
-    image.SetBrushColor(kWhite);
-    image.SetBrushSolid(true);
-    image.FillRect(0, 0, width, height);
-
-    const int plotHeight = height - 70;
-    const double range = max - min;
-    double scale = 1;
-    int baseline = height - 40;
-    if (range > 1e-10) {
-        scale = plotHeight / range;
-        baseline = Floor(scale * max) + axisX;
-    }
+    const PlotScale plot = ScalePlot(averages.data(), averages.size(), image.Height());
     auto xOf = [&](size_t i) {
-        return averages.size() > 1 ? axisX + Floor(double(i) * (lastX - axisX) / double(averages.size() - 1))
-                                   : axisX;
+        return averages.size() > 1
+                   ? kPlotAxisX + Floor(double(i) * (lastX - kPlotAxisX) / double(averages.size() - 1))
+                   : kPlotAxisX;
     };
 
+    BeginPlot(image);
     image.SetPenWidth(1);
     image.SetPenColor(kBlack);
     for (size_t i = 1; i < averages.size(); ++i) {
-        image.MoveTo(xOf(i - 1), baseline - Floor(averages[i - 1] * scale));
-        image.LineTo(xOf(i), baseline - Floor(averages[i] * scale));
+        image.MoveTo(xOf(i - 1), plot.Y(averages[i - 1]));
+        image.LineTo(xOf(i), plot.Y(averages[i]));
     }
+    DrawPlotAxes(image, plot.baseline);
 
-    image.SetPenWidth(2);
-    image.MoveTo(axisX, baseline);
-    image.LineTo(width, baseline);
-    image.MoveTo(width, baseline);
-    image.LineTo(width - 20, baseline + 5);
-    image.MoveTo(width, baseline);
-    image.LineTo(width - 20, baseline - 5);
-    image.MoveTo(axisX, 0);
-    image.LineTo(axisX, height);
-    image.MoveTo(axisX, 0);
-    image.LineTo(axisX - 5, 20);
-    image.MoveTo(axisX, 0);
-    image.LineTo(axisX + 5, 20);
-
+    // The first and last swept value under the axis.
     image.SetPenWidth(1);
     image.SetFontColor(kBlack);
     image.SetBrushSolid(false);
     if (!values.empty()) {
-        image.TextOut(axisX, baseline + 5, FormatDecimal(RoundToDecimals(values.front(), 4), decimalSeparator));
+        image.TextOut(kPlotAxisX, plot.baseline + 5,
+                      FormatDecimal(RoundToDecimals(values.front(), 4), decimalSeparator));
         if (values.size() > 1)
-            image.TextOut(xOf(values.size() - 1) - 15, baseline + 5,
+            image.TextOut(xOf(values.size() - 1) - 15, plot.baseline + 5,
                           FormatDecimal(RoundToDecimals(values.back(), 4), decimalSeparator));
     }
-    image.SetBrushSolid(true);
-    image.SetBrushColor(kWhite);
-    image.TextOut(25, baseline - 15, "0");
-    for (double value : {max, min}) {
-        const int y = baseline - Floor(value * scale);
-        image.TextOut(5, y - 15, FormatDecimal(RoundToDecimals(value, 4), decimalSeparator));
-        image.MoveTo(30, y);
-        image.LineTo(40, y);
-    }
+    DrawPlotValueLabels(image, plot, decimalSeparator);
     image.EndUpdate();
 }
 

@@ -3,6 +3,7 @@
 #include "model/decimal_text.h"
 #include "model/errors.h"
 #include "model/grid_geometry.h"
+#include "model/plot_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@ namespace tessivo {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr int kPlotMargin = 70;
-constexpr int kPlotAxisX = kPlotMargin / 2;
 
 // Bytes of a pixel in raw mode: blue, green, red.
 inline void StoreRaw(unsigned char* pixel, Color c)
@@ -785,79 +784,20 @@ double Simulation::ExperimentAverage() const
 // ---------------------------------------------------------------------------
 // Plots
 
-void Simulation::DrawAxes(ImageBuffer& image, int baseline)
-{
-    image.SetPenWidth(2);
-    image.SetPenColor(kBlack);
-    image.MoveTo(kPlotAxisX, baseline);
-    image.LineTo(ImageWidth, baseline);
-    image.MoveTo(ImageWidth, baseline);
-    image.LineTo(ImageWidth - 20, baseline + 5);
-    image.MoveTo(ImageWidth, baseline);
-    image.LineTo(ImageWidth - 20, baseline - 5);
-    image.MoveTo(kPlotAxisX, 0);
-    image.LineTo(kPlotAxisX, ImageHeight);
-    image.MoveTo(kPlotAxisX, 0);
-    image.LineTo(kPlotAxisX - 5, 20);
-    image.MoveTo(kPlotAxisX, 0);
-    image.LineTo(kPlotAxisX + 5, 20);
-}
-
-void Simulation::DrawValueLabels(ImageBuffer& image, int baseline, double max, double min,
-                                 double scale)
-{
-    image.SetFontColor(kBlack);
-    image.SetBrushSolid(true);
-    image.SetBrushColor(kWhite);
-    image.TextOut(25, baseline - 15, "0");
-    for (double value : {max, min}) {
-        const int y = baseline - Floor(value * scale);
-        image.TextOut(5, y - 15, FormatDecimal(RoundToDecimals(value, 4), decimalSeparator_));
-        image.SetPenColor(kBlack);
-        image.MoveTo(30, y);
-        image.LineTo(40, y);
-    }
-}
-
 void Simulation::DrawPSTHPlot()
 {
     ModelState& s = state_;
     ImageBuffer& image = images_.PSTHImage;
-
-    double max = -LargestDouble;
-    double min = LargestDouble;
-    for (double v : s.PSTH) {
-        if (v > max)
-            max = v;
-        if (v < min)
-            min = v;
-    }
-    if (min > 0)
-        min = 0;
-
-    image.BeginUpdate(true);
-    image.SetPenColor(kWhite);
-    image.SetBrushColor(kWhite);
-    image.SetBrushSolid(true);
-    image.FillRect(0, 0, ImageWidth, ImageHeight);
-
+    const PlotScale plot = ScalePlot(s.PSTH.data(), s.PSTH.size(), ImageHeight);
+    const int baseline = plot.baseline;
+    BeginPlot(image);
     s.PSTHAxisX = kPlotAxisX;
-    const int plotHeight = ImageHeight - kPlotMargin;
-    const double range = max - min;
-    double scale;
-    int baseline;
-    if (range > 1e-10) {
-        scale = plotHeight / range;
-        baseline = Floor(scale * max) + kPlotAxisX;
-    } else {
-        scale = 1;
-        baseline = plotHeight + 30;
-    }
 
+    // One bar per bin, yellow while the stimulus is on, with the outline.
     image.SetPenWidth(1);
     int previous = baseline;
     for (int j = 1; j <= ImageWidth - 1; ++j) {
-        const int y = baseline - Floor(s.PSTH[size_t(j)] * scale);
+        const int y = plot.Y(s.PSTH[size_t(j)]);
         const int x = kPlotAxisX + j;
         const double t = j * s.TimeScale;
         image.SetPenColor(t <= s.StimulusOffTime ? kYellow : kGray);
@@ -869,6 +809,7 @@ void Simulation::DrawPSTHPlot()
         previous = y;
     }
 
+    // Switch-off and end markers.
     image.SetPenWidth(1);
     image.SetPenColor(kSilver);
     image.SetFontColor(kBlack);
@@ -884,8 +825,8 @@ void Simulation::DrawPSTHPlot()
     image.TextOut(endX - 15, baseline + 5,
                   FormatDecimal(RoundToDecimals(s.PSTHDuration, 2), decimalSeparator_));
 
-    DrawAxes(image, baseline);
-    DrawValueLabels(image, baseline, max, min, scale);
+    DrawPlotAxes(image, baseline);
+    DrawPlotValueLabels(image, plot, decimalSeparator_);
     image.EndUpdate();
 
     if (s.ActivePage == 3 && !quiet_)
@@ -903,44 +844,21 @@ void Simulation::DrawExperimentPlot()
 {
     ModelState& s = state_;
     ImageBuffer& image = images_.ExperimentImage;
+    const PlotScale plot = ScalePlot(s.ExperimentResults.data(), s.ExperimentResults.size(), ImageHeight);
+    const int baseline = plot.baseline;
 
-    double max = -LargestDouble;
-    double min = LargestDouble;
-    for (double v : s.ExperimentResults) {
-        if (v > max)
-            max = v;
-        if (v < min)
-            min = v;
-    }
-    if (min > 0)
-        min = 0;
+    view_.ShowImage(image); // the previous plot while this one is drawn
+    BeginPlot(image);
 
-    view_.ShowImage(image);
-    image.BeginUpdate(true);
-    image.SetPenColor(kWhite);
-    image.SetBrushColor(kWhite);
-    image.SetBrushSolid(true);
-    image.FillRect(0, 0, ImageWidth, ImageHeight);
-
-    const int plotHeight = ImageHeight - kPlotMargin;
-    const double range = max - min;
-    double scale;
-    int baseline;
-    if (range > 1e-10) {
-        scale = plotHeight / range;
-        baseline = Floor(scale * max) + kPlotAxisX;
-    } else {
-        scale = 1;
-        baseline = ImageHeight - 40;
-    }
-
+    // Radius i at x = 35 + Floor(i * 500 / field radius); radii near the
+    // border fall beyond the image.
     image.SetPenWidth(1);
     image.SetPenColor(kBlack);
     const double xstep = s.RadiusOfReceptiveField > 1e-5 ? ImageWidth / s.RadiusOfReceptiveField : 1;
     const int segment = ClampCoordinate(xstep) + 1;
     int previous = baseline;
     for (int i = 1; i <= ImageWidth - 1; ++i) {
-        const int y = baseline - Floor(s.ExperimentResults[size_t(i)] * scale);
+        const int y = plot.Y(s.ExperimentResults[size_t(i)]);
         const int x = ClampCoordinate(std::floor(i * xstep) + kPlotAxisX);
         if (x - segment <= ImageWidth) {
             image.MoveTo(x - segment, previous);
@@ -949,13 +867,13 @@ void Simulation::DrawExperimentPlot()
         previous = y;
     }
 
-    DrawAxes(image, baseline);
+    DrawPlotAxes(image, baseline);
     image.SetPenWidth(1);
     image.SetFontColor(kBlack);
     image.SetBrushSolid(false);
     image.TextOut(ImageWidth - 25, baseline + 5,
                   FormatDecimal(RoundToDecimals(s.RadiusOfReceptiveField, 2), decimalSeparator_));
-    DrawValueLabels(image, baseline, max, min, scale);
+    DrawPlotValueLabels(image, plot, decimalSeparator_);
     image.EndUpdate();
     view_.ShowImage(image);
 }

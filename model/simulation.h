@@ -89,8 +89,6 @@ private:
     double ExperimentAverage() const;
     void ExperimentStep();
     bool ExperimentStepFast();
-    void DrawAxes(ImageBuffer& image, int baseline);
-    void DrawValueLabels(ImageBuffer& image, int baseline, double max, double min, double scale);
     static int ClampCoordinate(double value);
 
     ModelState& state_;
