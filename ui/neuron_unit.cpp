@@ -111,6 +111,16 @@ double DecimalOf(const QString& text)
     return tessivo::ParseDecimalOrThrow(text.toStdString(), tessivo::SystemDecimalSeparator());
 }
 
+// The averaging range's parameter and field take the bar's position, with
+// no markers drawn (the change handler is not run).
+void TakeAveragingRangePosition(TrackBar* bar, int& parameter, Edit* field)
+{
+    if (parameter == bar->Position())
+        return;
+    parameter = bar->Position();
+    field->SetText(QString::number(parameter));
+}
+
 } // namespace
 
 // Binds a handler method to this window as a toolkit handler.
@@ -123,6 +133,12 @@ static auto Bind(TNeuronModelMainForm* form, void (TNeuronModelMainForm::*method
 TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("NeuronModelMainForm"));
+    // Experiment steps leave their arrays and images to be completed later;
+    // no handler of this window may see them half done.
+    tessivo::ui::RegisterBeforeHandler(this, [this] {
+        if (Simulator)
+            Simulator->CompletePendingWork();
+    });
     BuildLayout();
     AttachHandlers();
     tessivo::ui::RunGuarded([this] { FormCreate(this); });
@@ -130,6 +146,7 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
 
 TNeuronModelMainForm::~TNeuronModelMainForm()
 {
+    tessivo::ui::UnregisterBeforeHandler(this);
     // The computations refer to the images and to this window; end them first.
     Simulator.reset();
     Images.reset();
@@ -735,45 +752,165 @@ void TNeuronModelMainForm::MenuAboutClick(QObject*)
     NeuronPageControl->SetActivePage(AboutTabSheet);
 }
 
-// Parameter files and export: not wired yet.
-void TNeuronModelMainForm::menuLoadNeuronParametersClick(QObject*) {}
-void TNeuronModelMainForm::menuSaveNeuronParametersClick(QObject*) {}
-void TNeuronModelMainForm::MenuSaveNeuronReceptiveFieldImageClick(QObject*) {}
-void TNeuronModelMainForm::MenuSaveStimulusImageClick(QObject*) {}
-void TNeuronModelMainForm::MenuSavePSTHimageClick(QObject*) {}
-void TNeuronModelMainForm::MenuSavePSTHdataClick(QObject*) {}
-void TNeuronModelMainForm::MenuCopyNeuronFieldImageClick(QObject*) {}
-void TNeuronModelMainForm::MenuCopyStimulusImageClick(QObject*) {}
-void TNeuronModelMainForm::MenuCopyPSTHImageClick(QObject*) {}
-void TNeuronModelMainForm::MenuCopyPSTHDataClick(QObject*) {}
+// Parameter files, image and PSTH export: ui/file_commands.cpp.
 
 // ---------------------------------------------------------------- parameters
 
+// A bar set from code runs its change handler only when its position
+// changes: a bar that moves replaces its parameter by position / scale and
+// rewrites the field, a bar already standing there leaves the exact value
+// (36.5 stays 36.5 with the radius bar at 36). Checking a radio button or
+// changing the check box runs its click handler, which regenerates the
+// stimulus.
 void TNeuronModelMainForm::ApplyNeuronParameters()
 {
+    if (!Simulator || !Images)
+        return; // the window has closed
+    tessivo::ModelState& s = State;
+    using tessivo::Floor;
+
+    // 1. From here on page changes and radio clicks reach the program.
     AttachHeldHandlers();
-    // Showing the parameters and the first computation follow here once the
-    // parameter files are wired.
+
+    // 2. Values a file may hold that no control could produce; 0 stays 0.
+    for (double* value : {&s.RadiusOfReceptiveField, &s.DistanceToSoma, &s.Parameter1, &s.Parameter2})
+        if (*value < 0)
+            *value = 1;
+
+    // 3.
+    RadiusOfReceptiveFieldEdit->SetText(DecimalText(s.RadiusOfReceptiveField));
+    DistanceToSomaEdit->SetText(DecimalText(s.DistanceToSoma));
+    SpeedEdit->SetText(DecimalText(s.Parameter1));
+    PeriodEdit->SetText(DecimalText(s.Parameter2));
+    ExponentialDecayEdit->SetText(DecimalText(s.ExponentialDecay));
+
+    // 4.
+    RadiusOfReceptiveFieldTrackBar->SetPosition(Floor(s.RadiusOfReceptiveField));
+    DistanceToSomaTrackBar->SetPosition(Floor(s.DistanceToSoma));
+    SpeedTrackBar->SetPosition(Floor(s.Parameter1));
+    PeriodTrackBar->SetPosition(Floor(s.Parameter2));
+
+    // 5.
+    s.StimulusRotationRadians = tessivo::DegreesToRadians(s.StimulusRotationAngle);
+    RotationOfStimulusEdit->SetText(DecimalText(s.StimulusRotationAngle));
+
+    // 6.
+    if (s.SpontaneousActivity <= 0)
+        s.SpontaneousActivity = 0;
+    if (s.TimeScale <= 0)
+        s.TimeScale = 1;
+    if (s.RadiusOfStimulus < 0)
+        s.RadiusOfStimulus = 0;
+
+    // 7.
+    RadiusOfStimulusEdit->SetText(DecimalText(s.RadiusOfStimulus));
+    StimulusXOffsetEdit->SetText(DecimalText(s.StimulusXOffset));
+    StimulusYOffsetEdit->SetText(DecimalText(s.StimulusYOffset));
+    SpontaneousActivityEdit->SetText(DecimalText(s.SpontaneousActivity));
+    TimeScaleEdit->SetText(DecimalText(s.TimeScale));
+
+    // 8. The rotation matters only to the grating.
+    if (s.StimulusType < tessivo::CircularStimulus || s.StimulusType > tessivo::GratingStimulus)
+        s.StimulusType = tessivo::CircularStimulus;
+    const bool grating = s.StimulusType == tessivo::GratingStimulus;
+    RotationOfStimulusEdit_Label->setVisible(grating);
+    RotationOfStimulusEdit->setVisible(grating);
+    RotationOfStimulusTrackBar->setVisible(grating);
+    (grating ? GratingStimulusRadioButton : CircularStimulusRadioButton)->SetChecked(true);
+
+    // 9.
+    InvertedStimulusCheckBox->SetChecked(s.InvertedStimulus != 0);
+
+    // 10.
+    RadiusOfStimulusTrackBar->SetPosition(Floor(s.RadiusOfStimulus));
+    StimulusXOffsetTrackBar->SetPosition(Floor(s.StimulusXOffset));
+    StimulusYOffsetTrackBar->SetPosition(Floor(s.StimulusYOffset));
+    RotationOfStimulusTrackBar->SetPosition(Floor(s.StimulusRotationAngle));
+    ExponentialDecayTrackBar->SetPosition(Floor(s.ExponentialDecay * 1000));
+    TimeScaleTrackBar->SetPosition(Floor(s.TimeScale * 1000));
+    SpontaneousActivityTrackBar->SetPosition(Floor(s.SpontaneousActivity));
+
+    // 11. A PSTH computation that failed earlier left this set; the one
+    //     below must clear the PSTH output of the generators it runs alone.
+    s.PSTHInProgress = false;
+
+    // 12.
+    CalculatePeriStimulusTimeHistogramButtonClick(this);
+
+    // 13. The averaging range can only lie within the on phase just computed.
+    SetAveragingRangeBounds(s.StimulusOffBin);
+    PSTHbeginTrackBar->SetPosition(s.PSTHBegin);
+    PSTHendTrackBar->SetPosition(s.PSTHEnd);
+    // An end outside the bar's range, with the bar already at that bound,
+    // moved nothing and ran no handler: the bar's value is what the user
+    // sees, so it is what the experiment averages over.
+    TakeAveragingRangePosition(PSTHbeginTrackBar, s.PSTHBegin, PSTHbeginLabeledEdit);
+    TakeAveragingRangePosition(PSTHendTrackBar, s.PSTHEnd, PSTHendLabeledEdit);
+
+    // 14.
+    PSTHbeginLabeledEdit->SetText(QString::number(s.PSTHBegin));
+    PSTHendLabeledEdit->SetText(QString::number(s.PSTHEnd));
+
+    // 15. Set from code, the page runs no change handler; the picture
+    //     replaces whatever previews the handlers above drew.
+    QWidget* page = nullptr;
+    const tessivo::ImageBuffer* image = nullptr;
+    switch (s.ActivePage) {
+    case 1:
+        page = ReceptiveFieldTabSheet;
+        image = &Images->ReceptiveFieldImage;
+        break;
+    case 2:
+        page = StimulusTabSheet;
+        image = &Images->StimulusImage;
+        break;
+    case 3:
+        page = PSTHTabSheet;
+        image = &Images->PSTHImage;
+        break;
+    case 4:
+        page = CircularStimulusOfVariableRadiusExperimentTabSheet;
+        image = &Images->ExperimentImage;
+        break;
+    default:
+        break; // no page of the model: page and picture stay
+    }
+    if (page) {
+        NeuronPageControl->SetActivePage(page);
+        ShowImage(*image);
+    }
 }
 
 // ---------------------------------------------------------------- computations
 
+// The three buttons are never shown; each stays disabled while its
+// computation runs and, after a failed one, until the next run completes.
+
 void TNeuronModelMainForm::CreateNeuronButtonClick(QObject*)
 {
-    if (Simulator)
-        Simulator->CreateNeuron();
+    if (!Simulator)
+        return; // the window has closed
+    CreateNeuronButton->setEnabled(false);
+    Simulator->CreateNeuron();
+    CreateNeuronButton->setEnabled(true);
 }
 
 void TNeuronModelMainForm::CreateStimulusButtonClick(QObject*)
 {
-    if (Simulator)
-        Simulator->CreateStimulus();
+    if (!Simulator)
+        return;
+    CreateStimulusButton->setEnabled(false);
+    Simulator->CreateStimulus();
+    CreateStimulusButton->setEnabled(true);
 }
 
 void TNeuronModelMainForm::CalculatePeriStimulusTimeHistogramButtonClick(QObject*)
 {
-    if (Simulator)
-        Simulator->CalculatePSTH();
+    if (!Simulator)
+        return;
+    CalculatePeriStimulusTimeHistogramButton->setEnabled(false);
+    Simulator->CalculatePSTH();
+    CalculatePeriStimulusTimeHistogramButton->setEnabled(true);
 }
 
 // The experiment's controls: not wired yet. When it is, it sets
@@ -786,11 +923,7 @@ void TNeuronModelMainForm::StopCircularStimulusOfVariableRadiusExperimentButtonC
     State.ExperimentStopRequested = true;
 }
 
-// ---------------------------------------------------------------- pages and image (not wired yet)
-
-void TNeuronModelMainForm::NeuronPageControlChange(QObject*) {}
-void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {}
-void TNeuronModelMainForm::OutputImageMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+// Page switching and the mouse on the output image: ui/page_switching.cpp.
 
 // ---------------------------------------------------------------- entry controls (not wired yet)
 
@@ -911,10 +1044,20 @@ void TNeuronModelMainForm::FillPSTHTable(const tessivo::ModelState& state)
 
 void TNeuronModelMainForm::SetAveragingRangeBounds(int maximum)
 {
+    // New bounds clamp the positions without running the change handlers
+    // (which would draw the range markers over whatever is on show). A bar
+    // pulled in this way still stands for its parameter: the parameter and
+    // its field take the new position.
+    const int begin = PSTHbeginTrackBar->Position();
+    const int end = PSTHendTrackBar->Position();
     PSTHbeginTrackBar->SetMin(0);
     PSTHendTrackBar->SetMin(0);
     PSTHbeginTrackBar->SetMax(maximum);
     PSTHendTrackBar->SetMax(maximum);
+    if (PSTHbeginTrackBar->Position() != begin)
+        TakeAveragingRangePosition(PSTHbeginTrackBar, State.PSTHBegin, PSTHbeginLabeledEdit);
+    if (PSTHendTrackBar->Position() != end)
+        TakeAveragingRangePosition(PSTHendTrackBar, State.PSTHEnd, PSTHendLabeledEdit);
 }
 
 void TNeuronModelMainForm::ReportStimulusDoesNotCover(const std::string& message)

@@ -289,7 +289,8 @@ void TestMainForm::showingAgainRunsNothingAgain()
     // The handler given back at start-up is not replaced by a second apply.
     form_->ApplyNeuronParameters();
     QTabBar* tabs = form_->NeuronPageControl->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    // The apply brought up the receptive-field page; the user picks another.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     QCOMPARE(pageChanges, 1);
 }
 

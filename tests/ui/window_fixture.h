@@ -1,0 +1,83 @@
+#pragma once
+// What the window tests share: a settings folder of their own, dialogs that
+// answer without a person, and a window started the way the program starts
+// it (shown, first timer tick done).
+
+#include "fake_dialogs.h"
+
+#include "ui/neuron_unit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// Records messages like FakeDialogs and lets a test look at the window at
+// the moment a message box would be up.
+class WatchingDialogs : public FakeDialogs {
+public:
+    void ShowMessage(const QString& text) override
+    {
+        FakeDialogs::ShowMessage(text);
+        if (onMessage)
+            onMessage(text);
+    }
+
+    std::function<void(const QString&)> onMessage;
+};
+
+class WindowFixture {
+public:
+    // Call from initTestCase(): the settings go below a temporary folder.
+    bool Prepare()
+    {
+        if (!configHome_.isValid())
+            return false;
+        qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
+        qunsetenv("LOCALAPPDATA");
+        return true;
+    }
+
+    // Call from init() and cleanup().
+    void Begin()
+    {
+        QFile::remove(SettingsPath());
+        dialogs = std::make_unique<WatchingDialogs>();
+        scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs);
+    }
+    void End()
+    {
+        form.reset();
+        scope_.reset();
+        dialogs.reset();
+    }
+
+    QString SettingsPath() const { return configHome_.path() + "/Orvanta/Tessivo/neuron.ini"; }
+
+    void WriteSettings(const QByteArray& content) const
+    {
+        QDir().mkpath(QFileInfo(SettingsPath()).path());
+        QFile file(SettingsPath());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    }
+
+    // A new window, shown; true once its first tick has run.
+    bool Start()
+    {
+        form = std::make_unique<TNeuronModelMainForm>();
+        form->show();
+        return QTest::qWaitFor([this] { return form->StartupDone == 1; }, 5000);
+    }
+
+    std::unique_ptr<WatchingDialogs> dialogs;
+    std::unique_ptr<TNeuronModelMainForm> form;
+
+private:
+    QTemporaryDir configHome_;
+    std::unique_ptr<tessivo::ui::ScopedDialogs> scope_;
+};

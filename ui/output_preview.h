@@ -1,0 +1,14 @@
+#pragma once
+// Previews drawn over the output image's own picture (never over a model
+// image): what a drag or a track bar would make of the stimulus.
+
+class QImage;
+
+namespace tessivo::ui {
+
+// A white disc with a one-pixel black outline in the box from (left, top)
+// to (right, bottom), right and bottom excluded as a classic canvas's
+// Ellipse has them. The corners may come in either order.
+void DrawWhiteDisc(QImage& picture, int left, int top, int right, int bottom);
+
+} // namespace tessivo::ui
