@@ -5,8 +5,10 @@
 
 #include "model/decimal_text.h"
 #include "model/simulation.h"
+#include "ui/dialogs.h"
 #include "ui/neuron_unit.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPen>
 
@@ -227,7 +229,170 @@ void TrackBarChanged(Form& f, Entry which)
     TrackBarChanged(f, tessivo::ui::EntryMemberOf(f, which));
 }
 
+void Run(Form& f, Recompute computation)
+{
+    switch (computation) {
+    case Recompute::ReceptiveField: f.CreateNeuronButtonClick(&f); break;
+    case Recompute::Stimulus: f.CreateStimulusButtonClick(&f); break;
+    case Recompute::PSTH: f.CalculatePeriStimulusTimeHistogramButtonClick(&f); break;
+    case Recompute::Nothing: break;
+    }
+}
+
+// Focus gained: remember the value, to go back to if the field is left with
+// one out of range.
+void FieldEntered(const EntryMember& m)
+{
+    if (m.IsInteger())
+        *m.integerOnEnter = *m.integerValue;
+    else
+        *m.valueOnEnter = *m.value;
+}
+
+// Focus lost: a value inside the bar's range stays as typed; anything else is
+// refused and the value the field had on entering comes back, with the focus,
+// so the field cannot be left holding a value the bar cannot show. Nothing
+// is computed either way.
+void FieldLeft(Form& f, const EntryMember& m)
+{
+    const QString text = m.edit->Text();
+    bool accepted = false;
+    if (m.IsInteger()) {
+        const int typed =
+            tessivo::ParseInteger(text.toStdString()).value_or(static_cast<int>(m.fallback));
+        *m.integerValue = typed;
+        accepted = !text.isEmpty() && m.bar->Min() <= typed && typed <= m.bar->Max();
+    } else {
+        const double typed =
+            tessivo::ParseDecimal(text.toStdString(), f.DecimalSeparator).value_or(m.fallback);
+        *m.value = typed;
+        const double position = typed * m.scale;
+        accepted = !text.isEmpty() && m.bar->Min() <= position && position <= m.bar->Max();
+    }
+    if (!accepted) {
+        tessivo::ui::CurrentDialogs().ShowMessage(tessivo::ui::RangeRefusalMessage(m, f.DecimalSeparator));
+        if (m.IsInteger()) {
+            *m.integerValue = *m.integerOnEnter;
+            m.edit->SetText(IntegerText(*m.integerValue));
+        } else {
+            *m.value = *m.valueOnEnter;
+            m.edit->SetText(RealText(f, *m.value));
+        }
+        m.edit->SetFocus();
+        m.edit->SelectAll();
+    }
+    if (m.radians)
+        UpdateRadians(f);
+}
+
+double RealOfText(const Form& f, const QString& text)
+{
+    return tessivo::ParseDecimalOrThrow(text.toStdString(), f.DecimalSeparator);
+}
+
+// Enter takes the text. A bar that moves writes its own value back (through
+// its change handler), so the parameter ends as the bar shows it; a bar that
+// stays leaves the typed value, also one beyond the range when the bar already
+// stands at its end (leaving the field refuses it afterwards).
+void EnterPressed(Form& f, const EntryMember& m)
+{
+    switch (m.enter) {
+    case EnterRule::BarThenText: {
+        const double typed = RealOfText(f, m.edit->Text());
+        m.bar->SetPosition(Floor(typed * m.scale));
+        *m.value = RealOfText(f, m.edit->Text());
+        if (m.radians)
+            UpdateRadians(f);
+        break;
+    }
+    case EnterRule::ValueThenBar:
+        *m.value = RealOfText(f, m.edit->Text());
+        m.bar->SetPosition(Floor(*m.value * m.scale));
+        break;
+    case EnterRule::IntegerThenBar:
+        *m.integerValue = tessivo::ParseIntegerOrThrow(m.edit->Text().toStdString());
+        m.bar->SetPosition(*m.integerValue);
+        break;
+    case EnterRule::BarThenInteger: {
+        const double typed = RealOfText(f, m.edit->Text());
+        m.bar->SetPosition(Floor(typed));
+        *m.integerValue = tessivo::ParseIntegerOrThrow(m.edit->Text().toStdString());
+        break;
+    }
+    }
+    Run(f, m.onEnter);
+}
+
+// Keys reach the field only if they can make a number of its kind; Enter
+// applies the text and is then left to the field.
+void KeyPressed(Form& f, const EntryMember& m, int& key)
+{
+    using tessivo::tk::Key::Return;
+    if (key == Return) {
+        EnterPressed(f, m);
+        return;
+    }
+    tessivo::tk::FilterNumericKey(key, m.edit->Text(), QChar::fromLatin1(f.DecimalSeparator), m.keys);
+}
+
+
 } // namespace
+
+// ---------------------------------------------------------------- entry fields
+
+#define TESSIVO_ENTRY_FIELD_HANDLERS(Field, Member)                                              \
+    void TNeuronModelMainForm::Field##Enter(QObject*)                                             \
+    {                                                                                            \
+        FieldEntered(tessivo::ui::EntryMemberOf(*this, Entry::Member));                           \
+    }                                                                                            \
+    void TNeuronModelMainForm::Field##Exit(QObject*)                                              \
+    {                                                                                            \
+        FieldLeft(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member));                       \
+    }                                                                                            \
+    void TNeuronModelMainForm::Field##KeyDown(QObject*, int& key, Qt::KeyboardModifiers)          \
+    {                                                                                            \
+        KeyPressed(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member), key);                 \
+    }
+
+TESSIVO_ENTRY_FIELD_HANDLERS(RadiusOfReceptiveFieldEdit, RadiusOfReceptiveField)
+TESSIVO_ENTRY_FIELD_HANDLERS(ExponentialDecayEdit, ExponentialDecay)
+TESSIVO_ENTRY_FIELD_HANDLERS(DistanceToSomaEdit, DistanceToSoma)
+TESSIVO_ENTRY_FIELD_HANDLERS(SpeedEdit, Parameter1)
+TESSIVO_ENTRY_FIELD_HANDLERS(PeriodEdit, Parameter2)
+TESSIVO_ENTRY_FIELD_HANDLERS(RadiusOfStimulusEdit, RadiusOfStimulus)
+TESSIVO_ENTRY_FIELD_HANDLERS(StimulusXOffsetEdit, StimulusXOffset)
+TESSIVO_ENTRY_FIELD_HANDLERS(StimulusYOffsetEdit, StimulusYOffset)
+TESSIVO_ENTRY_FIELD_HANDLERS(RotationOfStimulusEdit, StimulusRotationAngle)
+TESSIVO_ENTRY_FIELD_HANDLERS(SpontaneousActivityEdit, SpontaneousActivity)
+TESSIVO_ENTRY_FIELD_HANDLERS(TimeScaleEdit, TimeScale)
+TESSIVO_ENTRY_FIELD_HANDLERS(PSTHbeginLabeledEdit, PSTHBegin)
+TESSIVO_ENTRY_FIELD_HANDLERS(PSTHendLabeledEdit, PSTHEnd)
+
+#undef TESSIVO_ENTRY_FIELD_HANDLERS
+
+// ---------------------------------------------------------------- track bars released
+
+// A release computes what the bar's parameter feeds; the drag before it only
+// previewed. The field-radius bar and the two averaging-range bars have none.
+#define TESSIVO_TRACK_BAR_RELEASE(Bar, Member)                                                    \
+    void TNeuronModelMainForm::Bar##MouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, \
+                                            int)                                                 \
+    {                                                                                            \
+        Run(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member).onMouseUp);                   \
+    }
+
+TESSIVO_TRACK_BAR_RELEASE(ExponentialDecayTrackBar, ExponentialDecay)
+TESSIVO_TRACK_BAR_RELEASE(DistanceToSomaTrackBar, DistanceToSoma)
+TESSIVO_TRACK_BAR_RELEASE(SpeedTrackBar, Parameter1)
+TESSIVO_TRACK_BAR_RELEASE(PeriodTrackBar, Parameter2)
+TESSIVO_TRACK_BAR_RELEASE(RadiusOfStimulusTrackBar, RadiusOfStimulus)
+TESSIVO_TRACK_BAR_RELEASE(StimulusXOffsetTrackBar, StimulusXOffset)
+TESSIVO_TRACK_BAR_RELEASE(StimulusYOffsetTrackBar, StimulusYOffset)
+TESSIVO_TRACK_BAR_RELEASE(RotationOfStimulusTrackBar, StimulusRotationAngle)
+TESSIVO_TRACK_BAR_RELEASE(SpontaneousActivityTrackBar, SpontaneousActivity)
+TESSIVO_TRACK_BAR_RELEASE(TimeScaleTrackBar, TimeScale)
+
+#undef TESSIVO_TRACK_BAR_RELEASE
 
 // ---------------------------------------------------------------- track bars moved
 
@@ -294,4 +459,125 @@ void TNeuronModelMainForm::PSTHbeginTrackBarChange(QObject*)
 void TNeuronModelMainForm::PSTHendTrackBarChange(QObject*)
 {
     TrackBarChanged(*this, Entry::PSTHEnd);
+}
+
+// ---------------------------------------------------------------- stimulus type and inversion
+
+namespace {
+
+// The rotation only means something for the grating.
+void ShowRotationControls(Form& f, bool visible)
+{
+    f.RotationOfStimulusEdit_Label->setVisible(visible);
+    f.RotationOfStimulusEdit->setVisible(visible);
+    f.RotationOfStimulusTrackBar->setVisible(visible);
+}
+
+// A bar set from code runs its change handler only when the position
+// changes, which then writes position / scale back into the parameter.
+void PutReal(Form& f, Entry which, double value)
+{
+    const EntryMember m = tessivo::ui::EntryMemberOf(f, which);
+    *m.value = value;
+    m.edit->SetText(RealText(f, value));
+    m.bar->SetPosition(Floor(value * m.scale));
+}
+
+} // namespace
+
+void TNeuronModelMainForm::CircularStimulusRadioButtonClick(QObject*)
+{
+    State.StimulusType = tessivo::CircularStimulus;
+    ShowRotationControls(*this, false);
+    CreateStimulusButtonClick(this);
+}
+
+void TNeuronModelMainForm::GratingStimulusRadioButtonClick(QObject*)
+{
+    State.StimulusType = tessivo::GratingStimulus;
+    ShowRotationControls(*this, true);
+    CreateStimulusButtonClick(this);
+}
+
+void TNeuronModelMainForm::InvertedStimulusCheckBoxClick(QObject*)
+{
+    State.InvertedStimulus = InvertedStimulusCheckBox->Checked() ? 1 : 0;
+    CreateStimulusButtonClick(this);
+}
+
+// ---------------------------------------------------------------- reset buttons
+
+void TNeuronModelMainForm::ResetNeuronButtonClick(QObject*)
+{
+    using namespace tessivo;
+    ModelState& s = State;
+    s.RadiusOfReceptiveField = DefaultRadiusOfReceptiveField;
+    s.ExponentialDecay = DefaultExponentialDecay;
+    s.DistanceToSoma = DefaultDistanceToSoma;
+    s.Parameter1 = DefaultParameter1;
+    s.Parameter2 = DefaultParameter2;
+    RadiusOfReceptiveFieldEdit->SetText(RealText(*this, s.RadiusOfReceptiveField));
+    ExponentialDecayEdit->SetText(RealText(*this, s.ExponentialDecay));
+    DistanceToSomaEdit->SetText(RealText(*this, s.DistanceToSoma));
+    SpeedEdit->SetText(RealText(*this, s.Parameter1));
+    PeriodEdit->SetText(RealText(*this, s.Parameter2));
+    RadiusOfReceptiveFieldTrackBar->SetPosition(Floor(s.RadiusOfReceptiveField));
+    ExponentialDecayTrackBar->SetPosition(Floor(s.ExponentialDecay * 1000));
+    DistanceToSomaTrackBar->SetPosition(Floor(s.DistanceToSoma));
+    SpeedTrackBar->SetPosition(Floor(s.Parameter1));
+    PeriodTrackBar->SetPosition(Floor(s.Parameter2));
+    // The PSTH regenerates stimulus and receptive field on its way.
+    CalculatePeriStimulusTimeHistogramButtonClick(this);
+}
+
+void TNeuronModelMainForm::ResetStimulusButtonClick(QObject*)
+{
+    using namespace tessivo;
+    ModelState& s = State;
+    s.RadiusOfStimulus = DefaultRadiusOfStimulus;
+    s.StimulusXOffset = DefaultStimulusXOffset;
+    s.StimulusYOffset = DefaultStimulusYOffset;
+    s.StimulusType = DefaultStimulusType;
+    s.StimulusRotationAngle = DefaultStimulusRotationAngle;
+    s.InvertedStimulus = DefaultInvertedStimulus;
+    if (s.StimulusType != CircularStimulus && s.StimulusType != GratingStimulus)
+        s.StimulusType = CircularStimulus;
+    // Checking a button or the box runs its click handler, as a user's
+    // click would.
+    if (s.StimulusType == CircularStimulus) {
+        ShowRotationControls(*this, false);
+        CircularStimulusRadioButton->SetChecked(true);
+    } else {
+        ShowRotationControls(*this, true);
+        GratingStimulusRadioButton->SetChecked(true);
+    }
+    InvertedStimulusCheckBox->SetChecked(s.InvertedStimulus != 0);
+    PutReal(*this, Entry::RadiusOfStimulus, s.RadiusOfStimulus);
+    PutReal(*this, Entry::StimulusXOffset, s.StimulusXOffset);
+    PutReal(*this, Entry::StimulusYOffset, s.StimulusYOffset);
+    PutReal(*this, Entry::StimulusRotationAngle, s.StimulusRotationAngle);
+    UpdateRadians(*this);
+    CalculatePeriStimulusTimeHistogramButtonClick(this);
+}
+
+void TNeuronModelMainForm::ResetPSTHButtonClick(QObject*)
+{
+    PutReal(*this, Entry::SpontaneousActivity, tessivo::DefaultSpontaneousActivity);
+    PutReal(*this, Entry::TimeScale, tessivo::DefaultTimeScale);
+    CalculatePeriStimulusTimeHistogramButtonClick(this);
+}
+
+// Only the averaging range: nothing it feeds is on show until the next run.
+void TNeuronModelMainForm::ResetCircularExperimentButtonClick(QObject*)
+{
+    using namespace tessivo;
+    ModelState& s = State;
+    s.PSTHBegin = DefaultPSTHBegin;
+    s.PSTHEnd = DefaultPSTHEnd;
+    PSTHbeginLabeledEdit->SetText(IntegerText(s.PSTHBegin));
+    PSTHendLabeledEdit->SetText(IntegerText(s.PSTHEnd));
+    PSTHbeginTrackBar->SetMax(s.StimulusOffBin);
+    PSTHendTrackBar->SetMax(s.StimulusOffBin);
+    PSTHbeginTrackBar->SetPosition(s.PSTHBegin);
+    PSTHendTrackBar->SetPosition(s.PSTHEnd);
 }

@@ -925,78 +925,7 @@ void TNeuronModelMainForm::StopCircularStimulusOfVariableRadiusExperimentButtonC
 
 // Page switching and the mouse on the output image: ui/page_switching.cpp.
 
-// ---------------------------------------------------------------- entry controls (not wired yet)
-
-void TNeuronModelMainForm::RadiusOfReceptiveFieldEditEnter(QObject*) {}
-void TNeuronModelMainForm::RadiusOfReceptiveFieldEditExit(QObject*) {}
-void TNeuronModelMainForm::RadiusOfReceptiveFieldEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-
-void TNeuronModelMainForm::ExponentialDecayEditEnter(QObject*) {}
-void TNeuronModelMainForm::ExponentialDecayEditExit(QObject*) {}
-void TNeuronModelMainForm::ExponentialDecayEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::ExponentialDecayTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TNeuronModelMainForm::DistanceToSomaEditEnter(QObject*) {}
-void TNeuronModelMainForm::DistanceToSomaEditExit(QObject*) {}
-void TNeuronModelMainForm::DistanceToSomaEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::DistanceToSomaTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TNeuronModelMainForm::SpeedEditEnter(QObject*) {}
-void TNeuronModelMainForm::SpeedEditExit(QObject*) {}
-void TNeuronModelMainForm::SpeedEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::SpeedTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TNeuronModelMainForm::PeriodEditEnter(QObject*) {}
-void TNeuronModelMainForm::PeriodEditExit(QObject*) {}
-void TNeuronModelMainForm::PeriodEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::PeriodTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TNeuronModelMainForm::RadiusOfStimulusEditEnter(QObject*) {}
-void TNeuronModelMainForm::RadiusOfStimulusEditExit(QObject*) {}
-void TNeuronModelMainForm::RadiusOfStimulusEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::RadiusOfStimulusTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TNeuronModelMainForm::StimulusXOffsetEditEnter(QObject*) {}
-void TNeuronModelMainForm::StimulusXOffsetEditExit(QObject*) {}
-void TNeuronModelMainForm::StimulusXOffsetEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::StimulusXOffsetTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TNeuronModelMainForm::StimulusYOffsetEditEnter(QObject*) {}
-void TNeuronModelMainForm::StimulusYOffsetEditExit(QObject*) {}
-void TNeuronModelMainForm::StimulusYOffsetEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::StimulusYOffsetTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TNeuronModelMainForm::RotationOfStimulusEditEnter(QObject*) {}
-void TNeuronModelMainForm::RotationOfStimulusEditExit(QObject*) {}
-void TNeuronModelMainForm::RotationOfStimulusEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::RotationOfStimulusTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TNeuronModelMainForm::SpontaneousActivityEditEnter(QObject*) {}
-void TNeuronModelMainForm::SpontaneousActivityEditExit(QObject*) {}
-void TNeuronModelMainForm::SpontaneousActivityEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::SpontaneousActivityTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TNeuronModelMainForm::TimeScaleEditEnter(QObject*) {}
-void TNeuronModelMainForm::TimeScaleEditExit(QObject*) {}
-void TNeuronModelMainForm::TimeScaleEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TNeuronModelMainForm::TimeScaleTrackBarMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TNeuronModelMainForm::PSTHbeginLabeledEditEnter(QObject*) {}
-void TNeuronModelMainForm::PSTHbeginLabeledEditExit(QObject*) {}
-void TNeuronModelMainForm::PSTHbeginLabeledEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-
-void TNeuronModelMainForm::PSTHendLabeledEditEnter(QObject*) {}
-void TNeuronModelMainForm::PSTHendLabeledEditExit(QObject*) {}
-void TNeuronModelMainForm::PSTHendLabeledEditKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-
-void TNeuronModelMainForm::CircularStimulusRadioButtonClick(QObject*) {}
-void TNeuronModelMainForm::GratingStimulusRadioButtonClick(QObject*) {}
-void TNeuronModelMainForm::InvertedStimulusCheckBoxClick(QObject*) {}
-
-void TNeuronModelMainForm::ResetNeuronButtonClick(QObject*) {}
-void TNeuronModelMainForm::ResetStimulusButtonClick(QObject*) {}
-void TNeuronModelMainForm::ResetPSTHButtonClick(QObject*) {}
-void TNeuronModelMainForm::ResetCircularExperimentButtonClick(QObject*) {}
+// Entry controls, stimulus type, inversion and reset buttons: ui/entry_controls.cpp.
 
 // ---------------------------------------------------------------- computation view
 
