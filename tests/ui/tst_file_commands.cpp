@@ -1,0 +1,426 @@
+// The File and Edit menu commands: loading and saving neuron parameter
+// files, saving the pictures and the PSTH numbers, and the clipboard.
+
+#include "ui_test_env.h"
+#include "window_fixture.h"
+
+#include "files/export.h"
+#include "model/simulation.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImageReader>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QImage AsRgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+} // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { UseOffscreenWithoutDisplay(); }
+
+private slots:
+    void initTestCase() { QVERIFY(fixture_.Prepare()); }
+    void init();
+    void cleanup() { fixture_.End(); }
+
+    void loadAppliesUnderTheLoadingCaption();
+    void loadedRadiusMeetsItsBar_data();
+    void loadedRadiusMeetsItsBar();
+    void loadingTheSettingsFileRestoresEverything();
+    void loadWithoutKeysGivesDefaults();
+    void loadCancelledOrUnreadableChangesNothing();
+    void saveNamesAndEntries_data();
+    void saveNamesAndEntries();
+    void saveKeepsOtherEntries();
+    void saveStopsAtATextThatIsNoNumber();
+
+    void saveImages_data();
+    void saveImages();
+    void saveCancelledWritesNothing();
+    void failedSaveRestoresTheCursor_data();
+    void failedSaveRestoresTheCursor();
+    void savePSTHData();
+    void clipboard();
+
+private:
+    TNeuronModelMainForm& Form() { return *fixture_.form; }
+    void Answer(const QString& name, int filterIndex = 1)
+    {
+        fixture_.dialogs->answers << FakeDialogs::Answer{name, filterIndex};
+    }
+
+    WindowFixture fixture_;
+    // A fresh folder for each test's files.
+    std::unique_ptr<QTemporaryDir> folder_;
+    struct Files {
+        TestFileCommands* test;
+        QString filePath(const QString& name) const { return test->folder_->filePath(name); }
+        QString path() const { return test->folder_->path(); }
+    } files_{this};
+};
+
+void TestFileCommands::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    fixture_.Begin();
+    QVERIFY(fixture_.Start());
+}
+
+// ---------------------------------------------------------------- load
+
+void TestFileCommands::loadAppliesUnderTheLoadingCaption()
+{
+    TNeuronModelMainForm& form = Form();
+    // A stimulus that misses the field brings up the PSTH computation's
+    // message in the middle of the apply, where the caption is looked at.
+    const QString path = files_.filePath("far.txt");
+    QVERIFY(Write(path, "[Stimulus]\nStimulusXOffset=240\nStimulusYOffset=-240\nRadiusOfStimulus=3\n"
+                        "[NeuronModelDemo]\nActivePage=3\n"));
+    QString captionDuring;
+    fixture_.dialogs->onMessage = [&](const QString&) { captionDuring = form.windowTitle(); };
+    Answer(path);
+    form.menuLoadNeuronParameters->trigger();
+
+    QCOMPARE(fixture_.dialogs->requests.size(), 1);
+    QVERIFY(!fixture_.dialogs->requests[0].save);
+    QCOMPARE(fixture_.dialogs->requests[0].filter, QString("TXT file (*.txt)|*.txt|"));
+    QCOMPARE(fixture_.dialogs->messages.size(), 1);
+    QCOMPARE(captionDuring, QString("Loading... Tessivo"));
+    QCOMPARE(form.windowTitle(), QString("Tessivo"));
+    QCOMPARE(form.State.StimulusXOffset, 240.0);
+    QCOMPARE(form.StimulusYOffsetEdit->Text(), QString("-240"));
+    QCOMPARE(form.State.ActivePage, 3);
+    QCOMPARE(form.NeuronPageControl->ActivePage(), form.PSTHTabSheet);
+    QCOMPARE(form.OutputImage->Picture(), form.Images->PSTHImage.Snapshot());
+}
+
+void TestFileCommands::loadedRadiusMeetsItsBar_data()
+{
+    QTest::addColumn<int>("barBefore");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("bar moves") << 30 << 36.0 << "36";
+    QTest::addRow("bar already there") << 36 << 36.5 << "36.5";
+}
+
+void TestFileCommands::loadedRadiusMeetsItsBar()
+{
+    QFETCH(int, barBefore);
+    QFETCH(double, radius);
+    QFETCH(QString, text);
+    TNeuronModelMainForm& form = Form();
+    form.RadiusOfStimulusTrackBar->SetPosition(barBefore);
+    const QString path = files_.filePath("radius.txt");
+    QVERIFY(Write(path, "[Stimulus]\nRadiusOfStimulus=36.5\n"));
+    Answer(path);
+    form.menuLoadNeuronParameters->trigger();
+    QCOMPARE(form.State.RadiusOfStimulus, radius);
+    QCOMPARE(form.RadiusOfStimulusEdit->Text(), text);
+    QCOMPARE(form.RadiusOfStimulusTrackBar->Position(), 36);
+}
+
+void TestFileCommands::loadingTheSettingsFileRestoresEverything()
+{
+    TNeuronModelMainForm& form = Form();
+    const QString path = files_.filePath("neuron.ini");
+    QVERIFY(Write(path, "[NeuronModelDemo]\nActivePage=2\n\n"
+                        "[ReceptiveField]\nRadiusOfReceptiveField=50\nDistanceToSoma=20\n"
+                        "ExponentialDecay=0.04\nParameter1=12\nParameter2=14\n\n"
+                        "[Stimulus]\nRadiusOfStimulus=40\nStimulusXOffset=-10\nStimulusYOffset=15\n"
+                        "StimulusType=2\nStimulusRotationAngle=45\nInvertedStimulus=1\n\n"
+                        "[PSTH]\nSpontaneousActivity=25\nTimeScale=0.5\n\n"
+                        "[CircularStimulusExperiment]\nturn_off_signal_PSTH_response=7\n"
+                        "begin_PSTH_circular_stimulus_of_variable_radius_experiment=5\n"
+                        "end_PSTH_circular_stimulus_of_variable_radius_experiment=40\n"));
+    Answer(path);
+    form.menuLoadNeuronParameters->trigger();
+    const tessivo::ModelState& s = form.State;
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+    QCOMPARE(s.ActivePage, 2);
+    QCOMPARE(form.NeuronPageControl->ActivePage(), form.StimulusTabSheet);
+    QCOMPARE(form.OutputImage->Picture(), form.Images->StimulusImage.Snapshot());
+    QCOMPARE(s.DistanceToSoma, 20.0);
+    QCOMPARE(s.ExponentialDecay, 0.04);
+    QCOMPARE(s.Parameter1, 12.0);
+    QCOMPARE(s.Parameter2, 14.0);
+    QCOMPARE(s.RadiusOfStimulus, 40.0);
+    QCOMPARE(s.StimulusXOffset, -10.0);
+    QCOMPARE(s.StimulusYOffset, 15.0);
+    QCOMPARE(s.StimulusType, 2);
+    QCOMPARE(s.StimulusRotationAngle, 45.0);
+    QCOMPARE(s.InvertedStimulus, 1);
+    QCOMPARE(s.SpontaneousActivity, 25.0);
+    QCOMPARE(s.TimeScale, 0.5);
+    QCOMPARE(s.PSTHBegin, 5);
+    QCOMPARE(s.PSTHEnd, 40);
+    QCOMPARE(form.PSTHendLabeledEdit->Text(), QString("40"));
+    // Computed afresh: the field's radius and the switch-off bin are results.
+    QCOMPARE(form.RadiusOfReceptiveFieldEdit->Text(), QString::number(s.RadiusOfReceptiveField));
+    QCOMPARE(form.PSTHendTrackBar->Max(), s.StimulusOffBin);
+    QVERIFY(s.StimulusOffBin > 40);
+}
+
+void TestFileCommands::loadWithoutKeysGivesDefaults()
+{
+    TNeuronModelMainForm& form = Form();
+    const QString path = files_.filePath("some.txt");
+    QVERIFY(Write(path, "[ReceptiveField]\nParameter1=7\nDistanceToSoma=25\n"));
+    Answer(path);
+    form.menuLoadNeuronParameters->trigger();
+    QCOMPARE(form.State.Parameter1, 7.0);
+
+    for (const QString& name : {files_.filePath("plain text.txt"), files_.filePath("missing.txt")}) {
+        if (!name.contains("missing"))
+            QVERIFY(Write(name, "just some words\nno = sections\n"));
+        Answer(name);
+        form.menuLoadNeuronParameters->trigger();
+        QCOMPARE(form.State.Parameter1, tessivo::DefaultParameter1);
+        QCOMPARE(form.State.DistanceToSoma, tessivo::DefaultDistanceToSoma);
+        QCOMPARE(form.SpeedEdit->Text(), QString("11"));
+        QCOMPARE(form.DistanceToSomaEdit->Text(), QString("18"));
+    }
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+void TestFileCommands::loadCancelledOrUnreadableChangesNothing()
+{
+    TNeuronModelMainForm& form = Form();
+    form.State.Parameter1 = 7;
+    form.SpeedEdit->SetText("7");
+    form.State.ActivePage = 1;
+    form.MenuAbout->trigger();
+
+    form.menuLoadNeuronParameters->trigger(); // no answer: cancelled
+    // A folder is no file to read.
+    Answer(files_.path());
+    form.menuLoadNeuronParameters->trigger();
+    QCOMPARE(fixture_.dialogs->requests.size(), 2);
+    QCOMPARE(fixture_.dialogs->messages.size(), 1);
+    QVERIFY(fixture_.dialogs->messages[0].contains(files_.path()));
+    QCOMPARE(form.State.Parameter1, 7.0);
+    QCOMPARE(form.SpeedEdit->Text(), QString("7"));
+    QCOMPARE(form.NeuronPageControl->ActivePage(), form.AboutTabSheet);
+    QCOMPARE(form.windowTitle(), QString("Tessivo"));
+}
+
+// ---------------------------------------------------------------- save
+
+void TestFileCommands::saveNamesAndEntries_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addRow("other extension") << "params.ini" << "params.txt";
+    QTest::addRow("no extension") << "params" << "params.txt";
+    QTest::addRow("leading dot") << ".params" << ".params.txt";
+    QTest::addRow("dotted folder") << "v1.2/params" << "v1.2/params.txt";
+}
+
+void TestFileCommands::saveNamesAndEntries()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    TNeuronModelMainForm& form = Form();
+    QDir(files_.path()).mkpath("v1.2");
+    form.PeriodEdit->SetText("13.5"); // the text as shown, not the parameter
+    Answer(files_.filePath(typed));
+    form.menuSaveNeuronParameters->trigger();
+
+    QCOMPARE(fixture_.dialogs->requests.size(), 1);
+    QVERIFY(fixture_.dialogs->requests[0].save);
+    QCOMPARE(fixture_.dialogs->requests[0].filter, QString("TXT file (*.txt)|*.txt|"));
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+    const QString text = QString::fromUtf8(ReadAll(files_.filePath(written)));
+    const QStringList lines = text.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines, (QStringList{"[ReceptiveField]", "RadiusOfReceptiveField=106", "ExponentialDecay=0.05",
+                                 "DistanceToSoma=18", "Parameter1=11", "Parameter2=13.5", "[Stimulus]",
+                                 "CircularStimulus=1", "GratingStimulus=0", "RadiusOfStimulus=36",
+                                 "StimulusXOffset=0", "StimulusYOffset=30", "RotationOfStimulus=0",
+                                 "InvertedStimulus=0", "[PSTH]", "SpontaneousActivity=30", "TimeScale=0.3"}));
+    // Saving changes nothing.
+    QCOMPARE(form.State.Parameter2, 13.0);
+}
+
+void TestFileCommands::saveKeepsOtherEntries()
+{
+    TNeuronModelMainForm& form = Form();
+    const QString path = files_.filePath("kept.txt");
+    QVERIFY(Write(path, "[Stimulus]\nStimulusType=2\nRadiusOfStimulus=99\n\n[Notes]\nwho=me\n"));
+    form.SpeedEdit->SetText("12");
+    Answer(path);
+    form.menuSaveNeuronParameters->trigger();
+    const QByteArray written = ReadAll(path);
+    QVERIFY(written.contains("StimulusType=2"));
+    QVERIFY(written.contains("RadiusOfStimulus=36"));
+    QVERIFY(!written.contains("RadiusOfStimulus=99"));
+    QVERIFY(written.contains("[Notes]"));
+    QVERIFY(written.contains("who=me"));
+    QVERIFY(written.contains("Parameter1=12"));
+}
+
+void TestFileCommands::saveStopsAtATextThatIsNoNumber()
+{
+    TNeuronModelMainForm& form = Form();
+    form.SpeedEdit->SetText("abc");
+    const QString path = files_.filePath("broken.txt");
+    Answer(path);
+    form.menuSaveNeuronParameters->trigger();
+    QCOMPARE(fixture_.dialogs->messages, QStringList{"\"abc\" is an invalid float"});
+    const QByteArray written = ReadAll(path);
+    QVERIFY(written.contains("DistanceToSoma=18"));
+    QVERIFY(!written.contains("Parameter1"));
+    QVERIFY(!written.contains("Parameter2"));
+    // The window goes on.
+    form.SpeedEdit->SetText("11");
+    Answer(path);
+    form.menuSaveNeuronParameters->trigger();
+    QVERIFY(ReadAll(path).contains("TimeScale=0.3"));
+    QCOMPARE(fixture_.dialogs->messages.size(), 1);
+}
+
+// ---------------------------------------------------------------- export
+
+void TestFileCommands::saveImages_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addRow("field as PNG") << "MenuSaveNeuronReceptiveFieldImage" << 1 << "picture" << "picture.png" << QByteArray("png");
+    QTest::addRow("stimulus as JPEG") << "MenuSaveStimulusImage" << 2 << "picture.png" << "picture.jpg" << QByteArray("jpeg");
+    QTest::addRow("PSTH as BMP") << "MenuSavePSTHimage" << 3 << "picture" << "picture.bmp" << QByteArray("bmp");
+    QTest::addRow("unknown filter as BMP") << "MenuSavePSTHimage" << 7 << "plot.jpg" << "plot.bmp" << QByteArray("bmp");
+}
+
+void TestFileCommands::saveImages()
+{
+    QFETCH(QString, command);
+    QFETCH(int, filterIndex);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, format);
+    TNeuronModelMainForm& form = Form();
+    const tessivo::ImageBuffer* image = command.contains("Receptive") ? &form.Images->ReceptiveFieldImage
+        : command.contains("Stimulus")                                ? &form.Images->StimulusImage
+                                                                      : &form.Images->PSTHImage;
+    // A preview on the output image is not part of what is saved.
+    form.NeuronPageControl->setCurrentIndex(1);
+    form.OutputImageMouseMove(form.OutputImage, Qt::LeftButton, {}, 250, 220);
+
+    Answer(files_.filePath(typed), filterIndex);
+    form.findChild<tessivo::tk::MenuItem*>(command)->trigger();
+    QCOMPARE(fixture_.dialogs->requests.size(), 1);
+    QCOMPARE(fixture_.dialogs->requests[0].filter, QString(tessivo::kImageFileFilter));
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+
+    QImageReader reader(files_.filePath(written));
+    QCOMPARE(reader.format(), format);
+    const QImage saved = reader.read();
+    QCOMPARE(saved.size(), QSize(500, 500));
+    if (format != "jpeg")
+        QCOMPARE(AsRgb(saved), AsRgb(image->Snapshot()));
+    QCOMPARE(form.SaveDialog->FilterIndex, filterIndex);
+}
+
+void TestFileCommands::saveCancelledWritesNothing()
+{
+    TNeuronModelMainForm& form = Form();
+    for (auto* item : {form.MenuSaveNeuronReceptiveFieldImage, form.MenuSavePSTHdata, form.menuSaveNeuronParameters})
+        item->trigger();
+    QCOMPARE(fixture_.dialogs->requests.size(), 3);
+    QCOMPARE(QDir(files_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestFileCommands::failedSaveRestoresTheCursor_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addRow("image") << "MenuSaveStimulusImage";
+    QTest::addRow("PSTH data") << "MenuSavePSTHdata";
+}
+
+void TestFileCommands::failedSaveRestoresTheCursor()
+{
+    QFETCH(QString, command);
+    TNeuronModelMainForm& form = Form();
+    auto* item = form.findChild<tessivo::tk::MenuItem*>(command);
+    // A folder that cannot exist: its parent is a file.
+    QVERIFY(Write(files_.filePath("blocker"), "x"));
+    Answer(files_.filePath("blocker/out"));
+    item->trigger();
+    QCOMPARE(fixture_.dialogs->messages.size(), 1);
+    QVERIFY2(fixture_.dialogs->messages[0].contains(files_.filePath("blocker")),
+             qPrintable(fixture_.dialogs->messages[0]));
+    QVERIFY(!QApplication::overrideCursor());
+
+    // The next save goes through.
+    Answer(files_.filePath("out"));
+    item->trigger();
+    QCOMPARE(fixture_.dialogs->messages.size(), 1);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(QDir(files_.path()).entryList({"out.*"}).size(), 1);
+}
+
+void TestFileCommands::savePSTHData()
+{
+    TNeuronModelMainForm& form = Form();
+    Answer(files_.filePath("bins.csv"));
+    form.MenuSavePSTHdata->trigger();
+    QCOMPARE(fixture_.dialogs->requests[0].filter, QString("TXT file (*.txt)|*.txt|"));
+    const QByteArray written = ReadAll(files_.filePath("bins.txt"));
+    QVERIFY(written.endsWith("\r\n"));
+    const QList<QByteArray> lines = written.split('\n');
+    QCOMPARE(lines.size(), 1025); // 1024 lines, each ended
+    QCOMPARE(lines[0], QByteArray("0, 30\r"));
+    QCOMPARE(lines[1023], QByteArray("1023, 30\r"));
+    QCOMPARE(lines[100], "100, " + QByteArray::fromStdString(tessivo::FormatDecimal(form.State.PSTH[100], '.')) + "\r");
+    QCOMPARE(written, QByteArray::fromStdString(
+                          tessivo::PSTHText(form.State.PSTH, tessivo::PSTHTextForm::Comma, '.')));
+}
+
+void TestFileCommands::clipboard()
+{
+    TNeuronModelMainForm& form = Form();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QList<QPair<tessivo::tk::MenuItem*, const tessivo::ImageBuffer*>> commands = {
+        {form.MenuCopyNeuronFieldImage, &form.Images->ReceptiveFieldImage},
+        {form.MenuCopyStimulusImage, &form.Images->StimulusImage},
+        {form.MenuCopyPSTHImage, &form.Images->PSTHImage},
+    };
+    for (const auto& [item, image] : commands) {
+        item->trigger();
+        QCOMPARE(AsRgb(clipboard->image()), AsRgb(image->Snapshot()));
+    }
+    form.MenuCopyPSTHData->trigger();
+    const QString text = clipboard->text();
+    QCOMPARE(text, QString::fromStdString(tessivo::PSTHText(form.State.PSTH, tessivo::PSTHTextForm::Tab, '.')));
+    QVERIFY(text.startsWith("0\t 30\r\n1\t 30\r\n"));
+    QCOMPARE(text.count("\r\n"), 1024);
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_file_commands.moc"
