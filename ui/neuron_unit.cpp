@@ -913,15 +913,7 @@ void TNeuronModelMainForm::CalculatePeriStimulusTimeHistogramButtonClick(QObject
     CalculatePeriStimulusTimeHistogramButton->setEnabled(true);
 }
 
-// The experiment's controls: not wired yet. When it is, it sets
-// ExperimentRunning for the span of the run and, if closeAfterExperiment_
-// was set meanwhile, closes the window at its end.
-void TNeuronModelMainForm::CircularStimulusOfVariableRadiusExperimentButtonClick(QObject*) {}
-
-void TNeuronModelMainForm::StopCircularStimulusOfVariableRadiusExperimentButtonClick(QObject*)
-{
-    State.ExperimentStopRequested = true;
-}
+// The experiment's Run and Stop buttons: ui/experiment_controls.cpp.
 
 // Page switching and the mouse on the output image: ui/page_switching.cpp.
 

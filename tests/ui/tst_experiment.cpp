@@ -1,0 +1,366 @@
+// The variable-radius experiment run from its buttons: the range order, the
+// controls while it runs, Stop, a failed step, closing in the middle, and
+// the table and plot at the end.
+
+#include "ui_test_env.h"
+#include "fake_dialogs.h"
+
+#include "model/simulation.h"
+#include "ui/neuron_unit.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct ControlStates {
+    bool run, reset, stop, begin, end, beginField, endField;
+    bool waitCursor;
+};
+
+ControlStates StatesOf(const TNeuronModelMainForm& f)
+{
+    const QCursor* cursor = QApplication::overrideCursor();
+    return {f.CircularStimulusOfVariableRadiusExperimentButton->isEnabled(),
+            f.ResetCircularExperimentButton->isEnabled(),
+            f.StopCircularStimulusOfVariableRadiusExperimentButton->isEnabled(),
+            f.PSTHbeginTrackBar->isEnabled(),
+            f.PSTHendTrackBar->isEnabled(),
+            f.PSTHbeginLabeledEdit->isEnabled(),
+            f.PSTHendLabeledEdit->isEnabled(),
+            cursor && cursor->shape() == Qt::WaitCursor};
+}
+
+} // namespace
+
+class TestExperiment : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        UseOffscreenWithoutDisplay();
+        qputenv("LC_ALL", "C");
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void defaultRunFillsTableAndPlot();
+    void controlsWhileRunning();
+    void reversedRangeIsSwappedFirst();
+    void stopAfterAFewSteps();
+    void stopClickedWhileIdleDoesNotEndTheNextRun();
+    void failedStepReturnsToIdle();
+    void closingDuringARunStopsItFirst();
+    void handlersBetweenStepsSeeFinishedSteps();
+
+private:
+    void OpenComputedForm();
+    void ClickRun();
+    // Runs `onStep` with the radius just measured, after every step.
+    void OnEachStep(std::function<void(int radius)> onStep);
+    void VerifyIdle();
+
+    QTemporaryDir configHome_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<tessivo::ui::ScopedDialogs> scope_;
+    std::unique_ptr<TNeuronModelMainForm> form_;
+    QMetaObject::Connection stepWatch_;
+};
+
+void TestExperiment::initTestCase()
+{
+    QVERIFY(configHome_.isValid());
+    qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
+    qunsetenv("LOCALAPPDATA");
+}
+
+void TestExperiment::init()
+{
+    QFile::remove(configHome_.path() + "/Orvanta/Tessivo/neuron.ini");
+    dialogs_ = std::make_unique<FakeDialogs>();
+    scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_);
+}
+
+void TestExperiment::cleanup()
+{
+    QObject::disconnect(stepWatch_);
+    form_.reset();
+    scope_.reset();
+    dialogs_.reset();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void TestExperiment::OpenComputedForm()
+{
+    form_ = std::make_unique<TNeuronModelMainForm>();
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QTRY_COMPARE(form_->StartupDone, 1);
+    // Whatever start-up showed, the defaults computed.
+    form_->ResetNeuronButtonClick(form_.get());
+    form_->ResetStimulusButtonClick(form_.get());
+    form_->ResetPSTHButtonClick(form_.get());
+    form_->ResetCircularExperimentButtonClick(form_.get());
+    QCOMPARE(form_->State.RadiusOfReceptiveField, 106.0);
+    QVERIFY(dialogs_->messages.isEmpty());
+    form_->NeuronPageControl->SetActivePage(form_->CircularStimulusOfVariableRadiusExperimentTabSheet);
+}
+
+void TestExperiment::ClickRun()
+{
+    QTest::mouseClick(form_->CircularStimulusOfVariableRadiusExperimentButton, Qt::LeftButton);
+}
+
+void TestExperiment::OnEachStep(std::function<void(int radius)> onStep)
+{
+    // The progress bar is set right after each step, before the step's
+    // events are processed; the radius bar still stands at that step.
+    TNeuronModelMainForm* form = form_.get();
+    stepWatch_ = connect(form->ExperimentProgressBar, &QProgressBar::valueChanged, form,
+                         [form, onStep](int) {
+                             if (form->ExperimentRunning)
+                                 onStep(form->RadiusOfStimulusTrackBar->Position());
+                         });
+}
+
+void TestExperiment::VerifyIdle()
+{
+    const ControlStates idle = StatesOf(*form_);
+    QVERIFY(idle.run);
+    QVERIFY(idle.reset);
+    QVERIFY(!idle.stop);
+    QVERIFY(idle.begin && idle.end && idle.beginField && idle.endField);
+    QVERIFY(!idle.waitCursor);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(form_->State.PSTHDisplayMode);
+    QVERIFY(!form_->State.ExperimentStopRequested);
+    QVERIFY(!form_->ExperimentRunning);
+}
+
+// ---------------------------------------------------------------- tests
+
+void TestExperiment::defaultRunFillsTableAndPlot()
+{
+    OpenComputedForm();
+    // The same run on a model of its own, without a window.
+    auto expected = std::make_unique<tessivo::ModelState>();
+    tessivo::ModelImages expectedImages;
+    tessivo::ComputationView plain;
+    expected->CopyParametersFrom(form_->State);
+    expected->ActivePage = form_->State.ActivePage;
+    expected->StimulusOffBin = form_->State.StimulusOffBin;
+    tessivo::Simulation(*expected, expectedImages, plain).RunExperiment();
+
+    std::vector<int> progress;
+    connect(form_->ExperimentProgressBar, &QProgressBar::valueChanged, form_.get(),
+            [&](int value) { progress.push_back(value); });
+    ClickRun();
+
+    QVERIFY2(dialogs_->messages.isEmpty(), qPrintable(dialogs_->messages.join('|')));
+    VerifyIdle();
+    // Radii 0 .. 105 measured, the rest left 0.
+    for (int r = 0; r < tessivo::ExperimentLength; ++r)
+        QVERIFY2(form_->State.ExperimentResults[r] == expected->ExperimentResults[r], qPrintable(QString::number(r)));
+    QVERIFY(form_->State.ExperimentResults[105] != 0);
+    QCOMPARE(form_->State.ExperimentResults[106], 0.0);
+    // Rows 1 .. 105 listed, radius 0 not.
+    const tessivo::tk::StringGrid* table = form_->CircularStimulusOfVariableRadiusExperimentStringGrid;
+    for (int row = 1; row <= 105; ++row) {
+        QCOMPARE(table->Cell(0, row), QString::number(row));
+        QCOMPARE(table->Cell(1, row), QString::fromStdString(tessivo::FormatDecimal(
+                                          form_->State.ExperimentResults[row], '.')));
+    }
+    QCOMPARE(table->Cell(0, 106), QString());
+    QCOMPARE(table->Cell(1, 106), QString());
+    // Floor(r * 100 / 106) for r = 0 .. 105, then 100.
+    std::vector<int> expectedProgress;
+    int last = 0;
+    for (int r = 0; r <= 105; ++r) {
+        const int percent = r * 100 / 106;
+        if (percent != last)
+            expectedProgress.push_back(percent);
+        last = percent;
+    }
+    expectedProgress.push_back(100);
+    QCOMPARE(progress, expectedProgress);
+    // The plot is on show, whatever the page.
+    QCOMPARE(form_->OutputImage->Picture(), form_->Images->ExperimentImage.Image());
+    QCOMPARE(form_->Images->ExperimentImage.Image(), expectedImages.ExperimentImage.Image());
+    // The radius bar stands at the first radius not measured; the offsets
+    // were centred.
+    QCOMPARE(form_->RadiusOfStimulusTrackBar->Position(), 106);
+    QCOMPARE(form_->State.RadiusOfStimulus, 106.0);
+    QCOMPARE(form_->State.StimulusXOffset, 0.0);
+    QCOMPARE(form_->State.StimulusYOffset, 0.0);
+}
+
+void TestExperiment::controlsWhileRunning()
+{
+    OpenComputedForm();
+    std::vector<ControlStates> seen;
+    OnEachStep([&](int) { seen.push_back(StatesOf(*form_)); });
+    ClickRun();
+    QVERIFY(seen.size() > 50);
+    for (const ControlStates& running : seen) {
+        QVERIFY(!running.run);
+        QVERIFY(!running.reset);
+        QVERIFY(running.stop);
+        QVERIFY(!running.begin && !running.end && !running.beginField && !running.endField);
+        QVERIFY(running.waitCursor);
+    }
+    VerifyIdle();
+}
+
+void TestExperiment::reversedRangeIsSwappedFirst()
+{
+    OpenComputedForm();
+    QVERIFY(form_->State.StimulusOffBin >= 20);
+    form_->PSTHbeginTrackBar->SetPosition(20);
+    form_->PSTHendTrackBar->SetPosition(5);
+    int beginDuringRun = -1;
+    int endDuringRun = -1;
+    OnEachStep([&](int) {
+        beginDuringRun = form_->State.PSTHBegin;
+        endDuringRun = form_->State.PSTHEnd;
+    });
+    ClickRun();
+    QCOMPARE(beginDuringRun, 5);
+    QCOMPARE(endDuringRun, 20);
+    QCOMPARE(form_->PSTHbeginTrackBar->Position(), 5);
+    QCOMPARE(form_->PSTHendTrackBar->Position(), 20);
+    QCOMPARE(form_->PSTHbeginLabeledEdit->text(), QString("5"));
+    QCOMPARE(form_->PSTHendLabeledEdit->text(), QString("20"));
+}
+
+void TestExperiment::stopAfterAFewSteps()
+{
+    OpenComputedForm();
+    int stoppedAt = -1;
+    OnEachStep([&](int radius) {
+        if (radius == 6 && stoppedAt < 0) {
+            stoppedAt = radius;
+            QTest::mouseClick(form_->StopCircularStimulusOfVariableRadiusExperimentButton, Qt::LeftButton);
+        }
+    });
+    ClickRun();
+    QCOMPARE(stoppedAt, 6);
+    VerifyIdle();
+    QCOMPARE(form_->ExperimentProgressBar->value(), 100);
+    for (int r = 0; r <= 6; ++r)
+        QVERIFY2(form_->State.ExperimentResults[r] != 0, qPrintable(QString::number(r)));
+    for (int r = 7; r < tessivo::ExperimentLength; ++r)
+        QVERIFY2(form_->State.ExperimentResults[r] == 0, qPrintable(QString::number(r)));
+    // The table still lists every radius of the field, the missed ones as 0.
+    const tessivo::tk::StringGrid* table = form_->CircularStimulusOfVariableRadiusExperimentStringGrid;
+    QCOMPARE(table->Cell(0, 105), QString("105"));
+    QCOMPARE(table->Cell(1, 105), QString("0"));
+    QVERIFY(table->Cell(1, 6) != QString("0"));
+    QCOMPARE(form_->OutputImage->Picture(), form_->Images->ExperimentImage.Image());
+}
+
+void TestExperiment::stopClickedWhileIdleDoesNotEndTheNextRun()
+{
+    OpenComputedForm();
+    form_->StopCircularStimulusOfVariableRadiusExperimentButtonClick(form_.get());
+    ClickRun();
+    QVERIFY(form_->State.ExperimentResults[105] != 0);
+    VerifyIdle();
+}
+
+void TestExperiment::failedStepReturnsToIdle()
+{
+    OpenComputedForm();
+    // A grating of radius 0 has stripes of width 0: the first step fails.
+    form_->GratingStimulusRadioButton->SetChecked(true);
+    QVERIFY(dialogs_->messages.isEmpty());
+    ClickRun();
+    QCOMPARE(dialogs_->messages.size(), 1);
+    VerifyIdle();
+
+    // The window is usable again: the circular spot runs through.
+    dialogs_->messages.clear();
+    form_->CircularStimulusRadioButton->SetChecked(true);
+    ClickRun();
+    QVERIFY2(dialogs_->messages.isEmpty(), qPrintable(dialogs_->messages.join('|')));
+    QVERIFY(form_->State.ExperimentResults[105] != 0);
+    QCOMPARE(form_->CircularStimulusOfVariableRadiusExperimentStringGrid->Cell(0, 105), QString("105"));
+    VerifyIdle();
+}
+
+void TestExperiment::closingDuringARunStopsItFirst()
+{
+    OpenComputedForm();
+    int closedAt = -1;
+    OnEachStep([&](int radius) {
+        if (radius == 3 && closedAt < 0) {
+            closedAt = radius;
+            // Refused for now: the run still needs the images.
+            QVERIFY(!form_->close());
+            QVERIFY(form_->isVisible());
+            QVERIFY(form_->Images);
+        }
+    });
+    ClickRun();
+    QCOMPARE(closedAt, 3);
+    QVERIFY(!form_->ExperimentRunning);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    for (int r = 4; r < tessivo::ExperimentLength; ++r)
+        QVERIFY2(form_->State.ExperimentResults[r] == 0, qPrintable(QString::number(r)));
+    // The close asked for goes through once the run is over.
+    QTRY_VERIFY(!form_->isVisible());
+    QVERIFY(!form_->Images);
+    QVERIFY(!form_->Simulator);
+    QVERIFY(QFile::exists(configHome_.path() + "/Orvanta/Tessivo/neuron.ini"));
+}
+
+void TestExperiment::handlersBetweenStepsSeeFinishedSteps()
+{
+    OpenComputedForm();
+    // A click between steps: by the time its handler runs, the step before
+    // it is complete, arrays and all. (Stop's handler is replaced by one
+    // that only looks, so the run goes on.)
+    std::vector<double> beforeClick;
+    std::vector<double> seenByHandler;
+    auto stop = form_->StopCircularStimulusOfVariableRadiusExperimentButton->OnClick;
+    form_->StopCircularStimulusOfVariableRadiusExperimentButton->OnClick = [&](QObject*) {
+        seenByHandler.assign(form_->State.Stimulus.begin(), form_->State.Stimulus.end());
+    };
+    bool clicked = false;
+    OnEachStep([&](int radius) {
+        if (radius == 10 && !clicked) {
+            clicked = true;
+            beforeClick.assign(form_->State.Stimulus.begin(), form_->State.Stimulus.end());
+            QTest::mouseClick(form_->StopCircularStimulusOfVariableRadiusExperimentButton, Qt::LeftButton);
+        }
+    });
+    ClickRun();
+    form_->StopCircularStimulusOfVariableRadiusExperimentButton->OnClick = stop;
+    QVERIFY(clicked);
+    QVERIFY(form_->State.ExperimentResults[105] != 0);
+    // A centred spot of radius 10.
+    auto reference = std::make_unique<tessivo::ModelState>();
+    tessivo::ModelImages images;
+    tessivo::ComputationView plain;
+    reference->CopyParametersFrom(form_->State);
+    reference->StimulusXOffset = reference->StimulusYOffset = 0;
+    reference->RadiusOfStimulus = 10;
+    tessivo::Simulation(*reference, images, plain).CreateStimulus();
+    const std::vector<double> expected(reference->Stimulus.begin(), reference->Stimulus.end());
+    QVERIFY(seenByHandler == expected);
+    QVERIFY(beforeClick != expected);
+}
+
+QTEST_MAIN(TestExperiment)
+#include "tst_experiment.moc"

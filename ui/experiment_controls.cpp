@@ -1,0 +1,88 @@
+// The variable-radius experiment's Run and Stop buttons: the window's side of
+// a run (the range order, the controls' states, the busy cursor and the way
+// back to idle) around the simulation's own steps.
+
+#include "model/simulation.h"
+#include "ui/neuron_unit.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QProgressBar>
+
+#include <utility>
+
+namespace {
+
+// Runs its function when the scope is left, also by an error.
+template <typename Function>
+class ScopeExit {
+public:
+    explicit ScopeExit(Function function) : function_(std::move(function)) {}
+    ~ScopeExit() { function_(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    Function function_;
+};
+
+// Controls that would change the run under way are off while it runs; Stop
+// is on only then. Everything else stays live between the steps.
+void ShowExperimentRunning(TNeuronModelMainForm& f, bool running)
+{
+    f.ResetCircularExperimentButton->setEnabled(!running);
+    f.CircularStimulusOfVariableRadiusExperimentButton->setEnabled(!running);
+    f.StopCircularStimulusOfVariableRadiusExperimentButton->setEnabled(running);
+    f.PSTHbeginTrackBar->setEnabled(!running);
+    f.PSTHendTrackBar->setEnabled(!running);
+    f.PSTHbeginLabeledEdit->setEnabled(!running);
+    f.PSTHendLabeledEdit->setEnabled(!running);
+}
+
+} // namespace
+
+void TNeuronModelMainForm::CircularStimulusOfVariableRadiusExperimentButtonClick(QObject*)
+{
+    // One run at a time: the steps process events, and Run is only disabled
+    // for the user.
+    if (ExperimentRunning || !Simulator)
+        return;
+
+    // The range is averaged from its lower end up.
+    if (PSTHendTrackBar->Position() < PSTHbeginTrackBar->Position()) {
+        const int begin = PSTHbeginTrackBar->Position();
+        PSTHbeginTrackBar->SetPosition(PSTHendTrackBar->Position());
+        PSTHendTrackBar->SetPosition(begin);
+        PSTHbeginTrackBarChange(this);
+        PSTHendTrackBarChange(this);
+    }
+
+    ShowExperimentRunning(*this, true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ExperimentRunning = true;
+    // A Stop clicked while no run was going must not end this one before
+    // its first step.
+    State.ExperimentStopRequested = false;
+
+    // Back to idle however the run ends: after all its steps, after a stop,
+    // or after a step whose computation failed (its error is reported once
+    // the window is idle again).
+    const ScopeExit idle([this] {
+        State.PSTHDisplayMode = true;
+        State.ExperimentStopRequested = false;
+        ShowExperimentRunning(*this, false);
+        QApplication::restoreOverrideCursor();
+        ExperimentRunning = false;
+        // A close asked for during the run was put off until now, so that
+        // no step paints into released images.
+        if (std::exchange(closeAfterExperiment_, false))
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+
+    Simulator->RunExperiment();
+}
+
+void TNeuronModelMainForm::StopCircularStimulusOfVariableRadiusExperimentButtonClick(QObject*)
+{
+    State.ExperimentStopRequested = true;
+}
