@@ -3,3 +3,18 @@
 add_test(NAME fuzz_ini_reader
   COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run_fuzz.sh ${CMAKE_BINARY_DIR}/fuzz)
 set_tests_properties(fuzz_ini_reader PROPERTIES TIMEOUT 300)
+
+# The real program on a virtual X display: it starts, closes when asked the
+# way a window manager asks, and writes its settings file. The closer needs
+# Xlib; without it the test fails and says what to install.
+find_package(X11)
+if(X11_FOUND)
+  add_executable(wm_close_window ${CMAKE_CURRENT_SOURCE_DIR}/smoke/wm_close_window.cpp)
+  target_link_libraries(wm_close_window PRIVATE X11::X11)
+  set(TESSIVO_WINDOW_CLOSER $<TARGET_FILE:wm_close_window>)
+else()
+  set(TESSIVO_WINDOW_CLOSER "")
+endif()
+add_test(NAME smoke_tessivo
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/smoke_tessivo.sh $<TARGET_FILE:tessivo> "${TESSIVO_WINDOW_CLOSER}")
+set_tests_properties(smoke_tessivo PROPERTIES TIMEOUT 120)
