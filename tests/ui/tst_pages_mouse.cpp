@@ -50,6 +50,8 @@ private slots:
     void experimentPageShowsItsPlot();
     void aboutPageChangesNothing();
     void switchShowsTheBusyCursor();
+    void computationsShowOnlyOnTheirOwnPages_data();
+    void computationsShowOnlyOnTheirOwnPages();
 
     void otherPagesIgnoreThePointer();
     void zoneCursors_data();
@@ -194,6 +196,45 @@ void TestPagesMouse::switchShowsTheBusyCursor()
     QCOMPARE(during, Qt::WaitCursor);
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(form.OutputImage->Picture(), form.Images->PSTHImage.Snapshot());
+}
+
+void TestPagesMouse::computationsShowOnlyOnTheirOwnPages_data()
+{
+    QTest::addColumn<int>("computation"); // 1 field, 2 stimulus, 3 PSTH
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("shown"); // the page code whose image ends on show; 0 none
+    const int pages[] = {ReceptiveFieldPage, StimulusPage, PSTHPage, ExperimentPage};
+    const int codes[] = {1, 2, 3, 4};
+    for (int computation = 1; computation <= 3; ++computation)
+        for (int i = 0; i < 4; ++i)
+            // Each computation runs the ones before it, and each of those
+            // shows its image on its own page.
+            QTest::addRow("computation %d on page %d", computation, codes[i])
+                << computation << pages[i] << (codes[i] <= computation ? codes[i] : 0);
+}
+
+void TestPagesMouse::computationsShowOnlyOnTheirOwnPages()
+{
+    QFETCH(int, computation);
+    QFETCH(int, page);
+    QFETCH(int, shown);
+    TNeuronModelMainForm& form = Form();
+    UserPicksPage(form, page);
+    QImage gray(500, 500, QImage::Format_RGB888);
+    gray.fill(Qt::gray);
+    form.OutputImage->SetPicture(gray);
+    if (computation == 1)
+        form.CreateNeuronButtonClick(&form);
+    else if (computation == 2)
+        form.CreateStimulusButtonClick(&form);
+    else
+        form.CalculatePeriStimulusTimeHistogramButtonClick(&form);
+    const tessivo::ImageBuffer* images[] = {nullptr, &form.Images->ReceptiveFieldImage,
+                                            &form.Images->StimulusImage, &form.Images->PSTHImage};
+    QCOMPARE(form.OutputImage->Picture(), shown ? images[shown]->Snapshot() : gray);
+    // Run on their own, the generators blank the PSTH table; the PSTH
+    // computation fills it.
+    QCOMPARE(form.PSTHStringGrid->Cell(0, 1), computation == 3 ? QString("1") : QString());
 }
 
 // ---------------------------------------------------------------- mouse
