@@ -7,6 +7,7 @@
 #include "model/simulation.h"
 #include "ui/dialogs.h"
 #include "ui/neuron_unit.h"
+#include "ui/output_preview.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -165,18 +166,7 @@ void DrawStimulusPreview(Form& f)
     const int y1 = Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset + s.RadiusOfStimulus);
     const int x2 = Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset + s.RadiusOfStimulus);
     const int y2 = Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset - s.RadiusOfStimulus);
-    const int left = std::min(x1, x2);
-    const int right = std::max(x1, x2);
-    const int top = std::min(y1, y2);
-    const int bottom = std::max(y1, y2);
-    if (right > left && bottom > top) {
-        QPainter painter(&f.OutputImage->Picture());
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(Qt::black, 1));
-        painter.setBrush(Qt::white);
-        // The box's right and bottom edges lie outside the disc.
-        painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
-    }
+    tessivo::ui::DrawWhiteDisc(f.OutputImage->Picture(), x1, y1, x2, y2);
     f.OutputImage->PictureChanged();
 }
 
