@@ -139,7 +139,7 @@ using Form = TNeuronModelMainForm;
 
 QString RealText(const Form& f, double value)
 {
-    return QString::fromStdString(tessivo::FormatDecimal(value, f.DecimalSeparator));
+    return f.DecimalText(value);
 }
 
 QString IntegerText(int value)

@@ -80,7 +80,7 @@ void TNeuronModelMainForm::menuLoadNeuronParametersClick(QObject*)
     // The whole file is read before anything changes, so a file that cannot
     // be read leaves every parameter as it was.
     tessivo::LoadParameterFile(OpenDialog->FileName.toStdString(), State,
-                               tessivo::SystemDecimalSeparator());
+                               DecimalSeparator);
     setWindowTitle(QStringLiteral("Loading... Tessivo"));
     // A failed computation ends the command, not the window: it goes back
     // to its plain caption either way.
@@ -99,7 +99,7 @@ void TNeuronModelMainForm::menuSaveNeuronParametersClick(QObject*)
     if (!SaveDialog->Execute())
         return;
     tessivo::SaveParameterFile(SaveDialog->FileName.toStdString(), EditTextsOf(*this),
-                               tessivo::SystemDecimalSeparator());
+                               DecimalSeparator);
 }
 
 // ---------------------------------------------------------------- images and PSTH data to files
@@ -131,7 +131,7 @@ void TNeuronModelMainForm::MenuSavePSTHdataClick(QObject*)
         return;
     const BusyCursor busy;
     tessivo::SavePSTHData(State.PSTH, SaveDialog->FileName.toStdString(),
-                          tessivo::SystemDecimalSeparator());
+                          DecimalSeparator);
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -157,6 +157,6 @@ void TNeuronModelMainForm::MenuCopyPSTHImageClick(QObject*)
 void TNeuronModelMainForm::MenuCopyPSTHDataClick(QObject*)
 {
     const std::string text =
-        tessivo::PSTHText(State.PSTH, tessivo::PSTHTextForm::Tab, tessivo::SystemDecimalSeparator());
+        tessivo::PSTHText(State.PSTH, tessivo::PSTHTextForm::Tab, DecimalSeparator);
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }

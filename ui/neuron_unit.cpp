@@ -100,17 +100,6 @@ MenuItem* AddItem(QMenu* menu, const char* name, const QString& caption)
     return item;
 }
 
-QString DecimalText(double value)
-{
-    return QString::fromStdString(
-        tessivo::FormatDecimal(value, tessivo::SystemDecimalSeparator()));
-}
-
-double DecimalOf(const QString& text)
-{
-    return tessivo::ParseDecimalOrThrow(text.toStdString(), tessivo::SystemDecimalSeparator());
-}
-
 // The averaging range's parameter and field take the bar's position, with
 // no markers drawn (the change handler is not run).
 void TakeAveragingRangePosition(TrackBar* bar, int& parameter, Edit* field)
@@ -347,6 +336,8 @@ void TNeuronModelMainForm::BuildExperimentPage()
     StopCircularStimulusOfVariableRadiusExperimentButton =
         MakeButton(page, "StopCircularStimulusOfVariableRadiusExperimentButton",
                    QStringLiteral("Stop experiment"), 352, 472, 136, 36);
+    // Idle until a run starts it.
+    StopCircularStimulusOfVariableRadiusExperimentButton->setEnabled(false);
     ExperimentProgressLabel =
         MakeLabel(page, "ExperimentProgressLabel", QStringLiteral("Experiment progress"), 9, 491);
     ExperimentProgressBar = Named(new QProgressBar(page), "ExperimentProgressBar");
@@ -669,6 +660,7 @@ void TNeuronModelMainForm::FormCreate(QObject*)
     // 11. The images, and the still blank receptive field on show.
     Images = std::make_unique<tessivo::ModelImages>();
     Simulator = std::make_unique<tessivo::Simulation>(State, *Images, *this);
+    Simulator->SetDecimalSeparator(DecimalSeparator);
     OutputImage->SetPicture(Images->ReceptiveFieldImage.Snapshot());
 
     // 12. The arrays were allocated and zeroed with the state above.
@@ -722,13 +714,13 @@ void TNeuronModelMainForm::LocateAndReadSettings()
     // A settings file that cannot be read is reported; the window still
     // comes up, with the defaults.
     tessivo::ui::RunGuarded([&] {
-        tessivo::ReadSettings(location.SettingsFileName, State, tessivo::SystemDecimalSeparator());
+        tessivo::ReadSettings(location.SettingsFileName, State, DecimalSeparator);
     });
 }
 
 void TNeuronModelMainForm::WriteSettings()
 {
-    tessivo::WriteSettings(SettingsFileName.toStdString(), State, tessivo::SystemDecimalSeparator());
+    tessivo::WriteSettings(SettingsFileName.toStdString(), State, DecimalSeparator);
 }
 
 void TNeuronModelMainForm::FillAboutText()
@@ -1023,4 +1015,14 @@ void TNeuronModelMainForm::SetExperimentProgress(int percent)
 void TNeuronModelMainForm::ProcessEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QString TNeuronModelMainForm::DecimalText(double value) const
+{
+    return QString::fromStdString(tessivo::FormatDecimal(value, DecimalSeparator));
+}
+
+double TNeuronModelMainForm::DecimalOf(const QString& text) const
+{
+    return tessivo::ParseDecimalOrThrow(text.toStdString(), DecimalSeparator);
 }

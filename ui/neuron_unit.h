@@ -336,10 +336,13 @@ public:
     void SetExperimentProgress(int percent) override;
     void ProcessEvents() override;
 
-    // ---- Entry controls (ui/entry_controls.cpp) ----
-    // Decimal separator of the entry fields' texts, their key filter and
-    // their refusal message: the user's, unless a test puts in another.
+    // ---- Number text ----
+    // Decimal separator of every number the window shows, reads, saves and
+    // copies: the user's, unless a test puts in another.
     char DecimalSeparator = tessivo::SystemDecimalSeparator();
+    QString DecimalText(double value) const;
+    // Raises the conversion error ("\"abc\" is an invalid float").
+    double DecimalOf(const QString& text) const;
 
 protected:
     void showEvent(QShowEvent* event) override;

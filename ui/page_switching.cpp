@@ -58,19 +58,15 @@ Qt::CursorShape RimCursor(int dx, int dy)
     return Qt::SizeVerCursor;
 }
 
-QString DecimalText(double value)
-{
-    return QString::fromStdString(tessivo::FormatDecimal(value, tessivo::SystemDecimalSeparator()));
-}
-
 // An offset committed by the mouse goes through its bar; where the bar did
 // not move (it stood there already, or the release lay beyond its range) no
 // handler ran, so the offset and its field are brought to what the bar shows.
-void KeepWithBar(tessivo::tk::TrackBar* bar, double& offset, tessivo::tk::Edit* field)
+void KeepWithBar(const TNeuronModelMainForm& form, tessivo::tk::TrackBar* bar, double& offset,
+                 tessivo::tk::Edit* field)
 {
     if (Floor(offset) != bar->Position())
         offset = bar->Position();
-    const QString text = DecimalText(offset);
+    const QString text = form.DecimalText(offset);
     if (field->Text() != text)
         field->SetText(text);
 }
@@ -192,8 +188,8 @@ void TNeuronModelMainForm::OutputImageMouseUp(QObject*, Qt::MouseButton, Qt::Key
         s.StimulusYOffset = ImageHeight / 2 - y;
         StimulusXOffsetTrackBar->SetPosition(Floor(s.StimulusXOffset));
         StimulusYOffsetTrackBar->SetPosition(Floor(s.StimulusYOffset));
-        KeepWithBar(StimulusXOffsetTrackBar, s.StimulusXOffset, StimulusXOffsetEdit);
-        KeepWithBar(StimulusYOffsetTrackBar, s.StimulusYOffset, StimulusYOffsetEdit);
+        KeepWithBar(*this, StimulusXOffsetTrackBar, s.StimulusXOffset, StimulusXOffsetEdit);
+        KeepWithBar(*this, StimulusYOffsetTrackBar, s.StimulusYOffset, StimulusYOffsetEdit);
     } else if (StimulusResizeMode) {
         // The bar's change handler takes the radius; it holds it in range.
         RadiusOfStimulusTrackBar->SetPosition(Floor(PointerDistance));

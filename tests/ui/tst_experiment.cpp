@@ -154,6 +154,7 @@ void TestExperiment::VerifyIdle()
 void TestExperiment::defaultRunFillsTableAndPlot()
 {
     OpenComputedForm();
+    VerifyIdle(); // the window starts idle, Stop disabled
     // The same run on a model of its own, without a window.
     auto expected = std::make_unique<tessivo::ModelState>();
     tessivo::ModelImages expectedImages;
