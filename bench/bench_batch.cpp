@@ -19,6 +19,7 @@ void ExperimentOnCores(benchmark::State& bench)
     // The command-line tool builds its workers while it computes the
     // PSTH it writes first; the experiment itself is what is measured.
     batch::PointPool pool(int(bench.range(0)));
+    pool.MeasureExperiment(base); // every worker's model built and warm
     for (auto _ : bench) {
         const batch::PointResults results = pool.MeasureExperiment(base);
         benchmark::DoNotOptimize(results.averages.data());

@@ -35,6 +35,30 @@ void PlainReceptiveField(benchmark::State& bench)
 }
 BENCHMARK(PlainReceptiveField)->Unit(benchmark::kMillisecond);
 
+// The same with a parameter changed before every run, so nothing kept from
+// the previous run can be reused (a track bar being dragged).
+void FastReceptiveFieldChanged(benchmark::State& bench)
+{
+    Model m;
+    int i = 0;
+    for (auto _ : bench) {
+        m.state.DistanceToSoma = 18 + (i++ & 1);
+        m.simulation.CreateNeuron();
+    }
+}
+BENCHMARK(FastReceptiveFieldChanged)->Unit(benchmark::kMillisecond);
+
+void PlainReceptiveFieldChanged(benchmark::State& bench)
+{
+    Model m;
+    int i = 0;
+    for (auto _ : bench) {
+        m.state.DistanceToSoma = 18 + (i++ & 1);
+        reference::CreateNeuron(m.state, m.images.ReceptiveFieldImage);
+    }
+}
+BENCHMARK(PlainReceptiveFieldChanged)->Unit(benchmark::kMillisecond);
+
 void FastStimulus(benchmark::State& bench)
 {
     Model m;
@@ -60,6 +84,18 @@ void FastPSTH(benchmark::State& bench)
         m.simulation.CalculatePSTH();
 }
 BENCHMARK(FastPSTH)->Arg(300)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same with the neuron changed before every run (nothing reusable).
+void FastPSTHNeuronChanged(benchmark::State& bench)
+{
+    Model m;
+    int i = 0;
+    for (auto _ : bench) {
+        m.state.DistanceToSoma = 18 + (i++ & 1);
+        m.simulation.CalculatePSTH();
+    }
+}
+BENCHMARK(FastPSTHNeuronChanged)->Unit(benchmark::kMillisecond);
 
 void PlainPSTH(benchmark::State& bench)
 {

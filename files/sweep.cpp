@@ -93,14 +93,26 @@ public:
 
 } // namespace
 
+namespace {
+
+// A model of its own for one worker.
+struct WorkerModel {
+    ModelState state;
+    ModelImages images;
+    PointView view;
+    Simulation simulation{state, images, view};
+};
+
+} // namespace
+
 struct PointPool::Shared {
     std::mutex mutex;
-    std::condition_variable wake;     // a task or the end for the workers
-    std::condition_variable finished; // all workers done with the task
+    std::condition_variable wake; // a task or the end for the threads
     std::vector<std::thread> threads;
+    std::unique_ptr<WorkerModel> callerModel; // the calling thread works too
     bool stopping = false;
     int generation = 0; // one per task
-    int busy = 0;
+    std::atomic<int> busy{0}; // threads still on the task
 
     // The task.
     const ModelState* base = nullptr;
@@ -112,12 +124,34 @@ struct PointPool::Shared {
     std::vector<std::string> failures;
     std::vector<char> failed;
 
+    // Takes points until none is left; `between` runs after each.
+    template <typename Between>
+    void RunPoints(WorkerModel& m, Between&& between)
+    {
+        for (int i; (i = next.fetch_add(1)) < count;) {
+            m.state.CopyParametersFrom(*base);
+            // Each point as a run of its own: nothing carried over from the
+            // worker's previous point.
+            m.state.ResponseAtStimulusOff = 0;
+            m.state.ExperimentIndex = 0;
+            m.state.PSTHInProgress = false;
+            m.view.messages.clear();
+            try {
+                (*setPoint)(m.state, i);
+                results->averages[size_t(i)] = m.simulation.MeasureAverage();
+            } catch (const std::exception& e) {
+                failed[size_t(i)] = 1;
+                failures[size_t(i)] = e.what();
+            }
+            results->messages[size_t(i)] = m.view.messages;
+            done.fetch_add(1);
+            between();
+        }
+    }
+
     void Work()
     {
-        ModelState state;
-        ModelImages images;
-        PointView view;
-        Simulation simulation(state, images, view);
+        WorkerModel model;
         int seen = 0;
         for (;;) {
             {
@@ -127,35 +161,18 @@ struct PointPool::Shared {
                     return;
                 seen = generation;
             }
-            for (int i; (i = next.fetch_add(1)) < count;) {
-                state.CopyParametersFrom(*base);
-                // Each point as a run of its own: nothing carried over from
-                // the worker's previous point.
-                state.ResponseAtStimulusOff = 0;
-                state.ExperimentIndex = 0;
-                state.PSTHInProgress = false;
-                view.messages.clear();
-                try {
-                    (*setPoint)(state, i);
-                    results->averages[size_t(i)] = simulation.MeasureAverage();
-                } catch (const std::exception& e) {
-                    failed[size_t(i)] = 1;
-                    failures[size_t(i)] = e.what();
-                }
-                results->messages[size_t(i)] = view.messages;
-                done.fetch_add(1);
-            }
-            std::lock_guard<std::mutex> lock(mutex);
-            if (--busy == 0)
-                finished.notify_all();
+            RunPoints(model, [] {});
+            busy.fetch_sub(1);
         }
     }
 };
 
 PointPool::PointPool(int jobs) : shared_(std::make_unique<Shared>())
 {
+    // The calling thread is one of the workers; the others build their
+    // models now, while the caller goes on.
     jobs = std::max(jobs, 1);
-    for (int j = 0; j < jobs; ++j)
+    for (int j = 1; j < jobs; ++j)
         shared_->threads.emplace_back([s = shared_.get()] { s->Work(); });
 }
 
@@ -172,7 +189,7 @@ PointPool::~PointPool()
 
 int PointPool::Jobs() const
 {
-    return int(shared_->threads.size());
+    return int(shared_->threads.size()) + 1;
 }
 
 PointResults PointPool::Measure(const ModelState& base, int count, const SetPoint& setPoint,
@@ -186,6 +203,8 @@ PointResults PointPool::Measure(const ModelState& base, int count, const SetPoin
         return results;
 
     Shared& s = *shared_;
+    if (!s.callerModel)
+        s.callerModel = std::make_unique<WorkerModel>();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.base = &base;
@@ -200,11 +219,20 @@ PointResults PointPool::Measure(const ModelState& base, int count, const SetPoin
         ++s.generation;
     }
     s.wake.notify_all();
-    {
-        std::unique_lock<std::mutex> lock(s.mutex);
-        while (!s.finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return s.busy == 0; }))
-            if (progress)
-                progress(s.done.load(), count);
+
+    using Clock = std::chrono::steady_clock;
+    auto lastReport = Clock::now();
+    auto report = [&] {
+        if (progress && Clock::now() - lastReport > std::chrono::milliseconds(100)) {
+            progress(s.done.load(), count);
+            lastReport = Clock::now();
+        }
+    };
+    s.RunPoints(*s.callerModel, report);
+    // The others finish the point each has in hand.
+    while (s.busy.load() > 0) {
+        report();
+        std::this_thread::yield();
     }
     if (progress)
         progress(count, count);
