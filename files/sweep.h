@@ -47,9 +47,10 @@ struct PointResults {
 using SetPoint = std::function<void(ModelState&, int)>;
 using Progress = std::function<void(int, int)>;
 
-// Workers with a model each, ready for points. Building a model touches
-// megabytes of fresh memory, so the workers build theirs as soon as the pool
-// exists, while the caller does other work, and keep them for every Measure.
+// Workers with a model each, ready for points; the calling thread is one of
+// them. Building a model touches megabytes of fresh memory, so the other
+// workers build theirs as soon as the pool exists, while the caller does
+// other work, and every model is kept for every Measure.
 class PointPool {
 public:
     explicit PointPool(int jobs);
