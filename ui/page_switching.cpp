@@ -58,19 +58,6 @@ Qt::CursorShape RimCursor(int dx, int dy)
     return Qt::SizeVerCursor;
 }
 
-// An offset committed by the mouse goes through its bar; where the bar did
-// not move (it stood there already, or the release lay beyond its range) no
-// handler ran, so the offset and its field are brought to what the bar shows.
-void KeepWithBar(const TNeuronModelMainForm& form, tessivo::tk::TrackBar* bar, double& offset,
-                 tessivo::tk::Edit* field)
-{
-    if (Floor(offset) != bar->Position())
-        offset = bar->Position();
-    const QString text = form.DecimalText(offset);
-    if (field->Text() != text)
-        field->SetText(text);
-}
-
 // The receptive field with a white disc in the box over it, drawn on the
 // output image's own copy: the model's images stay as they are.
 void ShowStimulusPreview(TNeuronModelMainForm& form, int left, int top, int right, int bottom)
@@ -186,10 +173,11 @@ void TNeuronModelMainForm::OutputImageMouseUp(QObject*, Qt::MouseButton, Qt::Key
     if (StimulusMoveMode) {
         s.StimulusXOffset = x - ImageWidth / 2;
         s.StimulusYOffset = ImageHeight / 2 - y;
+        // A bar that moves takes the offset over through its change handler;
+        // one that cannot (a release past its end) leaves the offset as the
+        // pointer put it, beyond what the bar shows.
         StimulusXOffsetTrackBar->SetPosition(Floor(s.StimulusXOffset));
         StimulusYOffsetTrackBar->SetPosition(Floor(s.StimulusYOffset));
-        KeepWithBar(*this, StimulusXOffsetTrackBar, s.StimulusXOffset, StimulusXOffsetEdit);
-        KeepWithBar(*this, StimulusYOffsetTrackBar, s.StimulusYOffset, StimulusYOffsetEdit);
     } else if (StimulusResizeMode) {
         // The bar's change handler takes the radius; it holds it in range.
         RadiusOfStimulusTrackBar->SetPosition(Floor(PointerDistance));

@@ -63,7 +63,8 @@ private slots:
     void moveDragStaysAMoveAcrossTheRim();
     void resizeDragStaysAResizeInside();
     void previewIsDrawnOverTheReceptiveField();
-    void moveBeyondTheImageStaysWithTheBars();
+    void moveBeyondTheImageGoesPastTheBars_data();
+    void moveBeyondTheImageGoesPastTheBars();
     void releaseOnAnotherPageRegeneratesTheStimulus();
     void realPointerEventsReachTheHandlers();
 
@@ -439,19 +440,52 @@ void TestPagesMouse::previewIsDrawnOverTheReceptiveField()
     QCOMPARE(shown.pixelColor(250 + 35, 250), field.pixelColor(250 + 35, 250));
 }
 
-void TestPagesMouse::moveBeyondTheImageStaysWithTheBars()
+void TestPagesMouse::moveBeyondTheImageGoesPastTheBars_data()
 {
-    OnStimulusPage(36, 250, 0);
+    QTest::addColumn<double>("xOffset");
+    QTest::addColumn<double>("yOffset");
+    QTest::addColumn<QPoint>("hover");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<double>("xAfter");
+    QTest::addColumn<double>("yAfter");
+    QTest::addColumn<int>("xBar");
+    QTest::addColumn<int>("yBar");
+    // A bar already at its end cannot move for a release past it: no change
+    // handler runs, and the offset stays where the pointer put it.
+    QTest::addRow("right, x bar at its end") << 250.0 << 0.0 << QPoint(500, 250) << QPoint(650, 250)
+                                             << 400.0 << 0.0 << 250 << 0;
+    QTest::addRow("above, y bar at its end") << 0.0 << 250.0 << QPoint(250, 0) << QPoint(250, -150)
+                                             << 0.0 << 400.0 << 0 << 250;
+    QTest::addRow("left, x bar at its end") << -250.0 << 0.0 << QPoint(0, 250) << QPoint(-100, 250)
+                                            << -350.0 << 0.0 << -250 << 0;
+    // A bar that does move takes the offset over at its end.
+    QTest::addRow("right, x bar moves") << 0.0 << 0.0 << QPoint(250, 250) << QPoint(650, 250)
+                                        << 250.0 << 0.0 << 250 << 0;
+}
+
+void TestPagesMouse::moveBeyondTheImageGoesPastTheBars()
+{
+    QFETCH(double, xOffset);
+    QFETCH(double, yOffset);
+    QFETCH(QPoint, hover);
+    QFETCH(QPoint, release);
+    QFETCH(double, xAfter);
+    QFETCH(double, yAfter);
+    QFETCH(int, xBar);
+    QFETCH(int, yBar);
+    OnStimulusPage(36, xOffset, yOffset);
     TNeuronModelMainForm& form = Form();
-    // The bar stands at its end already, so it cannot move for a release
-    // past it; offset and field still say what the bar says.
-    Move(500, 250);
-    Release(650, 250);
-    QCOMPARE(form.StimulusXOffsetTrackBar->Position(), 250);
-    QCOMPARE(form.State.StimulusXOffset, 250.0);
-    QCOMPARE(form.StimulusXOffsetEdit->Text(), QString("250"));
-    QCOMPARE(form.State.StimulusYOffset, 0.0);
-    QCOMPARE(form.StimulusYOffsetEdit->Text(), QString("0"));
+    Move(hover.x(), hover.y());
+    QVERIFY(form.StimulusMoveMode);
+    Release(release.x(), release.y());
+    QCOMPARE(form.State.StimulusXOffset, xAfter);
+    QCOMPARE(form.State.StimulusYOffset, yAfter);
+    QCOMPARE(form.StimulusXOffsetTrackBar->Position(), xBar);
+    QCOMPARE(form.StimulusYOffsetTrackBar->Position(), yBar);
+    // The fields show what the bars show.
+    QCOMPARE(form.StimulusXOffsetEdit->Text(), QString::number(xBar));
+    QCOMPARE(form.StimulusYOffsetEdit->Text(), QString::number(yBar));
+    QVERIFY(!form.State.StimulusStale);
 }
 
 void TestPagesMouse::releaseOnAnotherPageRegeneratesTheStimulus()
