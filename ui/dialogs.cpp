@@ -16,7 +16,8 @@ QtDialogs& QtInstance()
     return dialogs;
 }
 
-QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& filter, int* filterIndex)
+QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& filter, int* filterIndex,
+                      const QString& fileName)
 {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(mode);
@@ -32,6 +33,8 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& filter, int* 
         if (index >= 1 && index <= filters.size())
             dialog.selectNameFilter(filters.at(index - 1));
     }
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     if (filterIndex && !filters.isEmpty()) {
@@ -54,14 +57,14 @@ void QtDialogs::ShowMessage(const QString& text)
     box.exec();
 }
 
-QString QtDialogs::OpenFile(const QString& filter, int* filterIndex)
+QString QtDialogs::OpenFile(const QString& filter, int* filterIndex, const QString& fileName)
 {
-    return RunFileDialog(QFileDialog::AcceptOpen, filter, filterIndex);
+    return RunFileDialog(QFileDialog::AcceptOpen, filter, filterIndex, fileName);
 }
 
-QString QtDialogs::SaveFile(const QString& filter, int* filterIndex)
+QString QtDialogs::SaveFile(const QString& filter, int* filterIndex, const QString& fileName)
 {
-    return RunFileDialog(QFileDialog::AcceptSave, filter, filterIndex);
+    return RunFileDialog(QFileDialog::AcceptSave, filter, filterIndex, fileName);
 }
 
 Dialogs& CurrentDialogs()
@@ -98,8 +101,8 @@ QStringList NameFiltersOf(const QString& filter)
 bool FileDialog::Execute()
 {
     int index = FilterIndex;
-    const QString name = kind_ == Kind::Open ? CurrentDialogs().OpenFile(Filter, &index)
-                                             : CurrentDialogs().SaveFile(Filter, &index);
+    const QString name = kind_ == Kind::Open ? CurrentDialogs().OpenFile(Filter, &index, FileName)
+                                             : CurrentDialogs().SaveFile(Filter, &index, FileName);
     if (name.isEmpty())
         return false;
     FileName = name;

@@ -25,16 +25,17 @@ public:
 
     // The chosen file name, or an empty text when the user cancels.
     // filterIndex: in, the filter shown first; out, the filter in use.
-    virtual QString OpenFile(const QString& filter, int* filterIndex) = 0;
-    virtual QString SaveFile(const QString& filter, int* filterIndex) = 0;
+    // fileName: the name the dialog starts from (empty: none).
+    virtual QString OpenFile(const QString& filter, int* filterIndex, const QString& fileName) = 0;
+    virtual QString SaveFile(const QString& filter, int* filterIndex, const QString& fileName) = 0;
 };
 
 // Modal QMessageBox and QFileDialog over the active window.
 class QtDialogs : public Dialogs {
 public:
     void ShowMessage(const QString& text) override;
-    QString OpenFile(const QString& filter, int* filterIndex) override;
-    QString SaveFile(const QString& filter, int* filterIndex) override;
+    QString OpenFile(const QString& filter, int* filterIndex, const QString& fileName) override;
+    QString SaveFile(const QString& filter, int* filterIndex, const QString& fileName) override;
 };
 
 // The dialogs in use. Until something else is installed these are a
@@ -70,8 +71,9 @@ public:
 
     FileDialog(Kind kind, QString filter) : kind_(kind), Filter(std::move(filter)) {}
 
-    // Shows the dialog through CurrentDialogs(). False when the user
-    // cancels; then FileName and FilterIndex keep their values.
+    // Shows the dialog through CurrentDialogs(), starting from the file name
+    // and filter chosen last. False when the user cancels; then FileName and
+    // FilterIndex keep their values.
     bool Execute();
 
     Kind DialogKind() const { return kind_; }

@@ -12,6 +12,7 @@ struct FileRequest {
     bool save = false;
     QString filter;
     int filterIndex = 0;
+    QString fileName;
 };
 
 class FakeDialogs : public tessivo::ui::Dialogs {
@@ -23,14 +24,14 @@ public:
 
     void ShowMessage(const QString& text) override { messages << text; }
 
-    QString OpenFile(const QString& filter, int* filterIndex) override
+    QString OpenFile(const QString& filter, int* filterIndex, const QString& fileName) override
     {
-        return Reply(false, filter, filterIndex);
+        return Reply(false, filter, filterIndex, fileName);
     }
 
-    QString SaveFile(const QString& filter, int* filterIndex) override
+    QString SaveFile(const QString& filter, int* filterIndex, const QString& fileName) override
     {
-        return Reply(true, filter, filterIndex);
+        return Reply(true, filter, filterIndex, fileName);
     }
 
     QStringList messages;
@@ -38,9 +39,9 @@ public:
     QList<FileRequest> requests;
 
 private:
-    QString Reply(bool save, const QString& filter, int* filterIndex)
+    QString Reply(bool save, const QString& filter, int* filterIndex, const QString& fileName)
     {
-        requests << FileRequest{save, filter, filterIndex ? *filterIndex : 0};
+        requests << FileRequest{save, filter, filterIndex ? *filterIndex : 0, fileName};
         if (answers.isEmpty())
             return QString();
         const auto answer = answers.takeFirst();

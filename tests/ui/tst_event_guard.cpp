@@ -9,6 +9,9 @@
 #include "ui/tk_buttons.h"
 #include "ui/tk_trackbar.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +40,8 @@ private slots:
     void nameFilters();
     void fileDialogKeepsChoiceOnlyWhenAccepted_data();
     void fileDialogKeepsChoiceOnlyWhenAccepted();
+    void qtFileDialogStartsFromTheLastChoice_data();
+    void qtFileDialogStartsFromTheLastChoice();
 
 private:
     std::unique_ptr<FakeDialogs> dialogs_;
@@ -246,6 +251,49 @@ void TestEventGuard::fileDialogKeepsChoiceOnlyWhenAccepted()
     QCOMPARE(dialogs_->requests[0].save, save);
     QCOMPARE(dialogs_->requests[0].filter, filter);
     QCOMPARE(dialogs_->requests[0].filterIndex, 2);
+    QCOMPARE(dialogs_->requests[0].fileName, QString("old.txt"));
+}
+
+void TestEventGuard::qtFileDialogStartsFromTheLastChoice_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addRow("save") << true;
+    QTest::addRow("open") << false;
+}
+
+// The real dialog comes up with the file and the filter it is given; it is
+// looked at while it is up and then cancelled.
+void TestEventGuard::qtFileDialogStartsFromTheLastChoice()
+{
+    QFETCH(bool, save);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("picture.jpg");
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly)); // an open dialog lists only what exists
+    file.close();
+
+    QStringList selected;
+    QString nameFilter;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        selected = dialog->selectedFiles();
+        nameFilter = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    tessivo::ui::QtDialogs qt;
+    int index = 2;
+    const QString filter = "PNG image (*.png)|*.png|JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|";
+    const QString chosen = save ? qt.SaveFile(filter, &index, name) : qt.OpenFile(filter, &index, name);
+    QVERIFY(seen);
+    QCOMPARE(chosen, QString());
+    QCOMPARE(index, 2);
+    QCOMPARE(selected, QStringList{name});
+    QCOMPARE(nameFilter, QString("JPG image (*.jpg)"));
 }
 
 QTEST_MAIN(TestEventGuard)

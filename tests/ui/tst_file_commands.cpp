@@ -57,6 +57,7 @@ private slots:
     void saveImages_data();
     void saveImages();
     void saveCancelledWritesNothing();
+    void dialogsStartFromTheLastChoice();
     void failedSaveRestoresTheCursor_data();
     void failedSaveRestoresTheCursor();
     void savePSTHData();
@@ -353,6 +354,34 @@ void TestFileCommands::saveCancelledWritesNothing()
     QCOMPARE(QDir(files_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     QVERIFY(fixture_.dialogs->messages.isEmpty());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// Each dialog comes back with the name and the filter chosen last in it;
+// the save dialog is one for every save command, the open dialog its own.
+void TestFileCommands::dialogsStartFromTheLastChoice()
+{
+    TNeuronModelMainForm& form = Form();
+    QVERIFY(Write(files_.filePath("in.txt"), "[ReceptiveField]\nParameter1=11\n"));
+    Answer(files_.filePath("picture"), 3);
+    form.MenuSaveStimulusImage->trigger();
+    Answer(files_.filePath("params.ini"));
+    form.menuSaveNeuronParameters->trigger();
+    form.MenuSavePSTHdata->trigger(); // cancelled: the choice stays
+    Answer(files_.filePath("in.txt"));
+    form.menuLoadNeuronParameters->trigger();
+    form.menuLoadNeuronParameters->trigger(); // cancelled
+
+    const QList<FileRequest>& asked = fixture_.dialogs->requests;
+    QCOMPARE(asked.size(), 5);
+    QCOMPARE(asked[0].fileName, QString());
+    QCOMPARE(asked[1].fileName, files_.filePath("picture"));
+    QCOMPARE(asked[1].filterIndex, 3);
+    QCOMPARE(asked[2].fileName, files_.filePath("params.ini"));
+    QCOMPARE(asked[2].filterIndex, 1);
+    QCOMPARE(asked[3].save, false);
+    QCOMPARE(asked[3].fileName, QString());
+    QCOMPARE(asked[4].fileName, files_.filePath("in.txt"));
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
 }
 
 void TestFileCommands::failedSaveRestoresTheCursor_data()
