@@ -74,7 +74,7 @@ struct Simulation::Workspace {
     // arraysResets tells when the state's arrays were zeroed meanwhile.
     bool fieldArraysCurrent = false;
     std::uint64_t arraysResets = 0;
-    double fieldKey[6] = {};
+    double fieldKey[4] = {};
 
     // Per column: the inside rows are insideFirstRow[x] .. insideLastRow[x].
     std::vector<int> insideFirstRow;
@@ -231,8 +231,8 @@ void Simulation::ComputeField()
 
     // Everything per pixel depends on the pixel's squared distance only; the
     // tables are kept while the parameters they come from stay the same.
-    const double key[6] = {s.DistanceToSoma, s.ExponentialDecay, s.Parameter1,
-                           s.Parameter2,     s.BorderRadius,     s.RadiusOfReceptiveField};
+    // (The border, and with it the field's radius, follows from the same.)
+    const double key[4] = {s.DistanceToSoma, s.ExponentialDecay, s.Parameter1, s.Parameter2};
     if (w.fieldValid && std::memcmp(key, w.fieldKey, sizeof key) == 0)
         return;
 
