@@ -10,7 +10,8 @@ GridGeometry::GridGeometry()
 {
     const int centreX = ImageWidth / 2;
     const int centreY = ImageHeight / 2;
-    pixelSquaredDistance.resize(PixelCount);
+    // Squared planar distance from the centre of each pixel, column-major.
+    std::vector<std::int32_t> pixelSquaredDistance(PixelCount);
     for (int x = 0; x < ImageWidth; ++x) {
         for (int y = 0; y < ImageHeight; ++y) {
             const int dx = centreX - x;
@@ -36,7 +37,7 @@ GridGeometry::GridGeometry()
         }
     }
     groupStart.push_back(PixelCount);
-    groupOfSquaredDistance.assign(size_t(maxSquaredDistance) + 1, -1);
+    std::vector<std::int32_t> groupOfSquaredDistance(size_t(maxSquaredDistance) + 1, -1);
     for (size_t g = 0; g < distinctSquaredDistance.size(); ++g)
         groupOfSquaredDistance[size_t(distinctSquaredDistance[g])] = std::int32_t(g);
     pixelGroup.resize(PixelCount);

@@ -12,8 +12,6 @@
 namespace tessivo {
 
 struct GridGeometry {
-    // Squared planar distance from the centre of each pixel, column-major.
-    std::vector<std::int32_t> pixelSquaredDistance;
     // The distinct squared distances that occur, ascending, with the exact
     // planar distance sqrt(q) of each.
     std::vector<std::int32_t> distinctSquaredDistance;
@@ -23,10 +21,8 @@ struct GridGeometry {
     // pixelsByDistance[groupStart[g] .. groupStart[g + 1]).
     std::vector<std::int32_t> pixelsByDistance;
     std::vector<std::int32_t> groupStart;
-    // Index of each pixel's distinct distance, column-major, and the index of
-    // each squared distance (-1 for those that do not occur).
+    // Index of each pixel's distinct distance, column-major.
     std::vector<std::int32_t> pixelGroup;
-    std::vector<std::int32_t> groupOfSquaredDistance;
     // Column and row of each pixel of pixelsByDistance.
     std::vector<std::int16_t> byDistanceX;
     std::vector<std::int16_t> byDistanceY;
