@@ -646,8 +646,6 @@ void Simulation::BuildDelayOrder()
     double* sortedWeight = s.SortedStimulusWeight.data();
     double* sortedSecond = s.SortedStimulusSecondWeight.data();
     double* sortedStimulus = s.SortedStimulus.data();
-    const double* weight = s.Weight.data();
-    const double* second = s.SecondWeight.data();
     const double* stimulus = s.Stimulus.data();
 
     int k = 0;
@@ -678,21 +676,27 @@ void Simulation::BuildDelayOrder()
     s.FirstPositiveDelayIndex = 0;
     bool positiveFound = false;
     s.MinLitDelay = LargestDouble;
+    // The field's pixels share delay and weights within one distance; the
+    // tables hold the same numbers as the arrays, without a lookup a pixel.
     const std::int32_t* byDistance = grid.pixelsByDistance.data();
-    for (int j = 0; j < w.insidePixels; ++j, ++k) {
-        const int idx = byDistance[j];
-        order[k] = idx;
-        const double d = w.delay[size_t(grid.pixelGroup[size_t(idx)])];
-        delay[k] = d;
-        sortedWeight[k] = weight[idx] * stimulus[idx];
-        sortedSecond[k] = second[idx] * stimulus[idx];
-        sortedStimulus[k] = stimulus[idx];
-        if (d > 0) {
-            if (!positiveFound) {
-                s.FirstPositiveDelayIndex = k;
-                positiveFound = true;
-            }
-            if (stimulus[idx] > 0 && d < s.MinLitDelay)
+    const std::int32_t* groupStart = grid.groupStart.data();
+    for (int g = 0; g < w.insideGroups; ++g) {
+        const double d = w.delay[size_t(g)];
+        const double wt = w.weight[size_t(g)];
+        const double second = w.secondWeight[size_t(g)];
+        if (d > 0 && !positiveFound) {
+            s.FirstPositiveDelayIndex = k;
+            positiveFound = true;
+        }
+        for (int j = groupStart[g]; j < groupStart[g + 1]; ++j, ++k) {
+            const int idx = byDistance[j];
+            const double lit = stimulus[idx];
+            order[k] = idx;
+            delay[k] = d;
+            sortedWeight[k] = wt * lit;
+            sortedSecond[k] = second * lit;
+            sortedStimulus[k] = lit;
+            if (d > 0 && lit > 0 && d < s.MinLitDelay)
                 s.MinLitDelay = d;
         }
     }
