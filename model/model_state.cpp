@@ -20,29 +20,6 @@ ModelState::ModelState()
     Initialise();
 }
 
-void ModelState::CopyParametersFrom(const ModelState& o)
-{
-    RadiusOfReceptiveField = o.RadiusOfReceptiveField;
-    DistanceToSoma = o.DistanceToSoma;
-    ExponentialDecay = o.ExponentialDecay;
-    Parameter1 = o.Parameter1;
-    Parameter2 = o.Parameter2;
-    RadiusOfStimulus = o.RadiusOfStimulus;
-    StimulusXOffset = o.StimulusXOffset;
-    StimulusYOffset = o.StimulusYOffset;
-    StimulusType = o.StimulusType;
-    StimulusRotationAngle = o.StimulusRotationAngle;
-    StimulusRotationRadians = o.StimulusRotationRadians;
-    InvertedStimulus = o.InvertedStimulus;
-    SpontaneousActivity = o.SpontaneousActivity;
-    TimeScale = o.TimeScale;
-    StimulusOffBin = o.StimulusOffBin;
-    PSTHBegin = o.PSTHBegin;
-    PSTHEnd = o.PSTHEnd;
-    ActivePage = o.ActivePage;
-    LinuxGraphicsEngine = o.LinuxGraphicsEngine;
-}
-
 void ModelState::Initialise()
 {
     LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;

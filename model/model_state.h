@@ -51,20 +51,9 @@ int Floor(double value);
 // Degrees to the radians the grating uses (multiply first, then divide).
 inline double DegreesToRadians(double degrees) { return degrees * 3.141592653589793 / 180; }
 
-struct ModelState {
-    ModelState();
-    ModelState(const ModelState&) = delete;
-    ModelState& operator=(const ModelState&) = delete;
-
-    // Takes over the parameters (and the rotation in radians) of another
-    // state, nothing else: a second model computing the same neuron.
-    void CopyParametersFrom(const ModelState& other);
-
-    // Puts every value back to its start-up state, in the documented order.
-    // Arrays keep their storage; only their contents are zeroed.
-    void Initialise();
-
-    // Parameters (named after their settings keys).
+// The parameters of one neuron and its stimulus, named after their settings
+// keys, with the grating's angle in radians that goes with them.
+struct ModelParameters {
     double RadiusOfReceptiveField = DefaultRadiusOfReceptiveField;
     double DistanceToSoma = DefaultDistanceToSoma;
     double ExponentialDecay = DefaultExponentialDecay;
@@ -84,6 +73,24 @@ struct ModelState {
     int ActivePage = DefaultActivePage;
     int LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
 
+    // StimulusRotationAngle * 3.141592653589793 / 180, kept with the angle by
+    // everything that sets it.
+    double StimulusRotationRadians = 0;
+};
+
+struct ModelState : ModelParameters {
+    ModelState();
+    ModelState(const ModelState&) = delete;
+    ModelState& operator=(const ModelState&) = delete;
+
+    // Takes over the parameters of another state, nothing else: a second
+    // model computing the same neuron.
+    void CopyParametersFrom(const ModelParameters& other) { ModelParameters::operator=(other); }
+
+    // Puts every value back to its start-up state, in the documented order.
+    // Arrays keep their storage; only their contents are zeroed.
+    void Initialise();
+
     // Copies taken when an edit field gains focus, restored after a refused entry.
     double RadiusOfReceptiveFieldOnEnter = 0;
     double DistanceToSomaOnEnter = 0;
@@ -100,7 +107,6 @@ struct ModelState {
     int PSTHEndOnEnter = 0;
 
     // Derived values.
-    double StimulusRotationRadians = 0;
     double BorderRadius = 0;
     double MaxDelay = 0;
     double GratingStripeWidth = 0;

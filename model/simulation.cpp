@@ -85,11 +85,9 @@ struct Simulation::Workspace {
     // images; they are brought up to date from these when anything needs them.
     bool pending = false;
     struct Inputs {
-        double RadiusOfReceptiveField, DistanceToSoma, ExponentialDecay, Parameter1, Parameter2;
-        double RadiusOfStimulus, StimulusXOffset, StimulusYOffset, StimulusRotationAngle,
-            StimulusRotationRadians, SpontaneousActivity, TimeScale;
-        int StimulusType, InvertedStimulus, PSTHBegin, PSTHEnd, ExperimentIndex, ActivePage;
-        bool PSTHDisplayMode;
+        ModelParameters parameters;
+        int ExperimentIndex = 0;
+        bool PSTHDisplayMode = true;
     } pendingInputs{};
 
     Workspace()
@@ -110,49 +108,13 @@ namespace {
 
 Simulation::Workspace::Inputs CaptureInputs(const ModelState& s)
 {
-    Simulation::Workspace::Inputs in{};
-    in.RadiusOfReceptiveField = s.RadiusOfReceptiveField;
-    in.DistanceToSoma = s.DistanceToSoma;
-    in.ExponentialDecay = s.ExponentialDecay;
-    in.Parameter1 = s.Parameter1;
-    in.Parameter2 = s.Parameter2;
-    in.RadiusOfStimulus = s.RadiusOfStimulus;
-    in.StimulusXOffset = s.StimulusXOffset;
-    in.StimulusYOffset = s.StimulusYOffset;
-    in.StimulusRotationAngle = s.StimulusRotationAngle;
-    in.StimulusRotationRadians = s.StimulusRotationRadians;
-    in.SpontaneousActivity = s.SpontaneousActivity;
-    in.TimeScale = s.TimeScale;
-    in.StimulusType = s.StimulusType;
-    in.InvertedStimulus = s.InvertedStimulus;
-    in.PSTHBegin = s.PSTHBegin;
-    in.PSTHEnd = s.PSTHEnd;
-    in.ExperimentIndex = s.ExperimentIndex;
-    in.ActivePage = s.ActivePage;
-    in.PSTHDisplayMode = s.PSTHDisplayMode;
-    return in;
+    return {s, s.ExperimentIndex, s.PSTHDisplayMode};
 }
 
 void RestoreInputs(ModelState& s, const Simulation::Workspace::Inputs& in)
 {
-    s.RadiusOfReceptiveField = in.RadiusOfReceptiveField;
-    s.DistanceToSoma = in.DistanceToSoma;
-    s.ExponentialDecay = in.ExponentialDecay;
-    s.Parameter1 = in.Parameter1;
-    s.Parameter2 = in.Parameter2;
-    s.RadiusOfStimulus = in.RadiusOfStimulus;
-    s.StimulusXOffset = in.StimulusXOffset;
-    s.StimulusYOffset = in.StimulusYOffset;
-    s.StimulusRotationAngle = in.StimulusRotationAngle;
-    s.StimulusRotationRadians = in.StimulusRotationRadians;
-    s.SpontaneousActivity = in.SpontaneousActivity;
-    s.TimeScale = in.TimeScale;
-    s.StimulusType = in.StimulusType;
-    s.InvertedStimulus = in.InvertedStimulus;
-    s.PSTHBegin = in.PSTHBegin;
-    s.PSTHEnd = in.PSTHEnd;
+    s.CopyParametersFrom(in.parameters);
     s.ExperimentIndex = in.ExperimentIndex;
-    s.ActivePage = in.ActivePage;
     s.PSTHDisplayMode = in.PSTHDisplayMode;
 }
 
