@@ -417,11 +417,11 @@ void Simulation::ComputeStimulus()
     double* stimulus = s.Stimulus.data();
 
     if (s.StimulusType == CircularStimulus) {
-        const double radius = s.RadiusOfStimulus;
+        const long long squaredRadius = SpotSquaredRadius(s.RadiusOfStimulus);
         for (int x = 0; x < ImageWidth; ++x) {
             double* column = stimulus + PixelIndex(x, 0);
             const int sx = cx - x;
-            int m = SpotHalfHeight(sx, radius);
+            const int m = SpotHalfHeight(sx, squaredRadius);
             // Rows cy - m .. cy + m are in the spot.
             const int first = std::max(0, cy - m);
             const int last = std::min(ImageHeight - 1, cy + m);
@@ -469,20 +469,19 @@ long long Simulation::SpotSquaredRadius(double radius)
     return n;
 }
 
-int Simulation::SpotHalfHeight(int sx, double radius)
+int Simulation::SpotHalfHeight(int offset, long long squaredRadius)
 {
-    // Largest m with sqrt(sx^2 + m^2) <= radius, or -1 when no row of the
-    // column is in the spot; the test is the exact one of the pixel pass.
-    auto inSpot = [&](int m) { return std::sqrt(double(sx * sx + m * m)) <= radius; };
-    if (!inSpot(0))
+    // Largest m with offset^2 + m^2 within the spot's squared radius, or -1
+    // when no pixel at that offset is in the spot.
+    const long long rest = squaredRadius - static_cast<long long>(offset) * offset;
+    if (rest < 0)
         return -1;
-    const double rest = radius * radius - double(sx) * double(sx);
-    int m = rest > 0 ? int(std::min(std::sqrt(rest), 1000.0)) : 0;
-    while (m > 0 && !inSpot(m))
-        --m;
-    while (m < 1000 && inSpot(m + 1))
+    long long m = static_cast<long long>(std::sqrt(double(rest)));
+    while ((m + 1) * (m + 1) <= rest)
         ++m;
-    return m;
+    while (m * m > rest)
+        --m;
+    return int(m);
 }
 
 void Simulation::PaintStimulus()
@@ -528,8 +527,9 @@ void Simulation::PaintStimulus()
         const int cx = ImageWidth / 2 + Floor(state_.StimulusXOffset);
         const int cy = ImageHeight / 2 - Floor(state_.StimulusYOffset);
         const bool inverted = state_.InvertedStimulus != 0;
+        const long long squaredRadius = SpotSquaredRadius(state_.RadiusOfStimulus);
         for (int y = 0; y < ImageHeight; ++y, row += bytesPerLine) {
-            const int m = SpotHalfHeight(cy - y, state_.RadiusOfStimulus);
+            const int m = SpotHalfHeight(cy - y, squaredRadius);
             const int first = m < 0 ? ImageWidth : std::max(0, cx - m);
             const int last = m < 0 ? -1 : std::min(ImageWidth - 1, cx + m);
             if (first > last) {

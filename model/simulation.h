@@ -77,7 +77,7 @@ private:
     void CreateNeuronInside();
     void CheckGrating() const;
     void ComputeStimulus();
-    static int SpotHalfHeight(int sx, double radius);
+    static int SpotHalfHeight(int offset, long long squaredRadius);
     static long long SpotSquaredRadius(double radius);
     void PaintStimulus();
     void ClearPSTHOutputs();
