@@ -280,23 +280,7 @@ namespace {
 std::string ParameterFileText(const ModelState& s, char decimalSeparator)
 {
     IniStore store;
-    store.WriteFloat(ini::kReceptiveField, ini::kRadiusOfReceptiveField, s.RadiusOfReceptiveField, decimalSeparator);
-    store.WriteFloat(ini::kReceptiveField, ini::kDistanceToSoma, s.DistanceToSoma, decimalSeparator);
-    store.WriteFloat(ini::kReceptiveField, ini::kExponentialDecay, s.ExponentialDecay, decimalSeparator);
-    store.WriteFloat(ini::kReceptiveField, ini::kParameter1, s.Parameter1, decimalSeparator);
-    store.WriteFloat(ini::kReceptiveField, ini::kParameter2, s.Parameter2, decimalSeparator);
-    store.WriteFloat(ini::kStimulus, ini::kRadiusOfStimulus, s.RadiusOfStimulus, decimalSeparator);
-    store.WriteFloat(ini::kStimulus, ini::kStimulusXOffset, s.StimulusXOffset, decimalSeparator);
-    store.WriteFloat(ini::kStimulus, ini::kStimulusYOffset, s.StimulusYOffset, decimalSeparator);
-    store.WriteInteger(ini::kStimulus, ini::kStimulusType, s.StimulusType);
-    store.WriteFloat(ini::kStimulus, ini::kStimulusRotationAngle, s.StimulusRotationAngle, decimalSeparator);
-    store.WriteInteger(ini::kStimulus, ini::kInvertedStimulus, s.InvertedStimulus);
-    store.WriteInteger(ini::kNeuronModelDemo, ini::kActivePage, s.ActivePage);
-    store.WriteFloat(ini::kPSTH, ini::kSpontaneousActivity, s.SpontaneousActivity, decimalSeparator);
-    store.WriteFloat(ini::kPSTH, ini::kTimeScale, s.TimeScale, decimalSeparator);
-    store.WriteInteger(ini::kCircularStimulusExperiment, ini::kStimulusOffBin, s.StimulusOffBin);
-    store.WriteInteger(ini::kCircularStimulusExperiment, ini::kPSTHBegin, s.PSTHBegin);
-    store.WriteInteger(ini::kCircularStimulusExperiment, ini::kPSTHEnd, s.PSTHEnd);
+    WriteStoredParameters(store, s, decimalSeparator);
     return store.Text();
 }
 

@@ -5,37 +5,50 @@
 
 namespace tessivo {
 
-void ReadParameters(const IniStore& store, ModelState& state, char separator)
+const std::vector<StoredParameter>& StoredParameters()
 {
     using namespace ini;
-    state.RadiusOfReceptiveField = store.ReadFloat(kReceptiveField, kRadiusOfReceptiveField,
-                                                   DefaultRadiusOfReceptiveField, separator);
-    state.DistanceToSoma =
-        store.ReadFloat(kReceptiveField, kDistanceToSoma, DefaultDistanceToSoma, separator);
-    state.ExponentialDecay =
-        store.ReadFloat(kReceptiveField, kExponentialDecay, DefaultExponentialDecay, separator);
-    state.Parameter1 = store.ReadFloat(kReceptiveField, kParameter1, DefaultParameter1, separator);
-    state.Parameter2 = store.ReadFloat(kReceptiveField, kParameter2, DefaultParameter2, separator);
-    state.RadiusOfStimulus =
-        store.ReadFloat(kStimulus, kRadiusOfStimulus, DefaultRadiusOfStimulus, separator);
-    state.StimulusXOffset =
-        store.ReadFloat(kStimulus, kStimulusXOffset, DefaultStimulusXOffset, separator);
-    state.StimulusYOffset =
-        store.ReadFloat(kStimulus, kStimulusYOffset, DefaultStimulusYOffset, separator);
-    state.StimulusType = store.ReadInteger(kStimulus, kStimulusType, DefaultStimulusType);
-    state.StimulusRotationAngle = store.ReadFloat(kStimulus, kStimulusRotationAngle,
-                                                  DefaultStimulusRotationAngle, separator);
-    state.InvertedStimulus =
-        store.ReadInteger(kStimulus, kInvertedStimulus, DefaultInvertedStimulus);
-    state.ActivePage = store.ReadInteger(kNeuronModelDemo, kActivePage, DefaultActivePage);
-    state.SpontaneousActivity =
-        store.ReadFloat(kPSTH, kSpontaneousActivity, DefaultSpontaneousActivity, separator);
-    state.TimeScale = store.ReadFloat(kPSTH, kTimeScale, DefaultTimeScale, separator);
-    state.StimulusOffBin =
-        store.ReadInteger(kCircularStimulusExperiment, kStimulusOffBin, DefaultStimulusOffBin);
-    state.PSTHBegin =
-        store.ReadInteger(kCircularStimulusExperiment, kPSTHBegin, DefaultPSTHBegin);
-    state.PSTHEnd = store.ReadInteger(kCircularStimulusExperiment, kPSTHEnd, DefaultPSTHEnd);
+    using P = ModelParameters;
+    static const std::vector<StoredParameter> stored = {
+        {kReceptiveField, kRadiusOfReceptiveField, &P::RadiusOfReceptiveField, nullptr, DefaultRadiusOfReceptiveField},
+        {kReceptiveField, kDistanceToSoma, &P::DistanceToSoma, nullptr, DefaultDistanceToSoma},
+        {kReceptiveField, kExponentialDecay, &P::ExponentialDecay, nullptr, DefaultExponentialDecay},
+        {kReceptiveField, kParameter1, &P::Parameter1, nullptr, DefaultParameter1},
+        {kReceptiveField, kParameter2, &P::Parameter2, nullptr, DefaultParameter2},
+        {kStimulus, kRadiusOfStimulus, &P::RadiusOfStimulus, nullptr, DefaultRadiusOfStimulus},
+        {kStimulus, kStimulusXOffset, &P::StimulusXOffset, nullptr, DefaultStimulusXOffset},
+        {kStimulus, kStimulusYOffset, &P::StimulusYOffset, nullptr, DefaultStimulusYOffset},
+        {kStimulus, kStimulusType, nullptr, &P::StimulusType, DefaultStimulusType},
+        {kStimulus, kStimulusRotationAngle, &P::StimulusRotationAngle, nullptr, DefaultStimulusRotationAngle},
+        {kStimulus, kInvertedStimulus, nullptr, &P::InvertedStimulus, DefaultInvertedStimulus},
+        {kNeuronModelDemo, kActivePage, nullptr, &P::ActivePage, DefaultActivePage},
+        {kPSTH, kSpontaneousActivity, &P::SpontaneousActivity, nullptr, DefaultSpontaneousActivity},
+        {kPSTH, kTimeScale, &P::TimeScale, nullptr, DefaultTimeScale},
+        {kCircularStimulusExperiment, kStimulusOffBin, nullptr, &P::StimulusOffBin, DefaultStimulusOffBin},
+        {kCircularStimulusExperiment, kPSTHBegin, nullptr, &P::PSTHBegin, DefaultPSTHBegin},
+        {kCircularStimulusExperiment, kPSTHEnd, nullptr, &P::PSTHEnd, DefaultPSTHEnd},
+    };
+    return stored;
+}
+
+void ReadParameters(const IniStore& store, ModelState& state, char separator)
+{
+    for (const StoredParameter& p : StoredParameters()) {
+        if (p.decimal)
+            state.*(p.decimal) = store.ReadFloat(p.section, p.key, p.startupDefault, separator);
+        else
+            state.*(p.integer) = store.ReadInteger(p.section, p.key, int(p.startupDefault));
+    }
+}
+
+void WriteStoredParameters(IniStore& store, const ModelParameters& parameters, char separator)
+{
+    for (const StoredParameter& p : StoredParameters()) {
+        if (p.decimal)
+            store.WriteFloat(p.section, p.key, parameters.*(p.decimal), separator);
+        else
+            store.WriteInteger(p.section, p.key, parameters.*(p.integer));
+    }
 }
 
 void LoadParameterFile(const std::string& fileName, ModelState& state, char separator)

@@ -4,12 +4,12 @@
 // file its extension.
 
 #include "files/ini_store.h"
+#include "model/model_state.h"
 
 #include <string>
+#include <vector>
 
 namespace tessivo {
-
-struct ModelState;
 
 // Section and key names shared with the settings file.
 namespace ini {
@@ -45,6 +45,23 @@ inline constexpr const char* kCircularStimulus = "CircularStimulus";
 inline constexpr const char* kGratingStimulus = "GratingStimulus";
 inline constexpr const char* kRotationOfStimulus = "RotationOfStimulus";
 } // namespace ini
+
+// One of the seventeen values that parameter files and the settings file
+// keep: where it is stored, which parameter it is (a decimal or an integer)
+// and its start-up default.
+struct StoredParameter {
+    const char* section;
+    const char* key;
+    double ModelParameters::*decimal;
+    int ModelParameters::*integer;
+    double startupDefault;
+};
+
+// The seventeen, in the order the load command reads them.
+const std::vector<StoredParameter>& StoredParameters();
+
+// Writes every one of the seventeen, as the current values stand.
+void WriteStoredParameters(IniStore& store, const ModelParameters& parameters, char decimalSeparator);
 
 // The seventeen parameter values in the load order, each falling back to its
 // start-up default (not its current value) when missing or unconvertible.

@@ -121,40 +121,35 @@ void WriteSettings(const std::string& settingsFileName, const ModelState& state,
 {
     if (settingsFileName.empty())
         return;
-    using namespace ini;
     // Compared with the file as it is now, so values another copy of the
     // program or a hand edit changed meanwhile are kept unless this copy's
     // value differs from them.
     IniStore store(settingsFileName);
 
-    auto integer = [&](const char* section, const char* key, int current) {
-        if (current != store.ReadInteger(section, key, 1))
-            store.WriteInteger(section, key, current);
+    // Each value is compared with what the file holds, read with 1 as the
+    // default (0.05 for the decay); two decimals differ when unequal or when
+    // either is NaN.
+    auto writeIfChanged = [&](const StoredParameter& p) {
+        if (p.integer) {
+            const int current = state.*(p.integer);
+            if (current != store.ReadInteger(p.section, p.key, 1))
+                store.WriteInteger(p.section, p.key, current);
+            return;
+        }
+        const double current = state.*(p.decimal);
+        const double comparisonDefault = p.decimal == &ModelParameters::ExponentialDecay ? 0.05 : 1;
+        if (!(current == store.ReadFloat(p.section, p.key, comparisonDefault, separator)))
+            store.WriteFloat(p.section, p.key, current, separator);
     };
-    auto decimal = [&](const char* section, const char* key, double current,
-                       double comparisonDefault = 1) {
-        // Unequal, or NaN on either side.
-        if (!(current == store.ReadFloat(section, key, comparisonDefault, separator)))
-            store.WriteFloat(section, key, current, separator);
-    };
-
-    integer(kNeuronModelDemo, kActivePage, state.ActivePage);
-    decimal(kReceptiveField, kRadiusOfReceptiveField, state.RadiusOfReceptiveField);
-    decimal(kReceptiveField, kDistanceToSoma, state.DistanceToSoma);
-    decimal(kReceptiveField, kExponentialDecay, state.ExponentialDecay, 0.05);
-    decimal(kReceptiveField, kParameter1, state.Parameter1);
-    decimal(kReceptiveField, kParameter2, state.Parameter2);
-    decimal(kStimulus, kRadiusOfStimulus, state.RadiusOfStimulus);
-    decimal(kStimulus, kStimulusXOffset, state.StimulusXOffset);
-    decimal(kStimulus, kStimulusYOffset, state.StimulusYOffset);
-    integer(kStimulus, kStimulusType, state.StimulusType);
-    decimal(kStimulus, kStimulusRotationAngle, state.StimulusRotationAngle);
-    integer(kStimulus, kInvertedStimulus, state.InvertedStimulus);
-    decimal(kPSTH, kSpontaneousActivity, state.SpontaneousActivity);
-    decimal(kPSTH, kTimeScale, state.TimeScale);
-    integer(kCircularStimulusExperiment, kStimulusOffBin, state.StimulusOffBin);
-    integer(kCircularStimulusExperiment, kPSTHBegin, state.PSTHBegin);
-    integer(kCircularStimulusExperiment, kPSTHEnd, state.PSTHEnd);
+    // ActivePage first, then the others in the load order.
+    const auto& stored = StoredParameters();
+    const auto isActivePage = [](const StoredParameter& p) { return p.integer == &ModelParameters::ActivePage; };
+    for (const StoredParameter& p : stored)
+        if (isActivePage(p))
+            writeIfChanged(p);
+    for (const StoredParameter& p : stored)
+        if (!isActivePage(p))
+            writeIfChanged(p);
 }
 
 } // namespace tessivo
