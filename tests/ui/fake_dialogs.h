@@ -50,3 +50,10 @@ private:
         return answer.fileName;
     }
 };
+
+// A fake that answers for as long as it lives, then puts back whatever
+// answered before.
+class InstalledFakeDialogs : public FakeDialogs {
+private:
+    tessivo::ui::ScopedDialogs scope_{*this};
+};

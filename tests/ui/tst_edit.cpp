@@ -57,8 +57,8 @@ public:
     static void initMain() { UseOffscreenWithoutDisplay(); }
 
 private slots:
-    void init() { dialogs_ = std::make_unique<FakeDialogs>(); scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_); }
-    void cleanup() { scope_.reset(); dialogs_.reset(); }
+    void init() { dialogs_ = std::make_unique<InstalledFakeDialogs>(); }
+    void cleanup() { dialogs_.reset(); }
 
     void keyCode_data();
     void keyCode();
@@ -75,8 +75,7 @@ private slots:
     void exitHandlerCanTakeTheFocusBack();
 
 private:
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<tessivo::ui::ScopedDialogs> scope_;
+    std::unique_ptr<InstalledFakeDialogs> dialogs_;
 };
 
 // ---------------------------------------------------------------- key codes

@@ -115,8 +115,7 @@ private:
     void TypeInto(const EntryMember& m, const QString& text);
 
     QTemporaryDir configHome_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<tessivo::ui::ScopedDialogs> scope_;
+    std::unique_ptr<InstalledFakeDialogs> dialogs_;
     std::unique_ptr<TNeuronModelMainForm> form_;
 };
 
@@ -130,14 +129,12 @@ void TestEntryControls::initTestCase()
 void TestEntryControls::init()
 {
     QFile::remove(configHome_.path() + "/Orvanta/Tessivo/neuron.ini");
-    dialogs_ = std::make_unique<FakeDialogs>();
-    scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_);
+    dialogs_ = std::make_unique<InstalledFakeDialogs>();
 }
 
 void TestEntryControls::cleanup()
 {
     form_.reset();
-    scope_.reset();
     dialogs_.reset();
 }
 

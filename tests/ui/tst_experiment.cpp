@@ -71,8 +71,7 @@ private:
     void VerifyIdle();
 
     QTemporaryDir configHome_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<tessivo::ui::ScopedDialogs> scope_;
+    std::unique_ptr<InstalledFakeDialogs> dialogs_;
     std::unique_ptr<TNeuronModelMainForm> form_;
     QMetaObject::Connection stepWatch_;
 };
@@ -87,15 +86,13 @@ void TestExperiment::initTestCase()
 void TestExperiment::init()
 {
     QFile::remove(configHome_.path() + "/Orvanta/Tessivo/neuron.ini");
-    dialogs_ = std::make_unique<FakeDialogs>();
-    scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_);
+    dialogs_ = std::make_unique<InstalledFakeDialogs>();
 }
 
 void TestExperiment::cleanup()
 {
     QObject::disconnect(stepWatch_);
     form_.reset();
-    scope_.reset();
     dialogs_.reset();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();

@@ -188,8 +188,7 @@ private:
     QString SettingsPath() const { return configHome_.path() + "/Orvanta/Tessivo/neuron.ini"; }
 
     QTemporaryDir configHome_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<tessivo::ui::ScopedDialogs> scope_;
+    std::unique_ptr<InstalledFakeDialogs> dialogs_;
     std::unique_ptr<TNeuronModelMainForm> form_;
 };
 
@@ -204,14 +203,12 @@ void TestMainForm::initTestCase()
 void TestMainForm::init()
 {
     QFile::remove(SettingsPath());
-    dialogs_ = std::make_unique<FakeDialogs>();
-    scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_);
+    dialogs_ = std::make_unique<InstalledFakeDialogs>();
 }
 
 void TestMainForm::cleanup()
 {
     form_.reset();
-    scope_.reset();
     dialogs_.reset();
 }
 

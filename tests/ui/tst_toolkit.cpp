@@ -76,8 +76,8 @@ public:
     static void initMain() { UseOffscreenWithoutDisplay(); }
 
 private slots:
-    void init() { dialogs_ = std::make_unique<FakeDialogs>(); scope_ = std::make_unique<tessivo::ui::ScopedDialogs>(*dialogs_); }
-    void cleanup() { scope_.reset(); dialogs_.reset(); }
+    void init() { dialogs_ = std::make_unique<InstalledFakeDialogs>(); }
+    void cleanup() { dialogs_.reset(); }
 
     void trackBarSetPosition_data();
     void trackBarSetPosition();
@@ -106,8 +106,7 @@ private slots:
     void imageViewKeepsItsOwnCopy();
 
 private:
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<tessivo::ui::ScopedDialogs> scope_;
+    std::unique_ptr<InstalledFakeDialogs> dialogs_;
 };
 
 // ---------------------------------------------------------------- track bar
