@@ -1,5 +1,6 @@
 #include "ui/neuron_unit.h"
 
+#include "files/parameter_repair.h"
 #include "files/settings_file.h"
 #include "model/decimal_text.h"
 #include "model/simulation.h"
@@ -764,10 +765,10 @@ void TNeuronModelMainForm::ApplyNeuronParameters()
     // 1. From here on page changes and radio clicks reach the program.
     AttachHeldHandlers();
 
-    // 2. Values a file may hold that no control could produce; 0 stays 0.
-    for (double* value : {&s.RadiusOfReceptiveField, &s.DistanceToSoma, &s.Parameter1, &s.Parameter2})
-        if (*value < 0)
-            *value = 1;
+    // 2. Values a file may hold that no control could produce (0 stays 0),
+    //    and the rotation in radians. All repairs at once: each value is
+    //    shown only after its own repair, so nothing shown changes by it.
+    tessivo::RepairParameters(s);
 
     // 3.
     RadiusOfReceptiveFieldEdit->SetText(DecimalText(s.RadiusOfReceptiveField));
@@ -783,16 +784,7 @@ void TNeuronModelMainForm::ApplyNeuronParameters()
     PeriodTrackBar->SetPosition(Floor(s.Parameter2));
 
     // 5.
-    s.StimulusRotationRadians = tessivo::DegreesToRadians(s.StimulusRotationAngle);
     RotationOfStimulusEdit->SetText(DecimalText(s.StimulusRotationAngle));
-
-    // 6.
-    if (s.SpontaneousActivity <= 0)
-        s.SpontaneousActivity = 0;
-    if (s.TimeScale <= 0)
-        s.TimeScale = 1;
-    if (s.RadiusOfStimulus < 0)
-        s.RadiusOfStimulus = 0;
 
     // 7.
     RadiusOfStimulusEdit->SetText(DecimalText(s.RadiusOfStimulus));
@@ -802,8 +794,6 @@ void TNeuronModelMainForm::ApplyNeuronParameters()
     TimeScaleEdit->SetText(DecimalText(s.TimeScale));
 
     // 8. The rotation matters only to the grating.
-    if (s.StimulusType < tessivo::CircularStimulus || s.StimulusType > tessivo::GratingStimulus)
-        s.StimulusType = tessivo::CircularStimulus;
     const bool grating = s.StimulusType == tessivo::GratingStimulus;
     RotationOfStimulusEdit_Label->setVisible(grating);
     RotationOfStimulusEdit->setVisible(grating);
