@@ -670,7 +670,7 @@ void TestMainForm::invertedStimulusSurvivesARestart()
 {
     // The user's own words: start with no settings file, tick "Inverted
     // stimulus", close, start again.
-    QVERIFY(!QFile::exists(SettingsPath()));
+    QVERIFY(!QFile::exists(fixture_.SettingsPath()));
     form_ = NewForm();
     form_->show();
     QTRY_COMPARE(form_->StartupDone, 1);
