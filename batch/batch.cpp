@@ -9,6 +9,7 @@
 #include "model/errors.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
+#include "raster/plots.h"
 
 #include <QDir>
 #include <QString>
@@ -473,7 +474,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             }
             WriteFileAtomically(Join(options.outDir, "sweep.csv"), csv);
             ImageBuffer plot(ImageWidth, ImageHeight);
-            DrawSweepPlot(plot, values, results.averages, decimalSeparator);
+            DrawSweepPlot(plot, values, results.averages, RoundedDecimalLabels(decimalSeparator));
             WriteImageFile(plot.Image(), Join(options.outDir, "sweep" + extension), format);
             if (key->value == &ModelParameters::RadiusOfStimulus)
                 PrintSizeTuning(values, results.averages, state.SpontaneousActivity, out, err);

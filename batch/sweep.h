@@ -13,7 +13,6 @@
 
 namespace tessivo {
 
-class ImageBuffer;
 struct ModelState;
 
 namespace batch {
@@ -48,11 +47,6 @@ struct SizeTuning {
     std::optional<double> suppressionIndex;
 };
 SizeTuning AnalyseSizeTuning(const std::vector<double>& averages, double spontaneousActivity);
-
-// A plot in the manner of the experiment plot: averages against the swept
-// values, the first and last value labelled under the axis.
-void DrawSweepPlot(ImageBuffer& image, const std::vector<double>& values,
-                   const std::vector<double>& averages, char decimalSeparator);
 
 } // namespace batch
 } // namespace tessivo

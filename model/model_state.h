@@ -5,6 +5,7 @@
 
 #include "model/parameters.h"
 #include "model/zeroed_array.h"
+#include "raster/floor.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,10 +21,6 @@ constexpr double LargestDouble = 1.7976931348623157e308;
 
 // Pixel (x, y) of a per-pixel array (column-major).
 constexpr int PixelIndex(int x, int y) { return x * ImageHeight + y; }
-
-// Mathematical floor of a double as a signed 32-bit integer, saturating
-// instead of overflowing for values outside the 32-bit range.
-int Floor(double value);
 
 struct ModelState : ModelParameters {
     ModelState();
