@@ -198,7 +198,7 @@ PointResults PointPool::MeasureExperiment(const ModelState& base, const Progress
             s.StimulusXOffset = 0;
             s.StimulusYOffset = 0;
             s.RadiusOfStimulus = radius;
-            s.ActivePage = 4;
+            s.ActivePage = ExperimentPage;
         },
         progress);
 }

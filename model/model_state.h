@@ -34,21 +34,6 @@ struct ModelState : ModelParameters {
     // Puts every value back to its start-up state. Arrays keep their storage; only their contents are zeroed.
     void Initialise();
 
-    // Copies taken when an edit field gains focus, restored after a refused entry.
-    double RadiusOfReceptiveFieldOnEnter = 0;
-    double DistanceToSomaOnEnter = 0;
-    double ExponentialDecayOnEnter = 0;
-    double Parameter1OnEnter = 0;
-    double Parameter2OnEnter = 0;
-    double RadiusOfStimulusOnEnter = 0;
-    double StimulusXOffsetOnEnter = 0;
-    double StimulusYOffsetOnEnter = 0;
-    double StimulusRotationAngleOnEnter = 0;
-    double SpontaneousActivityOnEnter = 0;
-    double TimeScaleOnEnter = 0;
-    int PSTHBeginOnEnter = 0;
-    int PSTHEndOnEnter = 0;
-
     // Derived values.
     double BorderRadius = 0;
     double MaxDelay = 0;

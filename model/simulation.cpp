@@ -4,30 +4,13 @@
 #include "model/experiment.h"
 #include "model/psth.h"
 #include "model/receptive_field.h"
+#include "model/scope_exit.h"
 #include "model/stimulus.h"
 #include "raster/plots.h"
 
 #include <algorithm>
 
 namespace tessivo {
-
-namespace {
-
-// Restores a flag or value when a computation leaves early through an error.
-template <typename T>
-class ScopedValue {
-public:
-    ScopedValue(T& target, T value) : target_(target), saved_(target) { target_ = value; }
-    ~ScopedValue() { target_ = saved_; }
-    ScopedValue(const ScopedValue&) = delete;
-    ScopedValue& operator=(const ScopedValue&) = delete;
-
-private:
-    T& target_;
-    T saved_;
-};
-
-} // namespace
 
 // Scratch and caches of one simulation, allocated once.
 struct Simulation::Workspace {
@@ -202,14 +185,10 @@ void Simulation::RunExperiment()
     ModelState& s = state_;
     // Whatever happens, the run ends with the PSTH drawn again and no stop
     // request left over.
-    struct Idle {
-        ModelState& s;
-        ~Idle()
-        {
-            s.PSTHDisplayMode = true;
-            s.ExperimentStopRequested = false;
-        }
-    } idle{s};
+    const ScopeExit idle([&s] {
+        s.PSTHDisplayMode = true;
+        s.ExperimentStopRequested = false;
+    });
 
     ComputationView& view = *view_;
     s.PSTHDisplayMode = false;
@@ -243,7 +222,7 @@ double Simulation::MeasureAverage()
 {
     ModelState& s = state_;
     {
-        ScopedValue<bool> experimentMode(s.PSTHDisplayMode, false);
+        const auto experimentMode = ScopedValue(s.PSTHDisplayMode, false);
         ExperimentStep();
     }
     return s.ExperimentIndex >= 0 && s.ExperimentIndex < ExperimentLength
@@ -281,7 +260,7 @@ void Simulation::CompletePendingWork()
     ModelState& s = state_;
     const Workspace::Inputs now = CaptureInputs(s);
     RestoreInputs(s, w.pendingInputs);
-    ScopedValue<ComputationView*> silent(view_, &silentView_);
+    const auto silent = ScopedValue<ComputationView*>(view_, &silentView_);
     try {
         CalculatePSTH();
     } catch (...) {

@@ -16,6 +16,7 @@
 #include "model/decimal_text.h"
 #include "model/model_state.h"
 #include "ui/dialogs.h"
+#include "ui/entry_controls.h"
 #include "ui/tk_buttons.h"
 #include "ui/tk_edit.h"
 #include "ui/tk_pagecontrol.h"
@@ -42,6 +43,9 @@ public:
     // Size of the window's client area (below the menu bar).
     static constexpr int kClientWidth = 1035;
     static constexpr int kClientHeight = 640;
+    // The caption while parameters are being applied, and the caption.
+    static inline const QString kLoadingCaption = QStringLiteral("Loading... Tessivo");
+    static inline const QString kCaption = QStringLiteral("Tessivo");
 
     explicit TNeuronModelMainForm(QWidget* parent = nullptr);
     ~TNeuronModelMainForm() override;
@@ -163,6 +167,8 @@ public:
 
     // ---- State ----
     tessivo::ModelState State;
+    // The entry controls' values as they were when each field gained focus.
+    tessivo::ui::EntryCopies EntryCopiesOnEnter;
     // Created by FormCreate, released by FormClose.
     std::unique_ptr<tessivo::ModelImages> Images;
     std::unique_ptr<tessivo::Simulation> Simulator;
