@@ -521,40 +521,65 @@ void TNeuronModelMainForm::InvertedStimulusCheckBoxClick(QObject*)
 
 // ---------------------------------------------------------------- reset buttons
 
-// Neuron, stimulus and PSTH: the PSTH computation regenerates the stimulus
-// and the receptive field on its way.
+namespace {
+
+enum class ResetButton { Neuron, Stimulus, PSTH, Experiment };
+
+// A reset button puts the entries of its section back to their start-up
+// defaults, with the section's controls that have no entry. Neuron,
+// stimulus and PSTH then compute the PSTH, which regenerates the stimulus
+// and the receptive field on its way; the averaging range is only held
+// within the on phase last computed, as nothing it feeds is on show until
+// the next run.
+void ResetClicked(Form& f, ResetButton which)
+{
+    using namespace tessivo;
+    switch (which) {
+    case ResetButton::Neuron:
+        ResetEntries(f, ini::kReceptiveField, [] {});
+        break;
+    case ResetButton::Stimulus:
+        ResetEntries(f, ini::kStimulus, [&f] {
+            f.State.StimulusType = DefaultStimulusType;
+            f.State.InvertedStimulus = DefaultInvertedStimulus;
+            // Checking the button or the box runs its click handler, as a
+            // user's click would; the default is the circular spot.
+            ShowRotationControls(f, false);
+            f.CircularStimulusRadioButton->SetChecked(true);
+            f.InvertedStimulusCheckBox->SetChecked(f.State.InvertedStimulus != 0);
+        });
+        break;
+    case ResetButton::PSTH:
+        ResetEntries(f, ini::kPSTH, [] {});
+        break;
+    case ResetButton::Experiment:
+        ResetEntries(f, ini::kCircularStimulusExperiment, [&f] {
+            f.PSTHbeginTrackBar->SetMax(f.State.StimulusOffBin);
+            f.PSTHendTrackBar->SetMax(f.State.StimulusOffBin);
+        });
+        return;
+    }
+    f.CalculatePeriStimulusTimeHistogramButtonClick(&f);
+}
+
+} // namespace
+
 void TNeuronModelMainForm::ResetNeuronButtonClick(QObject*)
 {
-    ResetEntries(*this, tessivo::ini::kReceptiveField, [] {});
-    CalculatePeriStimulusTimeHistogramButtonClick(this);
+    ResetClicked(*this, ResetButton::Neuron);
 }
 
 void TNeuronModelMainForm::ResetStimulusButtonClick(QObject*)
 {
-    ResetEntries(*this, tessivo::ini::kStimulus, [this] {
-        State.StimulusType = tessivo::DefaultStimulusType;
-        State.InvertedStimulus = tessivo::DefaultInvertedStimulus;
-        // Checking the button or the box runs its click handler, as a
-        // user's click would; the default is the circular spot.
-        ShowRotationControls(*this, false);
-        CircularStimulusRadioButton->SetChecked(true);
-        InvertedStimulusCheckBox->SetChecked(State.InvertedStimulus != 0);
-    });
-    CalculatePeriStimulusTimeHistogramButtonClick(this);
+    ResetClicked(*this, ResetButton::Stimulus);
 }
 
 void TNeuronModelMainForm::ResetPSTHButtonClick(QObject*)
 {
-    ResetEntries(*this, tessivo::ini::kPSTH, [] {});
-    CalculatePeriStimulusTimeHistogramButtonClick(this);
+    ResetClicked(*this, ResetButton::PSTH);
 }
 
-// Only the averaging range, within the on phase last computed: nothing it
-// feeds is on show until the next run.
 void TNeuronModelMainForm::ResetCircularExperimentButtonClick(QObject*)
 {
-    ResetEntries(*this, tessivo::ini::kCircularStimulusExperiment, [this] {
-        PSTHbeginTrackBar->SetMax(State.StimulusOffBin);
-        PSTHendTrackBar->SetMax(State.StimulusOffBin);
-    });
+    ResetClicked(*this, ResetButton::Experiment);
 }

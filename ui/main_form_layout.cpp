@@ -163,30 +163,71 @@ void TNeuronModelMainForm::BuildLayout()
     resize(kClientWidth, kClientHeight + menuHeight);
 }
 
+// The entries (caption, field and bar) of every page, in page order.
+void TNeuronModelMainForm::MakeEntries(QWidget* page)
+{
+    using F = TNeuronModelMainForm;
+    struct EntryLayout {
+        QWidget* F::*page;
+        const char* stem;
+        const char* caption;
+        EntryPlace place;
+        QLabel* F::*label;
+        Edit* F::*edit;
+        TrackBar* F::*bar;
+    };
+    // clang-format off
+    static const EntryLayout layout[] = {
+        {&F::ReceptiveFieldTabSheet, "RadiusOfReceptiveField", "Radius of receptive field",
+         {3, 0, 3, 16, 121, 40, 489},
+         &F::RadiusOfReceptiveFieldEdit_Label, &F::RadiusOfReceptiveFieldEdit, &F::RadiusOfReceptiveFieldTrackBar},
+        {&F::ReceptiveFieldTabSheet, "ExponentialDecay", "Dendritic attenuation (exponential decay constant)",
+         {3, 96, 3, 112, 121, 136, 489},
+         &F::ExponentialDecayEdit_Label, &F::ExponentialDecayEdit, &F::ExponentialDecayTrackBar},
+        {&F::ReceptiveFieldTabSheet, "DistanceToSoma", "Distance to soma",
+         {3, 184, 3, 200, 121, 224, 488},
+         &F::DistanceToSomaEdit_Label, &F::DistanceToSomaEdit, &F::DistanceToSomaTrackBar},
+        {&F::ReceptiveFieldTabSheet, "Speed", "Speed",
+         {3, 280, 3, 296, 121, 320, 488},
+         &F::SpeedEdit_Label, &F::SpeedEdit, &F::SpeedTrackBar},
+        {&F::ReceptiveFieldTabSheet, "Period", "Period",
+         {3, 376, 3, 392, 121, 416, 492},
+         &F::PeriodEdit_Label, &F::PeriodEdit, &F::PeriodTrackBar},
+        {&F::StimulusTabSheet, "RadiusOfStimulus", "Size of stimulus",
+         {3, 112, 3, 128, 93, 152, 484},
+         &F::RadiusOfStimulusEdit_Label, &F::RadiusOfStimulusEdit, &F::RadiusOfStimulusTrackBar},
+        {&F::StimulusTabSheet, "StimulusXOffset", "Stimulus X offset",
+         {3, 200, 3, 216, 86, 240, 486},
+         &F::StimulusXOffsetEdit_Label, &F::StimulusXOffsetEdit, &F::StimulusXOffsetTrackBar},
+        {&F::StimulusTabSheet, "StimulusYOffset", "Stimulus Y offset",
+         {3, 288, 3, 304, 74, 328, 484},
+         &F::StimulusYOffsetEdit_Label, &F::StimulusYOffsetEdit, &F::StimulusYOffsetTrackBar},
+        {&F::StimulusTabSheet, "RotationOfStimulus", "Rotation of stimulus (degrees)",
+         {3, 376, 3, 399, 94, 424, 484},
+         &F::RotationOfStimulusEdit_Label, &F::RotationOfStimulusEdit, &F::RotationOfStimulusTrackBar},
+        {&F::PSTHTabSheet, "SpontaneousActivity", "Spontaneous activity",
+         {8, 304, 3, 328, 80, 362, 484},
+         &F::SpontaneousActivityEdit_Label, &F::SpontaneousActivityEdit, &F::SpontaneousActivityTrackBar},
+        {&F::PSTHTabSheet, "TimeScale", "Time scale",
+         {8, 424, 3, 449, 101, 488, 484},
+         &F::TimeScaleEdit_Label, &F::TimeScaleEdit, &F::TimeScaleTrackBar},
+    };
+    // clang-format on
+    for (const EntryLayout& e : layout) {
+        if (this->*(e.page) != page)
+            continue;
+        std::tie(this->*(e.label), this->*(e.edit), this->*(e.bar)) =
+            MakeEntry(page, QLatin1String(e.stem), QLatin1String(e.caption), e.place);
+    }
+}
+
 void TNeuronModelMainForm::BuildReceptiveFieldPage()
 {
     QWidget* page = ReceptiveFieldTabSheet;
-    std::tie(RadiusOfReceptiveFieldEdit_Label, RadiusOfReceptiveFieldEdit, RadiusOfReceptiveFieldTrackBar) =
-        MakeEntry(page, "RadiusOfReceptiveField", QStringLiteral("Radius of receptive field"),
-                  {3, 0, 3, 16, 121, 40, 489});
+    MakeEntries(page);
     // The field's radius follows from the other parameters: shown, not edited.
     RadiusOfReceptiveFieldEdit->setEnabled(false);
     RadiusOfReceptiveFieldTrackBar->setEnabled(false);
-
-    std::tie(ExponentialDecayEdit_Label, ExponentialDecayEdit, ExponentialDecayTrackBar) =
-        MakeEntry(page, "ExponentialDecay", QStringLiteral("Dendritic attenuation (exponential decay constant)"),
-                  {3, 96, 3, 112, 121, 136, 489});
-
-    std::tie(DistanceToSomaEdit_Label, DistanceToSomaEdit, DistanceToSomaTrackBar) =
-        MakeEntry(page, "DistanceToSoma", QStringLiteral("Distance to soma"),
-                  {3, 184, 3, 200, 121, 224, 488});
-
-    std::tie(SpeedEdit_Label, SpeedEdit, SpeedTrackBar) =
-        MakeEntry(page, "Speed", QStringLiteral("Speed"), {3, 280, 3, 296, 121, 320, 488});
-
-    std::tie(PeriodEdit_Label, PeriodEdit, PeriodTrackBar) =
-        MakeEntry(page, "Period", QStringLiteral("Period"), {3, 376, 3, 392, 121, 416, 492});
-
     CreateNeuronButton =
         MakeButton(page, "CreateNeuronButton", QStringLiteral("Create neuron"), 184, 375, 162, 32);
     CreateNeuronButton->hide();
@@ -217,21 +258,7 @@ void TNeuronModelMainForm::BuildStimulusPage()
     }
     CircularStimulusRadioButton->SetChecked(true);
 
-    std::tie(RadiusOfStimulusEdit_Label, RadiusOfStimulusEdit, RadiusOfStimulusTrackBar) =
-        MakeEntry(page, "RadiusOfStimulus", QStringLiteral("Size of stimulus"),
-                  {3, 112, 3, 128, 93, 152, 484});
-
-    std::tie(StimulusXOffsetEdit_Label, StimulusXOffsetEdit, StimulusXOffsetTrackBar) =
-        MakeEntry(page, "StimulusXOffset", QStringLiteral("Stimulus X offset"),
-                  {3, 200, 3, 216, 86, 240, 486});
-
-    std::tie(StimulusYOffsetEdit_Label, StimulusYOffsetEdit, StimulusYOffsetTrackBar) =
-        MakeEntry(page, "StimulusYOffset", QStringLiteral("Stimulus Y offset"),
-                  {3, 288, 3, 304, 74, 328, 484});
-
-    std::tie(RotationOfStimulusEdit_Label, RotationOfStimulusEdit, RotationOfStimulusTrackBar) =
-        MakeEntry(page, "RotationOfStimulus", QStringLiteral("Rotation of stimulus (degrees)"),
-                  {3, 376, 3, 399, 94, 424, 484});
+    MakeEntries(page);
 
     InvertedStimulusCheckBox = Named(new CheckBox(QStringLiteral("Inverted stimulus"), page),
                                      "InvertedStimulusCheckBox");
@@ -300,12 +327,7 @@ void TNeuronModelMainForm::BuildPSTHPage()
     PSTHStringGrid = Named(new StringGrid(page), "PSTHStringGrid");
     PSTHStringGrid->setGeometry(8, 8, 480, 288);
 
-    std::tie(SpontaneousActivityEdit_Label, SpontaneousActivityEdit, SpontaneousActivityTrackBar) =
-        MakeEntry(page, "SpontaneousActivity", QStringLiteral("Spontaneous activity"),
-                  {8, 304, 3, 328, 80, 362, 484});
-
-    std::tie(TimeScaleEdit_Label, TimeScaleEdit, TimeScaleTrackBar) =
-        MakeEntry(page, "TimeScale", QStringLiteral("Time scale"), {8, 424, 3, 449, 101, 488, 484});
+    MakeEntries(page);
 
     CalculatePeriStimulusTimeHistogramButton =
         MakeButton(page, "CalculatePeriStimulusTimeHistogramButton",
@@ -323,22 +345,43 @@ void TNeuronModelMainForm::BuildAboutPage()
 
 void TNeuronModelMainForm::BuildLegend()
 {
-    QWidget* area = ClientArea;
-    Label2 = MakeLabel(area, "Label2", QStringLiteral("Color markings and their meanings"), 8, 525);
-    Shape1 = MakeSquare(area, "Shape1", QColor(255, 255, 255), 280, 520);
-    Label3 = MakeLabel(area, "Label3", QStringLiteral("Stimulus signal field (white)"), 304, 520);
-    Label7 = MakeLabel(area, "Label7", QStringLiteral("Receptive field of the neuron:"), 280, 544);
-    Shape2 = MakeSquare(area, "Shape2", QColor(0, 128, 0), 280, 568);
-    Label8 = MakeLabel(area, "Label8", QStringLiteral("ON field (green)"), 304, 569);
-    Shape3 = MakeSquare(area, "Shape3", QColor(255, 0, 0), 280, 593);
-    Label9 = MakeLabel(area, "Label9", QStringLiteral("OFF field (red)"), 304, 594);
-    Shape4 = MakeSquare(area, "Shape4", QColor(0, 0, 255), 280, 616);
-    Label10 = MakeLabel(area, "Label10", QStringLiteral("end of field (blue)"), 304, 616);
-    Label4 = MakeLabel(area, "Label4", QStringLiteral("Peri-stimulus-time-histogram (PSTH):"), 10, 560);
-    Shape5 = MakeSquare(area, "Shape5", QColor(255, 255, 0), 8, 584);
-    Label5 = MakeLabel(area, "Label5", QStringLiteral("signal ON (yellow)"), 32, 584);
-    Shape6 = MakeSquare(area, "Shape6", QColor(192, 192, 192), 8, 608);
-    Label6 = MakeLabel(area, "Label6", QStringLiteral("signal OFF (gray)"), 32, 608);
+    using F = TNeuronModelMainForm;
+    // A caption, or a square of its colour with no text, at its place.
+    struct LegendItem {
+        QLabel* F::*label;
+        Shape* F::*square;
+        const char* name;
+        const char* text;
+        QColor color;
+        int x;
+        int y;
+    };
+    // clang-format off
+    static const LegendItem legend[] = {
+        {&F::Label2, nullptr, "Label2", "Color markings and their meanings", {}, 8, 525},
+        {nullptr, &F::Shape1, "Shape1", nullptr, QColor(255, 255, 255), 280, 520},
+        {&F::Label3, nullptr, "Label3", "Stimulus signal field (white)", {}, 304, 520},
+        {&F::Label7, nullptr, "Label7", "Receptive field of the neuron:", {}, 280, 544},
+        {nullptr, &F::Shape2, "Shape2", nullptr, QColor(0, 128, 0), 280, 568},
+        {&F::Label8, nullptr, "Label8", "ON field (green)", {}, 304, 569},
+        {nullptr, &F::Shape3, "Shape3", nullptr, QColor(255, 0, 0), 280, 593},
+        {&F::Label9, nullptr, "Label9", "OFF field (red)", {}, 304, 594},
+        {nullptr, &F::Shape4, "Shape4", nullptr, QColor(0, 0, 255), 280, 616},
+        {&F::Label10, nullptr, "Label10", "end of field (blue)", {}, 304, 616},
+        {&F::Label4, nullptr, "Label4", "Peri-stimulus-time-histogram (PSTH):", {}, 10, 560},
+        {nullptr, &F::Shape5, "Shape5", nullptr, QColor(255, 255, 0), 8, 584},
+        {&F::Label5, nullptr, "Label5", "signal ON (yellow)", {}, 32, 584},
+        {nullptr, &F::Shape6, "Shape6", nullptr, QColor(192, 192, 192), 8, 608},
+        {&F::Label6, nullptr, "Label6", "signal OFF (gray)", {}, 32, 608},
+    };
+    // clang-format on
+    for (const LegendItem& item : legend) {
+        if (item.label)
+            this->*(item.label) = MakeLabel(ClientArea, QLatin1String(item.name), QLatin1String(item.text),
+                                            item.x, item.y);
+        else
+            this->*(item.square) = MakeSquare(ClientArea, item.name, item.color, item.x, item.y);
+    }
 }
 
 void TNeuronModelMainForm::BuildMenu()

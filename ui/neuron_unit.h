@@ -357,6 +357,7 @@ protected:
 
 private:
     void BuildLayout();
+    void MakeEntries(QWidget* page);
     void BuildReceptiveFieldPage();
     void BuildStimulusPage();
     void BuildExperimentPage();
