@@ -18,6 +18,7 @@
 #include "ui/dialogs.h"
 #include "ui/tk_buttons.h"
 #include "ui/tk_edit.h"
+#include "ui/tk_menus.h"
 #include "ui/tk_pagecontrol.h"
 #include "ui/tk_trackbar.h"
 #include "ui/tk_widgets.h"
@@ -29,7 +30,6 @@
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QMenuBar;
 class QProgressBar;
 
 namespace tessivo {
@@ -52,7 +52,7 @@ public:
     tessivo::tk::PageControl* NeuronPageControl = nullptr;
     tessivo::tk::Timer* Timer1 = nullptr;
 
-    QMenuBar* MainMenu1 = nullptr;
+    tessivo::tk::MenuBar* MainMenu1 = nullptr;
     QMenu* MenuFile = nullptr;
     tessivo::tk::MenuItem* menuLoadNeuronParameters = nullptr;
     tessivo::tk::MenuItem* menuSaveNeuronParameters = nullptr;
