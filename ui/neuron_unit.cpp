@@ -7,6 +7,7 @@
 #include "ui/about_text.h"
 #include "ui/accessibility.h"
 #include "ui/event_guard.h"
+#include "ui/screen_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -137,6 +138,8 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
     tessivo::ui::RunGuarded([this] { FormCreate(this); });
     // The captions are final now.
     tessivo::ui::MakeAccessible(*this);
+    // On a screen too small for the window, the client area scrolls.
+    ClientAreaFit = new tessivo::ui::ScreenFit(this, ClientArea, QSize(kClientWidth, kClientHeight));
     // The focus is shown from the start, not only once Tab has been pressed.
     setAttribute(Qt::WA_KeyboardFocusChange);
 }

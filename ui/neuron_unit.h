@@ -32,6 +32,10 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 
+namespace tessivo::ui {
+class ScreenFit;
+} // namespace tessivo::ui
+
 namespace tessivo {
 class Simulation;
 struct ModelImages;
@@ -48,6 +52,8 @@ public:
 
     // ---- Window level ----
     QWidget* ClientArea = nullptr;
+    // Scrolls the client area when the window is smaller than it.
+    tessivo::ui::ScreenFit* ClientAreaFit = nullptr;
     tessivo::tk::ImageView* OutputImage = nullptr;
     tessivo::tk::PageControl* NeuronPageControl = nullptr;
     tessivo::tk::Timer* Timer1 = nullptr;

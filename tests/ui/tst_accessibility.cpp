@@ -9,6 +9,7 @@
 
 #include "model/simulation.h"
 #include "ui/accessibility.h"
+#include "ui/screen_fit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -126,6 +129,11 @@ private slots:
     void focusIsVisible_data();
     void focusIsVisible();
     void highlightedTextStandsOut();
+
+    void fittedWindowSize_data();
+    void fittedWindowSize();
+    void clientAreaScrollsInASmallWindow();
+    void windowFitsItsScreen();
 
 private:
     TNeuronModelMainForm& Form() { return *fixture_.form; }
@@ -700,6 +708,95 @@ void TestAccessibility::highlightedTextStandsOut()
     const QRect cell = grid->visualItemRect(grid->item(2, 1));
     const QImage drawn = grid->viewport()->grab(cell).toImage();
     QCOMPARE(drawn.pixelColor(drawn.width() - 3, drawn.height() / 2), tessivo::ui::kHighlightColour);
+}
+
+// ---------------------------------------------------------------- small screens
+
+void TestAccessibility::fittedWindowSize_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("fitted");
+    const QSize window(1035, 665);
+    QTest::addRow("large screen") << window << QSize(1920, 1050) << QSize(2, 30) << window;
+    QTest::addRow("just fits") << window << QSize(1037, 695) << QSize(2, 30) << window;
+    QTest::addRow("too narrow") << window << QSize(800, 800) << QSize(0, 0) << QSize(800, 665 + 15);
+    QTest::addRow("too narrow, no room below") << window << QSize(800, 670) << QSize(0, 0) << QSize(800, 670);
+    QTest::addRow("too low") << window << QSize(1280, 600) << QSize(0, 30) << QSize(1035 + 15, 570);
+    // Twice the scale on a 1920 x 1080 screen with a 40-pixel panel.
+    QTest::addRow("2x on full HD") << window << QSize(960, 520) << QSize(2, 30) << QSize(958, 490);
+}
+
+void TestAccessibility::fittedWindowSize()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, available);
+    QFETCH(QSize, frame);
+    QFETCH(QSize, fitted);
+    QCOMPARE(tessivo::ui::FittedWindowSize(wanted, available, frame, QSize(15, 15)), fitted);
+}
+
+void TestAccessibility::clientAreaScrollsInASmallWindow()
+{
+    TNeuronModelMainForm& f = Form();
+    tessivo::ui::ScreenFit* fit = f.ClientAreaFit;
+    QVERIFY(fit);
+    QVERIFY(!fit->HorizontalBar()->isVisible() && !fit->VerticalBar()->isVisible());
+    const int top = f.MainMenu1->geometry().bottom() + 1;
+
+    f.resize(600, 400);
+    QTRY_VERIFY(fit->HorizontalBar()->isVisible() && fit->VerticalBar()->isVisible());
+    // The client area keeps its size and slides under the window.
+    QCOMPARE(f.ClientArea->size(), QSize(1035, 640));
+    const QRect view(0, top, 600 - fit->VerticalBar()->width(), 400 - top - fit->HorizontalBar()->height());
+    auto inView = [&](QWidget* w) { return view.contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size())); };
+
+    // The focus is brought into view wherever it goes.
+    PickPage(ReceptiveFieldPage);
+    const QList<QWidget*> targets = {f.ResetNeuronButton, f.PeriodTrackBar, f.ExponentialDecayEdit, f.SpeedEdit};
+    for (QWidget* target : targets) {
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        QVERIFY2(inView(target), qPrintable(Describe(target)));
+    }
+    // The bars reach every corner.
+    fit->HorizontalBar()->setValue(fit->HorizontalBar()->maximum());
+    fit->VerticalBar()->setValue(fit->VerticalBar()->maximum());
+    QCOMPARE(f.ClientArea->geometry().bottomRight(), view.bottomRight());
+    QVERIFY(!f.MainMenu1->geometry().intersects(view));
+    // A wheel turned where no control takes it (it reaches the window)
+    // scrolls the window up.
+    const QPoint over = f.Label2->mapTo(&f, QPoint(5, 5));
+    QWheelEvent wheel(over, f.mapToGlobal(over), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&f, &wheel);
+    QVERIFY(fit->VerticalBar()->value() < fit->VerticalBar()->maximum());
+
+    // With room again, the client area is the layout's, as it always was.
+    f.resize(1200, 800);
+    QTRY_VERIFY(!fit->HorizontalBar()->isVisible() && !fit->VerticalBar()->isVisible());
+    QCOMPARE(f.ClientArea->geometry(), QRect(0, top, 1200, 800 - top));
+    QCOMPARE(f.NeuronPageControl->geometry(), QRect(521, 8, 506, 615));
+}
+
+void TestAccessibility::windowFitsItsScreen()
+{
+    // A window of its own, fitted before it is first shown as the program
+    // does it.
+    fixture_.form.reset();
+    fixture_.form = std::make_unique<TNeuronModelMainForm>();
+    TNeuronModelMainForm& f = Form();
+    const QRect screen = f.screen()->availableGeometry();
+    const bool fits = f.width() <= screen.width() && f.height() <= screen.height();
+    f.ClientAreaFit->FitToScreen();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY2(f.width() <= screen.width() && f.height() <= screen.height(),
+             qPrintable(QString("%1x%2 on %3x%4").arg(f.width()).arg(f.height()).arg(screen.width()).arg(screen.height())));
+    QCOMPARE(f.ClientArea->size(), QSize(1035, 640));
+    QCOMPARE(f.ClientAreaFit->HorizontalBar()->isVisible(), !fits);
+    QTRY_COMPARE(f.StartupDone, 1);
 }
 
 QTEST_MAIN(TestAccessibility)
