@@ -99,13 +99,27 @@ struct ScaledBar {
     std::function<QString(double)> text;
 };
 
-QHash<const QObject*, ScaledBar>& ScaledBars()
+// Controls whose accessible interface is made here rather than by Qt.
+using InterfaceMaker = std::function<QAccessibleInterface*(QObject*)>;
+
+QHash<const QObject*, InterfaceMaker>& Makers()
 {
-    static QHash<const QObject*, ScaledBar> bars;
-    return bars;
+    static QHash<const QObject*, InterfaceMaker> makers;
+    return makers;
 }
 
-class ScaledSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+// Marks the interfaces made here.
+class MadeHere {
+public:
+    virtual ~MadeHere() = default;
+};
+
+class GraphicAccessible : public QAccessibleWidget, public MadeHere {
+public:
+    explicit GraphicAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
+};
+
+class ScaledSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public MadeHere {
 public:
     ScaledSliderAccessible(QAbstractSlider* slider, ScaledBar bar)
         : QAccessibleWidget(slider, QAccessible::Slider), bar_(std::move(bar))
@@ -144,29 +158,41 @@ private:
     ScaledBar bar_;
 };
 
-QAccessibleInterface* ScaledBarFactory(const QString&, QObject* object)
+QAccessibleInterface* Factory(const QString&, QObject* object)
 {
-    const auto found = ScaledBars().constFind(object);
-    if (found == ScaledBars().constEnd())
-        return nullptr;
-    return new ScaledSliderAccessible(static_cast<QAbstractSlider*>(object), *found);
+    const auto found = Makers().constFind(object);
+    return found == Makers().constEnd() ? nullptr : (*found)(object);
+}
+
+void Register(QWidget* widget, InterfaceMaker maker)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    (void)installed;
+    Makers().insert(widget, std::move(maker));
+    QObject::connect(widget, &QObject::destroyed, [widget] { Makers().remove(widget); });
+    // An interface made before the control was known here (while the window
+    // was built) would stay in use: drop it, so that the next look-up gets
+    // the one made here.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget); made && !dynamic_cast<MadeHere*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void RegisterScaledBar(QAbstractSlider* bar, ScaledBar scaled)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(ScaledBarFactory);
-        return true;
-    }();
-    (void)installed;
-    ScaledBars().insert(bar, std::move(scaled));
-    QObject::connect(bar, &QObject::destroyed, [bar] { ScaledBars().remove(bar); });
-    // An interface made before the bar was known here (while the window was
-    // built) would go on reporting positions: drop it, so that the next
-    // look-up gets the scaled one.
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(bar);
-    if (made && !dynamic_cast<ScaledSliderAccessible*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    Register(bar, [scaled](QObject* object) -> QAccessibleInterface* {
+        return new ScaledSliderAccessible(static_cast<QAbstractSlider*>(object), scaled);
+    });
+}
+
+// A picture rather than an empty area.
+void RegisterGraphic(QWidget* widget)
+{
+    Register(widget, [](QObject* object) -> QAccessibleInterface* {
+        return new GraphicAccessible(static_cast<QWidget*>(object));
+    });
 }
 
 // ---------------------------------------------------------------- names
@@ -249,14 +275,17 @@ void MakeAccessible(TNeuronModelMainForm& f)
         {f.Shape1, f.Label3}, {f.Shape2, f.Label8}, {f.Shape3, f.Label9},
         {f.Shape4, f.Label10}, {f.Shape5, f.Label5}, {f.Shape6, f.Label6},
     };
-    for (const auto& [square, caption] : legend)
+    for (const auto& [square, caption] : legend) {
+        RegisterGraphic(square);
         Name(square, NameOf(caption) + QStringLiteral(" colour"));
+    }
 
     // A read-only field can take the focus, so the computed radius can be
     // reached and read; it still cannot be changed.
     f.RadiusOfReceptiveFieldEdit->setReadOnly(true);
     f.AboutMemo->setTabChangesFocus(true);
 
+    RegisterGraphic(f.OutputImage);
     Name(f.OutputImage, QStringLiteral("Output image"));
 
     // The platform's usual keys for the commands that have one. They work

@@ -406,6 +406,8 @@ void TestAccessibility::fieldsAndBarsAreNamedByTheirCaptions()
     }
     QCOMPARE(Accessible(Form().ExperimentProgressBar)->text(QAccessible::Name), QString("Experiment progress"));
     QCOMPARE(Accessible(Form().Shape2)->text(QAccessible::Name), QString("ON field (green) colour"));
+    QCOMPARE(Accessible(Form().Shape2)->role(), QAccessible::Graphic);
+    QCOMPARE(Accessible(Form().OutputImage)->role(), QAccessible::Graphic);
 }
 
 void TestAccessibility::scaledBarsReportTheParametersValue_data()
