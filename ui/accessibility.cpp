@@ -1,7 +1,7 @@
 #include "ui/accessibility.h"
 
-#include "files/sweep.h"
 #include "model/simulation.h"
+#include "model/size_tuning.h"
 #include "ui/entry_controls.h"
 #include "ui/neuron_unit.h"
 
@@ -342,7 +342,7 @@ void DescribeOutputImage(TNeuronModelMainForm& f, const tessivo::ImageBuffer& sh
             description = QStringLiteral("Experiment not run yet");
         } else {
             const std::vector<double> averages(s.ExperimentResults.begin(), s.ExperimentResults.begin() + count);
-            const tessivo::batch::SizeTuning tuning = tessivo::batch::AnalyseSizeTuning(averages, s.SpontaneousActivity);
+            const tessivo::SizeTuning tuning = tessivo::AnalyseSizeTuning(averages, s.SpontaneousActivity);
             description = QStringLiteral("Experiment: average spike frequency by radius of stimulus from 0 to %1; "
                                          "highest response at radius %2")
                               .arg(QString::number(count - 1), QString::number(tuning.peakIndex));
