@@ -7,8 +7,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QGroupBox>
 #include <QApplication>
+#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
@@ -283,6 +283,7 @@ void MakeAccessible(TNeuronModelMainForm& f)
     // A read-only field can take the focus, so the computed radius can be
     // reached and read; it still cannot be changed.
     f.RadiusOfReceptiveFieldEdit->setReadOnly(true);
+    // Tab leaves the About text rather than being typed into it.
     f.AboutMemo->setTabChangesFocus(true);
 
     RegisterGraphic(f.OutputImage);

@@ -123,6 +123,7 @@ private slots:
     void accessLettersOfCaptions_data();
     void accessLettersOfCaptions();
     void altLetterOpensAMenuAndALetterPicksItsItem();
+    void menusAddedLaterGetLettersToo();
     void standardKeysWorkFromAnEditField_data();
     void standardKeysWorkFromAnEditField();
 
@@ -598,6 +599,28 @@ void TestAccessibility::altLetterOpensAMenuAndALetterPicksItsItem()
     QCOMPARE(fixture_.dialogs->requests.size(), 1);
     QVERIFY(fixture_.dialogs->requests[0].save);
     QVERIFY(fixture_.dialogs->requests[0].filter.contains("*.txt"));
+}
+
+void TestAccessibility::menusAddedLaterGetLettersToo()
+{
+    tessivo::tk::MenuBar* bar = Form().MainMenu1;
+    tessivo::tk::Menu* view = bar->addMenu("View");
+    bar->insertMenu(Form().MenuHelp->menuAction(), view);
+    auto* live = new tessivo::tk::MenuItem("Live response", view);
+    view->addAction(live);
+    int clicks = 0;
+    live->OnClick = [&](QObject*) { ++clicks; };
+    QCOMPARE(bar->AccessLetter(view->menuAction()), QChar('V'));
+    QCOMPARE(bar->AccessLetter(Form().MenuHelp->menuAction()), QChar('H'));
+    QCOMPARE(view->AccessLetter(live), QChar('L'));
+
+    Form().SpeedEdit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(Form().SpeedEdit->hasFocus());
+    QTest::keyClick(Form().SpeedEdit, Qt::Key_V, Qt::AltModifier);
+    QTRY_VERIFY(view->isVisible());
+    QTest::keyClick(view, Qt::Key_L);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(clicks, 1);
 }
 
 void TestAccessibility::standardKeysWorkFromAnEditField_data()
