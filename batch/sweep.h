@@ -4,6 +4,7 @@
 
 #include "batch/batch.h"
 #include "batch/point_pool.h"
+#include "model/size_tuning.h"
 
 #include <functional>
 #include <memory>
@@ -36,17 +37,9 @@ std::string SweepKeyList(const std::string& separator, const std::string& last =
 // Reads the sweep text; on refusal returns the message to print.
 std::optional<std::string> ParseSweep(const std::string& text, char decimalSeparator, SweepRange& range);
 
-
-// Readouts of a size-tuning curve (averages by radius 0, 1, ...), relative to
-// the spontaneous activity: the radius and height of the peak, and how much
-// of the peak the largest radius gives up, (peak - last) / peak. The index
-// is left out when the peak is not above the spontaneous activity.
-struct SizeTuning {
-    int peakIndex = 0;
-    double peakResponse = 0;
-    std::optional<double> suppressionIndex;
-};
-SizeTuning AnalyseSizeTuning(const std::vector<double>& averages, double spontaneousActivity);
+// Readouts of a size-tuning curve: model/size_tuning.h.
+using tessivo::AnalyseSizeTuning;
+using tessivo::SizeTuning;
 
 } // namespace batch
 } // namespace tessivo

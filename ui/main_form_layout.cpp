@@ -386,8 +386,10 @@ void TNeuronModelMainForm::BuildLegend()
 
 void TNeuronModelMainForm::BuildMenu()
 {
-    MainMenu1 = Named(menuBar(), "MainMenu1");
-    // Plain captions: no '&', so no menu has a keyboard shortcut.
+    // The captions are written plain; the bar and its menus give each an
+    // access letter of its own.
+    MainMenu1 = Named(new tessivo::tk::MenuBar(this), "MainMenu1");
+    setMenuBar(MainMenu1);
     MenuFile = Named(MainMenu1->addMenu(QStringLiteral("File")), "MenuFile");
     menuLoadNeuronParameters =
         AddItem(MenuFile, "menuLoadNeuronParameters", QStringLiteral("Load neuron parameters"));

@@ -16,6 +16,7 @@
 #include "model/scope_exit.h"
 #include "model/simulation.h"
 #include "model/stimulus_shape.h"
+#include "ui/accessibility.h"
 #include "ui/output_preview.h"
 
 #include <cmath>
@@ -55,8 +56,10 @@ Qt::CursorShape RimCursor(int dx, int dy)
     return Qt::SizeVerCursor;
 }
 
+// A drag's preview; the output says it shows the receptive field's picture.
 void ShowStimulusPreview(TNeuronModelMainForm& form, int left, int top, int right, int bottom)
 {
+    tessivo::ui::DescribeOutputImage(form, form.Images->ReceptiveFieldImage);
     tessivo::ui::ShowStimulusPreview(*form.OutputImage, form.Images->ReceptiveFieldImage.Image(), left, top,
                                      right, bottom);
 }
