@@ -18,9 +18,13 @@ void FillStimulus(ModelState& s)
     double* stimulus = s.Stimulus.data();
 
     if (shape.circular) {
+        // The spot's half heights first, so that the fill runs on its own.
+        int halfHeight[ImageWidth];
+        for (int x = 0; x < ImageWidth; ++x)
+            halfHeight[x] = shape.SpotHalfHeight(cx - x);
         for (int x = 0; x < ImageWidth; ++x) {
             double* column = stimulus + PixelIndex(x, 0);
-            const int m = shape.SpotHalfHeight(cx - x);
+            const int m = halfHeight[x];
             // Rows cy - m .. cy + m are in the spot.
             const int first = std::max(0, cy - m);
             const int last = std::min(ImageHeight - 1, cy + m);

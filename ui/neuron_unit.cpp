@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <initializer_list>
 #include <utility>
 
 using tessivo::tk::Edit;
@@ -410,26 +411,30 @@ void TNeuronModelMainForm::ApplyNeuronParameters()
     // nothing shown changes by it.
     tessivo::RepairParameters(s);
 
-    // The receptive field's fields, then its bars.
-    RadiusOfReceptiveFieldEdit->SetText(DecimalText(s.RadiusOfReceptiveField));
-    DistanceToSomaEdit->SetText(DecimalText(s.DistanceToSoma));
-    SpeedEdit->SetText(DecimalText(s.Parameter1));
-    PeriodEdit->SetText(DecimalText(s.Parameter2));
-    ExponentialDecayEdit->SetText(DecimalText(s.ExponentialDecay));
+    // Fields show the value, bars Floor(value * scale) from the parameter
+    // table.
+    using tessivo::ui::Entry;
+    auto showTexts = [this](std::initializer_list<Entry> entries) {
+        for (const Entry which : entries) {
+            const tessivo::ui::EntryMember m = tessivo::ui::EntryMemberOf(*this, which);
+            m.edit->SetText(DecimalText(*m.value));
+        }
+    };
+    auto showBars = [this](std::initializer_list<Entry> entries) {
+        for (const Entry which : entries) {
+            const tessivo::ui::EntryMember m = tessivo::ui::EntryMemberOf(*this, which);
+            m.bar->SetPosition(Floor(*m.value * m.scale));
+        }
+    };
 
-    RadiusOfReceptiveFieldTrackBar->SetPosition(Floor(s.RadiusOfReceptiveField));
-    DistanceToSomaTrackBar->SetPosition(Floor(s.DistanceToSoma));
-    SpeedTrackBar->SetPosition(Floor(s.Parameter1));
-    PeriodTrackBar->SetPosition(Floor(s.Parameter2));
+    // The receptive field's fields, then its bars.
+    showTexts({Entry::RadiusOfReceptiveField, Entry::DistanceToSoma, Entry::Parameter1, Entry::Parameter2,
+               Entry::ExponentialDecay});
+    showBars({Entry::RadiusOfReceptiveField, Entry::DistanceToSoma, Entry::Parameter1, Entry::Parameter2});
 
     // The stimulus's and the PSTH's fields.
-    RotationOfStimulusEdit->SetText(DecimalText(s.StimulusRotationAngle));
-
-    RadiusOfStimulusEdit->SetText(DecimalText(s.RadiusOfStimulus));
-    StimulusXOffsetEdit->SetText(DecimalText(s.StimulusXOffset));
-    StimulusYOffsetEdit->SetText(DecimalText(s.StimulusYOffset));
-    SpontaneousActivityEdit->SetText(DecimalText(s.SpontaneousActivity));
-    TimeScaleEdit->SetText(DecimalText(s.TimeScale));
+    showTexts({Entry::StimulusRotationAngle, Entry::RadiusOfStimulus, Entry::StimulusXOffset,
+               Entry::StimulusYOffset, Entry::SpontaneousActivity, Entry::TimeScale});
 
     // The stimulus type; the rotation matters only to the grating.
     const bool grating = s.StimulusType == tessivo::GratingStimulus;
@@ -441,13 +446,9 @@ void TNeuronModelMainForm::ApplyNeuronParameters()
     InvertedStimulusCheckBox->SetChecked(s.InvertedStimulus != 0);
 
     // Their bars: a bar that moves runs its change handler.
-    RadiusOfStimulusTrackBar->SetPosition(Floor(s.RadiusOfStimulus));
-    StimulusXOffsetTrackBar->SetPosition(Floor(s.StimulusXOffset));
-    StimulusYOffsetTrackBar->SetPosition(Floor(s.StimulusYOffset));
-    RotationOfStimulusTrackBar->SetPosition(Floor(s.StimulusRotationAngle));
-    ExponentialDecayTrackBar->SetPosition(Floor(s.ExponentialDecay * 1000));
-    TimeScaleTrackBar->SetPosition(Floor(s.TimeScale * 1000));
-    SpontaneousActivityTrackBar->SetPosition(Floor(s.SpontaneousActivity));
+    showBars({Entry::RadiusOfStimulus, Entry::StimulusXOffset, Entry::StimulusYOffset,
+              Entry::StimulusRotationAngle, Entry::ExponentialDecay, Entry::TimeScale,
+              Entry::SpontaneousActivity});
 
     // A PSTH computation that failed earlier left this set; the one below
     // must clear the PSTH output of the generators it runs alone.
