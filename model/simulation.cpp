@@ -736,9 +736,13 @@ void Simulation::FinishPSTH()
 
 double Simulation::ExperimentAverage() const
 {
+    return AverageOverRange(state_);
+}
+
+double AverageOverRange(const ModelState& s)
+{
     // Bins PSTHBegin .. PSTHEnd - 1; a range reaching past the last bin is
     // cut to the bins that exist, and an empty one cannot be averaged.
-    const ModelState& s = state_;
     const int begin = std::max(s.PSTHBegin, 0);
     const int end = std::min(s.PSTHEnd, PSTHLength);
     double sum = 0;

@@ -19,6 +19,11 @@ struct ModelImages {
     ImageBuffer ExperimentImage;
 };
 
+// The average spike frequency over bins PSTHBegin .. PSTHEnd - 1 of the
+// state's PSTH, as the experiment measures it; a range reaching past the
+// last bin is cut to the bins that exist. An empty range raises MathError.
+double AverageOverRange(const ModelState& state);
+
 class Simulation {
 public:
     Simulation(ModelState& state, ModelImages& images, ComputationView& view);
