@@ -6,10 +6,12 @@
 #include "model/simulation.h"
 #include "ui/about_text.h"
 #include "ui/event_guard.h"
+#include "ui/live_response_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -137,6 +139,9 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
 TNeuronModelMainForm::~TNeuronModelMainForm()
 {
     tessivo::ui::UnregisterBeforeHandler(this);
+    // The live window reads this window's state; it goes first.
+    delete LiveResponse;
+    LiveResponse = nullptr;
     // The computations refer to the images and to this window; end them first.
     Simulator.reset();
     Images.reset();
@@ -426,6 +431,13 @@ void TNeuronModelMainForm::BuildMenu()
     MenuCopyPSTHImage = AddItem(MenuEdit, "MenuCopyPSTHImage", QStringLiteral("Copy PSTH image to clipboard"));
     MenuCopyPSTHData = AddItem(MenuEdit, "MenuCopyPSTHData", QStringLiteral("Copy PSTH data to clipboard"));
 
+    MenuView = Named(MainMenu1->addMenu(QStringLiteral("View")), "MenuView");
+    MenuLiveResponse = AddItem(MenuView, "MenuLiveResponse", QStringLiteral("Live response"));
+    MenuLiveResponse->setCheckable(true);
+    MenuLiveResponse->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    // The same key closes it again from the live window itself.
+    MenuLiveResponse->setShortcutContext(Qt::ApplicationShortcut);
+
     MenuHelp = Named(MainMenu1->addMenu(QStringLiteral("Help")), "MenuHelp");
     MenuAbout = AddItem(MenuHelp, "MenuAbout", QStringLiteral("About"));
 }
@@ -447,6 +459,7 @@ void TNeuronModelMainForm::AttachHandlers()
     MenuCopyPSTHImage->OnClick = Bind(this, &F::MenuCopyPSTHImageClick);
     MenuCopyPSTHData->OnClick = Bind(this, &F::MenuCopyPSTHDataClick);
     MenuAbout->OnClick = Bind(this, &F::MenuAboutClick);
+    MenuLiveResponse->OnClick = Bind(this, &F::MenuLiveResponseClick);
 
     NeuronPageControl->OnChange = Bind(this, &F::NeuronPageControlChange);
     OutputImage->OnMouseMove = Bind(this, &F::OutputImageMouseMove);
@@ -690,7 +703,9 @@ void TNeuronModelMainForm::FormResize(QObject*)
 
 void TNeuronModelMainForm::FormClose(QObject*)
 {
+    PutAwayLiveResponse();
     WriteSettings();
+    WriteLiveResponsePlace();
     Simulator.reset();
     Images.reset();
     OpenDialog.reset();
@@ -705,6 +720,8 @@ void TNeuronModelMainForm::Timer1Timer(QObject*)
     ApplyNeuronParameters();
     StartupDone = 1;
     setWindowTitle(kCaption);
+    if (LiveResponsePlace.Open)
+        ShowLiveResponse(true);
 }
 
 void TNeuronModelMainForm::LocateAndReadSettings()
@@ -717,6 +734,7 @@ void TNeuronModelMainForm::LocateAndReadSettings()
     tessivo::ui::RunGuarded([&] {
         tessivo::ReadSettings(location.SettingsFileName, State, DecimalSeparator);
     });
+    ReadLiveResponsePlace();
 }
 
 void TNeuronModelMainForm::WriteSettings()
