@@ -47,6 +47,13 @@ void WriteLiveResponseSettings(const std::string& settingsFileName, const LiveRe
     if (settingsFileName.empty())
         return;
     IniStore store(settingsFileName);
+    store.HoldSaves();
+    WriteLiveResponseSettings(store, settings);
+    store.SaveHeldWrites();
+}
+
+void WriteLiveResponseSettings(IniStore& store, const LiveResponseSettings& settings)
+{
     auto writeIfChanged = [&](const char* key, int value) {
         const auto held = store.ReadValue(kLiveResponseSection, key);
         if (!held || *held != std::to_string(value))

@@ -6,6 +6,10 @@
 #include <string>
 
 namespace tessivo {
+class IniStore;
+}
+
+namespace tessivo {
 
 inline constexpr const char* kLiveResponseSection = "LiveResponse";
 
@@ -26,8 +30,11 @@ struct LiveResponseSettings {
 // gives the defaults. A file that exists but cannot be read raises FileError.
 LiveResponseSettings ReadLiveResponseSettings(const std::string& settingsFileName);
 
-// Writes each key that is missing from the file or holds another value;
-// nothing else in the file changes. An empty name writes nothing.
+// Writes each key that is missing from the store or holds another value;
+// nothing else in it changes.
+void WriteLiveResponseSettings(IniStore& store, const LiveResponseSettings& settings);
+
+// The same straight into the file, in one save. An empty name writes nothing.
 void WriteLiveResponseSettings(const std::string& settingsFileName, const LiveResponseSettings& settings);
 
 } // namespace tessivo

@@ -14,7 +14,7 @@ namespace {
 
 const QColor kStimulusOnShade(255, 244, 170);
 const QColor kAveragedShade(170, 200, 255, 110);
-const QColor kResponseFill(70, 110, 190);
+const QColor kResponseFill(105, 145, 215);
 const QColor kGridLine(225, 225, 225);
 
 // Room for the tick numbers and the axis titles around the plot area.
@@ -172,9 +172,7 @@ void DrawLivePSTHPlot(QImage& image, const ModelState& s, const std::string& err
     }
     path.lineTo(f.X(bins * timeScale), zero);
     path.closeSubpath();
-    QColor fill = kResponseFill;
-    fill.setAlpha(150);
-    p.fillPath(path, fill);
+    p.fillPath(path, kResponseFill);
     p.setPen(QPen(kResponseFill.darker(140), 1));
     p.drawPath(path);
     if (low < 0) {

@@ -60,8 +60,10 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
             LiveResponse->resize(remembered.size());
             LiveResponse->move(remembered.topLeft());
         } else {
-            // Beside the main window, on its right, as far as the screen allows.
+            // Beside the main window, on its right, as far as the screen
+            // allows, and as tall as it.
             const QRect main = frameGeometry();
+            LiveResponse->resize(LiveResponse->width(), std::max(LiveResponse->minimumSizeHint().height(), height()));
             QPoint at(main.right() + 8, main.top());
             if (const QScreen* shownOn = screen()) {
                 const QRect desktop = shownOn->availableGeometry();
@@ -98,10 +100,10 @@ void TNeuronModelMainForm::PutAwayLiveResponse()
     LiveResponse->hide();
 }
 
-void TNeuronModelMainForm::WriteLiveResponsePlace()
+void TNeuronModelMainForm::WriteLiveResponsePlace(tessivo::IniStore& store)
 {
     // A run that never opened the live window leaves its section as it was.
     if (!LiveResponse)
         return;
-    tessivo::WriteLiveResponseSettings(SettingsFileName.toStdString(), LiveResponsePlace);
+    tessivo::WriteLiveResponseSettings(store, LiveResponsePlace);
 }

@@ -705,7 +705,6 @@ void TNeuronModelMainForm::FormClose(QObject*)
 {
     PutAwayLiveResponse();
     WriteSettings();
-    WriteLiveResponsePlace();
     Simulator.reset();
     Images.reset();
     OpenDialog.reset();
@@ -739,7 +738,9 @@ void TNeuronModelMainForm::LocateAndReadSettings()
 
 void TNeuronModelMainForm::WriteSettings()
 {
-    tessivo::WriteSettings(SettingsFileName.toStdString(), State, DecimalSeparator);
+    // The live window's section goes into the same save, once it was used.
+    tessivo::WriteSettings(SettingsFileName.toStdString(), State, DecimalSeparator,
+                           [this](tessivo::IniStore& store) { WriteLiveResponsePlace(store); });
 }
 
 void TNeuronModelMainForm::FillAboutText()

@@ -390,7 +390,7 @@ private:
     // Takes the live window's place and state, then hides it: a window left
     // open would keep the program running after the main window closed.
     void PutAwayLiveResponse();
-    void WriteLiveResponsePlace();
+    void WriteLiveResponsePlace(tessivo::IniStore& store);
     void FillAboutText();
 
     // Handlers FormCreate detaches until the parameters are applied.

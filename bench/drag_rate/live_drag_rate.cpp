@@ -60,9 +60,10 @@ int main(int argc, char** argv)
     const double seconds = argc > 1 ? QString(argv[1]).toDouble() : 4;
 
     TNeuronModelMainForm form;
-    form.move(0, 0);
     form.show();
     WaitFor([&] { return form.StartupDone == 1; }, 10000);
+    // At the left edge, so the live window fits beside it.
+    form.move(0, 0);
     form.NeuronPageControl->setCurrentIndex(1); // the Stimulus page
     form.ShowLiveResponse(true);
     WaitFor([] { return false; }, 500);
