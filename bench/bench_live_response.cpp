@@ -52,4 +52,35 @@ void PlainLiveUpdate(benchmark::State& bench)
 }
 BENCHMARK(PlainLiveUpdate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same while a receptive-field bar is dragged: the field changes too.
+void LiveUpdateNeuronChanged(benchmark::State& bench)
+{
+    LiveModel live;
+    ModelParameters p;
+    QImage plot(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
+    int i = 0;
+    for (auto _ : bench) {
+        p.DistanceToSoma = double(10 + i++ % 20);
+        live.Compute(p);
+        DrawLivePSTHPlot(plot, live.State(), live.Error(), '.');
+        benchmark::DoNotOptimize(plot.constBits());
+    }
+}
+BENCHMARK(LiveUpdateNeuronChanged)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void PlainLiveUpdateNeuronChanged(benchmark::State& bench)
+{
+    ModelState state;
+    ModelImages images;
+    QImage plot(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
+    int i = 0;
+    for (auto _ : bench) {
+        state.DistanceToSoma = double(10 + i++ % 20);
+        reference::CalculatePSTH(state, images.ReceptiveFieldImage, images.StimulusImage);
+        DrawLivePSTHPlot(plot, state, "", '.');
+        benchmark::DoNotOptimize(plot.constBits());
+    }
+}
+BENCHMARK(PlainLiveUpdateNeuronChanged)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace

@@ -39,13 +39,13 @@ bool LiveModel::Compute(const ModelParameters& parameters)
     error_.clear();
 
     state_.CopyParametersFrom(parameters);
-    // Nothing of this model is shown as an image: the fastest pixel writing,
-    // no plot and no stored experiment result.
+    // Nothing of this model is shown as an image: the bins alone, no plot
+    // and no stored experiment result.
     state_.LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
     state_.PSTHDisplayMode = false;
     state_.ExperimentIndex = -1;
     try {
-        simulation_.CalculatePSTH();
+        simulation_.CalculatePSTHBins();
     } catch (const TessivoError& e) {
         error_ = e.what();
         return false;

@@ -905,6 +905,22 @@ double Simulation::MeasureAverage()
                : 0.0;
 }
 
+void Simulation::CalculatePSTHBins()
+{
+    CompletePendingWork();
+    ModelState& s = state_;
+    const ScopedValue<bool> experimentMode(s.PSTHDisplayMode, false);
+    const ScopedValue<int> noPage(s.ActivePage, 0);
+    const ScopedValue<int> nowhere(s.ExperimentIndex, -1);
+    const ScopedValue<int> everyBin(s.PSTHEnd, PSTHLength);
+    if (ExperimentStepFast()) {
+        // Nobody will look at this model's arrays or images.
+        work_->pending = false;
+        return;
+    }
+    CalculatePSTH();
+}
+
 void Simulation::ExperimentStep()
 {
     if (!ExperimentStepFast())

@@ -55,6 +55,14 @@ public:
     // and images to be filled in later (see CompletePendingWork).
     double MeasureAverage();
 
+    // The bins, times and smallest lit delay of a PSTH computation, for a
+    // model whose arrays and images nobody looks at (the live response):
+    // from the per-distance tables, as an experiment step takes them, but
+    // over every bin and with nothing left to fill in later. Where the
+    // tables cannot give the bins exactly it is the full computation (in
+    // experiment mode, storing nothing), with its errors.
+    void CalculatePSTHBins();
+
     // Plots of the current PSTH and ExperimentResults (used by the
     // computations above; public for the command-line tool and the tests).
     void DrawPSTHPlot();

@@ -116,7 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LiveCase{"grating", With([](ModelParameters& p) { p.StimulusType = GratingStimulus; p.StimulusRotationAngle = 35; p.RadiusOfStimulus = 12; })},
                       LiveCase{"inverted", With([](ModelParameters& p) { p.InvertedStimulus = 1; })},
                       LiveCase{"other neuron", With([](ModelParameters& p) { p.DistanceToSoma = 40; p.Parameter1 = 7; p.ExponentialDecay = 0.02; })},
-                      LiveCase{"fine time scale", With([](ModelParameters& p) { p.TimeScale = 0.01; p.PSTHBegin = 5; p.PSTHEnd = 400; })}),
+                      LiveCase{"fine time scale", With([](ModelParameters& p) { p.TimeScale = 0.01; p.PSTHBegin = 5; p.PSTHEnd = 400; })},
+                      LiveCase{"finest time scale", With([](ModelParameters& p) { p.TimeScale = 0.001; })},
+                      LiveCase{"soma in the plane", With([](ModelParameters& p) { p.DistanceToSoma = 0; })},
+                      LiveCase{"spot beside the field", With([](ModelParameters& p) { p.StimulusXOffset = 200; p.RadiusOfStimulus = 20; })},
+                      LiveCase{"horizontal inverted grating", With([](ModelParameters& p) { p.StimulusType = GratingStimulus; p.StimulusRotationAngle = 90; p.InvertedStimulus = 1; p.StimulusYOffset = -13.5; })},
+                      LiveCase{"field of one pixel", With([](ModelParameters& p) { p.Parameter1 = 26; p.Parameter2 = 15; })},
+                      LiveCase{"huge spot", With([](ModelParameters& p) { p.RadiusOfStimulus = 600; p.SpontaneousActivity = 0; })}),
     [](const ::testing::TestParamInfo<LiveCase>& info) {
         std::string name = info.param.name;
         for (char& c : name)
