@@ -2,6 +2,7 @@
 
 #include "model/decimal_text.h"
 #include "model/spike_train.h"
+#include "ui/event_guard.h"
 #include "ui/spike_sound.h"
 
 #include <QCheckBox>
@@ -93,7 +94,8 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
         ListenCheckBox->setEnabled(false);
         ListenCheckBox->setToolTip(unavailable);
     }
-    connect(ListenCheckBox, &QCheckBox::toggled, this, [this](bool on) { ListenToggled(on); });
+    connect(ListenCheckBox, &QCheckBox::toggled, this,
+            [this](bool on) { RunGuarded([this, on] { ListenToggled(on); }); });
 
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(AverageCaption, 1);
