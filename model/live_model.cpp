@@ -22,7 +22,6 @@ bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b)
            && Same(a.RadiusOfStimulus, b.RadiusOfStimulus) && Same(a.StimulusXOffset, b.StimulusXOffset)
            && Same(a.StimulusYOffset, b.StimulusYOffset) && a.StimulusType == b.StimulusType
            && Same(a.StimulusRotationAngle, b.StimulusRotationAngle)
-           && Same(a.StimulusRotationRadians, b.StimulusRotationRadians)
            && a.InvertedStimulus == b.InvertedStimulus
            && Same(a.SpontaneousActivity, b.SpontaneousActivity) && Same(a.TimeScale, b.TimeScale)
            && a.PSTHBegin == b.PSTHBegin && a.PSTHEnd == b.PSTHEnd;

@@ -4,7 +4,7 @@
 
 #include "file_test_support.h"
 
-#include "files/batch.h"
+#include "batch/batch.h"
 #include "files/live_settings.h"
 #include "files/wav_file.h"
 #include "model/live_model.h"
@@ -61,7 +61,6 @@ ModelParameters With(std::function<void(ModelParameters&)> change)
 {
     ModelParameters p;
     change(p);
-    p.StimulusRotationRadians = DegreesToRadians(p.StimulusRotationAngle);
     return p;
 }
 
