@@ -10,6 +10,7 @@
 #include "ui/event_guard.h"
 #include "ui/live_response_window.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -54,6 +55,11 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
         LiveResponse = new tessivo::ui::LiveResponseWindow([this] { return ShownParameters(); },
                                                            DecimalSeparator, this);
         LiveResponse->OnClosed = [this] { MenuLiveResponse->setChecked(false); };
+        // The item's keys close it again from the live window itself.
+        auto* keys = new QAction(LiveResponse);
+        keys->setShortcuts(MenuLiveResponse->Keys());
+        LiveResponse->addAction(keys);
+        connect(keys, &QAction::triggered, MenuLiveResponse, &QAction::trigger);
         const tessivo::LiveResponseSettings& place = LiveResponsePlace;
         const QRect remembered(place.Left, place.Top, place.Width, place.Height);
         if (place.HasGeometry() && QGuiApplication::screenAt(remembered.center())) {

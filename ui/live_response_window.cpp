@@ -97,6 +97,11 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     connect(ListenCheckBox, &QCheckBox::toggled, this,
             [this](bool on) { RunGuarded([this, on] { ListenToggled(on); }); });
 
+    // Names a screen reader gives the parts that are pictures or bare numbers.
+    PSTHPlot->setAccessibleName(QStringLiteral("Live PSTH plot"));
+    AverageNumber->setAccessibleName(QStringLiteral("Average spike frequency"));
+    StripChart->setAccessibleName(QStringLiteral("Average spike frequency over the last 20 seconds"));
+
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(AverageCaption, 1);
     numberRow->addWidget(AverageNumber);

@@ -194,7 +194,8 @@ void TestLiveResponse::viewMenuOpensAndClosesTheWindow()
     QCOMPARE(item->text(), QString("Live response"));
     QVERIFY(item->isCheckable());
     QVERIFY(!item->isChecked());
-    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    QCOMPARE(form.MenuLiveResponse->Keys(), QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_L)}));
+    QCOMPARE(form.MainMenu1->AccessLetter(form.MenuView->menuAction()), QChar('V'));
     QVERIFY(!form.LiveResponse); // nothing made before it is asked for
 
     item->trigger();
@@ -212,6 +213,22 @@ void TestLiveResponse::viewMenuOpensAndClosesTheWindow()
     item->trigger();
     QVERIFY(form.LiveResponse->isVisible());
     item->trigger();
+    QVERIFY(!form.LiveResponse->isVisible());
+    QVERIFY(!item->isChecked());
+
+    // Ctrl+L opens it from anywhere in the main window, an edit field
+    // included, and closes it from the live window itself.
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.SpeedEdit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form.SpeedEdit->hasFocus());
+    const QString text = form.SpeedEdit->Text();
+    QTest::keyClick(form.SpeedEdit, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(form.LiveResponse->isVisible());
+    QVERIFY(item->isChecked());
+    QCOMPARE(form.SpeedEdit->Text(), text);
+    form.LiveResponse->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.LiveResponse));
+    QTest::keyClick(form.LiveResponse, Qt::Key_L, Qt::ControlModifier);
     QVERIFY(!form.LiveResponse->isVisible());
     QVERIFY(!item->isChecked());
     QVERIFY(fixture_.dialogs->messages.isEmpty());

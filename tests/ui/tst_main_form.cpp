@@ -522,10 +522,10 @@ void TestMainForm::menus()
         QStringList captions;
         for (QAction* item : menu->actions()) {
             captions << item->text();
+            QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
             if (item->text() == keyed)
-                QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-            else
-                QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+                QCOMPARE(dynamic_cast<tessivo::tk::MenuItem*>(item)->Keys(),
+                         QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_L)}));
             auto* menuItem = dynamic_cast<tessivo::tk::MenuItem*>(item);
             QVERIFY2(menuItem && menuItem->OnClick, qPrintable(item->text()));
         }
