@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -236,8 +237,12 @@ void LiveResponseWindow::showEvent(QShowEvent* event)
 void LiveResponseWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Minimised it goes on following and playing: a class may listen while
+    // the main window fills the screen.
+    if (event->spontaneous())
+        return;
+    // Closed, nothing runs: the sound stops with the window.
     frameTimer_->stop();
-    // Hidden, nothing runs: the sound stops with the window.
     if (ListenCheckBox->isChecked())
         ListenCheckBox->setChecked(false);
 }
