@@ -3,6 +3,7 @@
 #include "model/computation_view.h"
 #include "model/errors.h"
 #include "model/receptive_field.h"
+#include "model/simulation.h"
 
 #include <cstring>
 
@@ -147,7 +148,7 @@ void ComputeBins(ModelState& s, ComputationView& view, const Arrivals<Count>& ar
 template void ComputeBins<double>(ModelState&, ComputationView&, const Arrivals<double>&, int);
 template void ComputeBins<int>(ModelState&, ComputationView&, const Arrivals<int>&, int);
 
-double ExperimentAverage(const ModelState& s)
+double AverageOverRange(const ModelState& s)
 {
     // Bins PSTHBegin .. PSTHEnd - 1; a range reaching past the last bin is
     // cut to the bins that exist, and an empty one cannot be averaged.

@@ -46,8 +46,4 @@ void BuildDelayOrder(ModelState& state, const ReceptiveField& field);
 template <typename Count>
 void ComputeBins(ModelState& state, ComputationView& view, const Arrivals<Count>& arrivals, int binLimit);
 
-// The average of bins PSTHBegin .. PSTHEnd - 1, cut to the bins that exist;
-// an empty range raises MathError.
-double ExperimentAverage(const ModelState& state);
-
 } // namespace tessivo

@@ -147,7 +147,7 @@ void Simulation::FinishPSTH()
         DrawPSTHPlot();
         view_->FillPSTHTable(s);
     } else if (s.ExperimentIndex >= 0 && s.ExperimentIndex < ExperimentLength) {
-        s.ExperimentResults[size_t(s.ExperimentIndex)] = ExperimentAverage(s);
+        s.ExperimentResults[size_t(s.ExperimentIndex)] = AverageOverRange(s);
     }
     s.PSTHInProgress = false;
     s.PSTHStale = false;
@@ -228,6 +228,22 @@ double Simulation::MeasureAverage()
     return s.ExperimentIndex >= 0 && s.ExperimentIndex < ExperimentLength
                ? s.ExperimentResults[size_t(s.ExperimentIndex)]
                : 0.0;
+}
+
+void Simulation::CalculatePSTHBins()
+{
+    CompletePendingWork();
+    ModelState& s = state_;
+    const auto experimentMode = ScopedValue(s.PSTHDisplayMode, false);
+    const auto noPage = ScopedValue(s.ActivePage, 0);
+    const auto nowhere = ScopedValue(s.ExperimentIndex, -1);
+    const auto everyBin = ScopedValue(s.PSTHEnd, PSTHLength);
+    if (ExperimentStepFast()) {
+        // Nobody will look at this model's arrays or images.
+        work_->pending = false;
+        return;
+    }
+    CalculatePSTH();
 }
 
 void Simulation::ExperimentStep()

@@ -5,6 +5,7 @@
 #include "ui/neuron_unit.h"
 
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -409,6 +410,11 @@ void TNeuronModelMainForm::BuildMenu()
         AddItem(MenuEdit, "MenuCopyStimulusImage", QStringLiteral("Copy stimulus image to clipboard"));
     MenuCopyPSTHImage = AddItem(MenuEdit, "MenuCopyPSTHImage", QStringLiteral("Copy PSTH image to clipboard"));
     MenuCopyPSTHData = AddItem(MenuEdit, "MenuCopyPSTHData", QStringLiteral("Copy PSTH data to clipboard"));
+
+    MenuView = Named(MainMenu1->addMenu(QStringLiteral("View")), "MenuView");
+    MenuLiveResponse = AddItem(MenuView, "MenuLiveResponse", QStringLiteral("Live response"));
+    MenuLiveResponse->setCheckable(true);
+    MenuLiveResponse->SetKeys(this, {QKeySequence(Qt::CTRL | Qt::Key_L)});
 
     MenuHelp = Named(MainMenu1->addMenu(QStringLiteral("Help")), "MenuHelp");
     MenuAbout = AddItem(MenuHelp, "MenuAbout", QStringLiteral("About"));

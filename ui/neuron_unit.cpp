@@ -8,6 +8,7 @@
 #include "ui/accessibility.h"
 #include "ui/entry_controls.h"
 #include "ui/event_guard.h"
+#include "ui/live_response_window.h"
 #include "ui/screen_fit.h"
 
 #include <QApplication>
@@ -70,6 +71,9 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
 TNeuronModelMainForm::~TNeuronModelMainForm()
 {
     tessivo::ui::UnregisterBeforeHandler(this);
+    // The live window reads this window's state; it goes first.
+    delete LiveResponse;
+    LiveResponse = nullptr;
     // The computations refer to the images and to this window; end them first.
     Simulator.reset();
     Images.reset();
@@ -94,6 +98,7 @@ void TNeuronModelMainForm::AttachHandlers()
     MenuCopyPSTHImage->OnClick = Bind(this, &F::MenuCopyPSTHImageClick);
     MenuCopyPSTHData->OnClick = Bind(this, &F::MenuCopyPSTHDataClick);
     MenuAbout->OnClick = Bind(this, &F::MenuAboutClick);
+    MenuLiveResponse->OnClick = Bind(this, &F::MenuLiveResponseClick);
 
     NeuronPageControl->OnChange = Bind(this, &F::NeuronPageControlChange);
     OutputImage->OnMouseMove = Bind(this, &F::OutputImageMouseMove);
@@ -331,6 +336,7 @@ void TNeuronModelMainForm::FormResize(QObject*)
 
 void TNeuronModelMainForm::FormClose(QObject*)
 {
+    PutAwayLiveResponse();
     WriteSettings();
     Simulator.reset();
     Images.reset();
@@ -346,6 +352,8 @@ void TNeuronModelMainForm::Timer1Timer(QObject*)
     ApplyNeuronParameters();
     StartupDone = 1;
     setWindowTitle(kCaption);
+    if (LiveResponsePlace.Open)
+        ShowLiveResponse(true);
 }
 
 void TNeuronModelMainForm::LocateAndReadSettings()
@@ -358,11 +366,14 @@ void TNeuronModelMainForm::LocateAndReadSettings()
     tessivo::ui::RunGuarded([&] {
         tessivo::ReadSettings(location.SettingsFileName, State, DecimalSeparator);
     });
+    ReadLiveResponsePlace();
 }
 
 void TNeuronModelMainForm::WriteSettings()
 {
-    tessivo::WriteSettings(SettingsFileName.toStdString(), State, DecimalSeparator);
+    // The live window's section goes into the same save, once it was used.
+    tessivo::WriteSettings(SettingsFileName.toStdString(), State, DecimalSeparator,
+                           [this](tessivo::IniStore& store) { WriteLiveResponsePlace(store); });
 }
 
 void TNeuronModelMainForm::FillAboutText()
