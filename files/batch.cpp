@@ -89,6 +89,7 @@ Options:
   --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
   --out DIR         the folder to write to (required)
   --help            show this text
+  --version         show the version
 
 Standard output gets a summary, one Key=value line each (17 significant
 digits, point as decimal separator): BorderRadius, MaxDelay, StimulusOffTime,
@@ -158,6 +159,7 @@ struct Options {
     ImageFileFormat format = ImageFileFormat::Png;
     std::string outDir;
     bool help = false;
+    bool version = false;
 };
 
 std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& o)
@@ -172,6 +174,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--experiment") {
             o.experiment = true;
         } else if (a == "--params" || a == "--set" || a == "--format" || a == "--out"
@@ -205,7 +209,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             return "Unknown argument \"" + a + "\"";
         }
     }
-    if (!o.help && o.outDir.empty())
+    if (!o.help && !o.version && o.outDir.empty())
         return std::string("--out DIR is required");
     return std::nullopt;
 }
@@ -344,6 +348,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
     if (options.help) {
         out << kUsage;
+        return 0;
+    }
+    if (options.version) {
+        out << "tessivo-batch " TESSIVO_VERSION "\n";
         return 0;
     }
     SweepRange sweep;
