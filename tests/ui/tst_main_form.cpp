@@ -172,6 +172,7 @@ private slots:
     void settingsAreReadAtCreation();
     void exitWritesSettingsAndReleases();
     void closeGoesOnWhenSettingsCannotBeWritten();
+    void invertedStimulusSurvivesARestart();
 
     void psthTable();
     void experimentTable();
@@ -669,6 +670,28 @@ void TestMainForm::closeGoesOnWhenSettingsCannotBeWritten()
     QVERIFY(form_->close());
     QVERIFY(!form_->isVisible());
     QCOMPARE(dialogs_->messages.size(), 1);
+}
+
+void TestMainForm::invertedStimulusSurvivesARestart()
+{
+    // The user's own words: start with no settings file, tick "Inverted
+    // stimulus", close, start again.
+    QVERIFY(!QFile::exists(SettingsPath()));
+    form_ = NewForm();
+    form_->show();
+    QTRY_COMPARE(form_->StartupDone, 1);
+    QVERIFY(!form_->InvertedStimulusCheckBox->Checked());
+    form_->NeuronPageControl->SetActivePage(form_->StimulusTabSheet);
+    QTest::mouseClick(form_->InvertedStimulusCheckBox, Qt::LeftButton);
+    QCOMPARE(form_->State.InvertedStimulus, 1);
+    QVERIFY(form_->close());
+
+    form_ = NewForm();
+    form_->show();
+    QTRY_COMPARE(form_->StartupDone, 1);
+    QCOMPARE(form_->State.InvertedStimulus, 1);
+    QVERIFY(form_->InvertedStimulusCheckBox->Checked());
+    QVERIFY(dialogs_->messages.isEmpty());
 }
 
 // ---------------------------------------------------------------- computation view
