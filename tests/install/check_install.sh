@@ -111,9 +111,13 @@ if [ -f "$metainfo" ]; then
     grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"" "$metainfo" \
         || fail "the metadata's release is not version $version with a date"
     grep -qxF "  <id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
-    screenshot=$(sed -n 's|.*<image>.*/\(docs/images/[^<]*\)</image>.*|\1|p' "$metainfo")
-    [ -n "$screenshot" ] && [ -f "$(dirname "$0")/../../$screenshot" ] \
-        || fail "the metadata's screenshot \"$screenshot\" is not in docs/images"
+    images=$(grep -c '<image>' "$metainfo")
+    screenshots=$(sed -n 's|.*<image>.*/\(docs/images/[^<]*\)</image>.*|\1|p' "$metainfo")
+    [ "$images" -gt 0 ] && [ "$(echo "$screenshots" | grep -c .)" -eq "$images" ] \
+        || fail "the metadata's screenshots are not all from docs/images"
+    for screenshot in $screenshots; do
+        [ -f "$(dirname "$0")/../../$screenshot" ] || fail "the metadata's screenshot $screenshot does not exist"
+    done
 fi
 
 # Manual pages: man renders them without a single warning, and they keep up
