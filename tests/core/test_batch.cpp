@@ -1,6 +1,6 @@
 // The command-line tool: what it writes, what it prints, what it refuses.
 
-#include "files/batch.h"
+#include "batch/batch.h"
 #include "files/export.h"
 #include "model/decimal_text.h"
 #include "model/simulation.h"

@@ -2,7 +2,7 @@
 // for the computations.
 
 #include "ui_test_env.h"
-#include "fake_dialogs.h"
+#include "window_fixture.h"
 
 #include "model/errors.h"
 #include "model/simulation.h"
@@ -186,31 +186,25 @@ private slots:
 
 private:
     std::unique_ptr<TNeuronModelMainForm> NewForm();
-    QString SettingsPath() const { return configHome_.path() + "/Orvanta/Tessivo/neuron.ini"; }
 
-    QTemporaryDir configHome_;
-    std::unique_ptr<InstalledFakeDialogs> dialogs_;
-    std::unique_ptr<TNeuronModelMainForm> form_;
+    WindowFixture fixture_;
+    std::unique_ptr<WatchingDialogs>& dialogs_ = fixture_.dialogs;
+    std::unique_ptr<TNeuronModelMainForm>& form_ = fixture_.form;
 };
 
 void TestMainForm::initTestCase()
 {
-    QVERIFY(configHome_.isValid());
-    // The settings file goes below this folder, never into the user's own.
-    qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
-    qunsetenv("LOCALAPPDATA");
+    QVERIFY(fixture_.Prepare());
 }
 
 void TestMainForm::init()
 {
-    QFile::remove(SettingsPath());
-    dialogs_ = std::make_unique<InstalledFakeDialogs>();
+    fixture_.Begin();
 }
 
 void TestMainForm::cleanup()
 {
-    form_.reset();
-    dialogs_.reset();
+    fixture_.End();
 }
 
 std::unique_ptr<TNeuronModelMainForm> TestMainForm::NewForm()
@@ -575,13 +569,13 @@ void TestMainForm::grids()
 void TestMainForm::aboutText()
 {
     form_ = NewForm();
-    QCOMPARE(form_->SettingsFileName, SettingsPath());
+    QCOMPARE(form_->SettingsFileName, fixture_.SettingsPath());
     const QStringList lines = form_->AboutMemo->Lines();
     QCOMPARE(lines, tessivo::ui::AboutLines(tessivo::ui::ProductVersion(), tessivo::ui::ThisBuild(),
                                             form_->SettingsFileName));
     QCOMPARE(lines.size(), 20);
     QCOMPARE(lines.first(), QString("Tessivo v. " TESSIVO_VERSION));
-    QCOMPARE(lines.last(), SettingsPath());
+    QCOMPARE(lines.last(), fixture_.SettingsPath());
     QCOMPARE(form_->AboutMemo->toPlainText().split('\n'), lines);
     QVERIFY(form_->AboutMemo->isReadOnly());
 }
@@ -620,8 +614,8 @@ void TestMainForm::aboutCommandRunsNoPageHandler()
 
 void TestMainForm::settingsAreReadAtCreation()
 {
-    QDir().mkpath(QFileInfo(SettingsPath()).path());
-    QFile file(SettingsPath());
+    QDir().mkpath(QFileInfo(fixture_.SettingsPath()).path());
+    QFile file(fixture_.SettingsPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[NeuronModelDemo]\nActivePage=3\n\n[ReceptiveField]\nParameter1=7\n");
     file.close();
@@ -641,7 +635,7 @@ void TestMainForm::exitWritesSettingsAndReleases()
     form_ = NewForm();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    QVERIFY(!QFile::exists(SettingsPath()));
+    QVERIFY(!QFile::exists(fixture_.SettingsPath()));
     form_->State.ActivePage = 2;
     form_->menuExit->trigger();
     QVERIFY(!form_->isVisible());
@@ -649,7 +643,7 @@ void TestMainForm::exitWritesSettingsAndReleases()
     QVERIFY(!form_->Simulator);
     QVERIFY(!form_->OpenDialog);
     QVERIFY(!form_->SaveDialog);
-    QFile file(SettingsPath());
+    QFile file(fixture_.SettingsPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     QVERIFY2(written.startsWith("[NeuronModelDemo]"), written.constData());
@@ -660,13 +654,13 @@ void TestMainForm::exitWritesSettingsAndReleases()
 void TestMainForm::closeGoesOnWhenSettingsCannotBeWritten()
 {
     // A settings folder that cannot exist: its parent is a file.
-    QFile blocker(configHome_.path() + "/blocker");
+    QFile blocker(fixture_.ConfigHome() + "/blocker");
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     form_ = NewForm();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    form_->SettingsFileName = configHome_.path() + "/blocker/neuron.ini";
+    form_->SettingsFileName = fixture_.ConfigHome() + "/blocker/neuron.ini";
     QVERIFY(form_->close());
     QVERIFY(!form_->isVisible());
     QCOMPARE(dialogs_->messages.size(), 1);
@@ -676,7 +670,7 @@ void TestMainForm::invertedStimulusSurvivesARestart()
 {
     // The user's own words: start with no settings file, tick "Inverted
     // stimulus", close, start again.
-    QVERIFY(!QFile::exists(SettingsPath()));
+    QVERIFY(!QFile::exists(fixture_.SettingsPath()));
     form_ = NewForm();
     form_->show();
     QTRY_COMPARE(form_->StartupDone, 1);

@@ -1,11 +1,11 @@
-#include "files/batch.h"
+#include "batch/batch.h"
 
 #include "files/atomic_file.h"
 #include "files/export.h"
 #include "files/ini_store.h"
 #include "files/parameter_file.h"
 #include "files/parameter_repair.h"
-#include "files/sweep.h"
+#include "batch/sweep.h"
 #include "model/decimal_text.h"
 #include "model/errors.h"
 #include "model/simulation.h"
