@@ -132,6 +132,8 @@ for program in tessivo tessivo-batch; do
     for heading in NAME SYNOPSIS DESCRIPTION COPYRIGHT "SEE ALSO"; do
         grep -qx "$heading" "$work/man.txt" || fail "$program(1) has no $heading section"
     done
+    grep -qE "^Tessivo $version +[0-9]{4}-[0-9]{2}-[0-9]{2} " "$work/man.txt" \
+        || fail "$program(1) is not dated for version $version"
     # Every option the program's --help names is described in its page.
     options=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" "$usr/bin/$program" --help \
         | grep -oE -- '(^|[ [])--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+' | sort -u)
