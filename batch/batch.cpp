@@ -1,13 +1,13 @@
 #include "batch/batch.h"
 
+#include "batch/sweep.h"
 #include "files/atomic_file.h"
 #include "files/export.h"
 #include "files/ini_store.h"
 #include "files/parameter_file.h"
-#include "files/parameter_repair.h"
-#include "batch/sweep.h"
 #include "model/decimal_text.h"
 #include "model/errors.h"
+#include "model/parameters.h"
 #include "model/simulation.h"
 
 #include <QDir>
@@ -25,7 +25,8 @@ namespace tessivo::batch {
 
 namespace {
 
-const char* const kUsage =
+// The usage text around the parts the parameter table gives.
+const char* const kUsageBeforeRanges =
     R"(Usage: tessivo-batch [--params FILE] [--set KEY=VALUE]... [--experiment]
                      [--sweep KEY=FROM:TO:STEP] [--jobs N]
                      [--format png|jpg|bmp] --out DIR
@@ -63,14 +64,9 @@ Options:
                     case), after --params, in the order given. Values use
                     your decimal separator and are taken exactly. Keys and
                     ranges:
-                      DistanceToSoma 0..50, ExponentialDecay 0..1,
-                      Parameter1 0..26, Parameter2 0..15,
-                      RadiusOfStimulus 0..600, StimulusXOffset -250..250,
-                      StimulusYOffset -250..250, StimulusType 1..2,
-                      StimulusRotationAngle 0..180, InvertedStimulus 0..1,
-                      SpontaneousActivity 0..100, TimeScale 0.001..1,
-                      PSTHBegin and PSTHEnd 0..StimulusOffBin
-                      (also under their file keys
+)";
+const char* const kUsageBeforeSweepKeys =
+    R"(                      (also under their file keys
                       begin_/end_PSTH_circular_stimulus_of_variable_radius_experiment),
                       RadiusOfReceptiveField, turn_off_signal_PSTH_response
                       and ActivePage (accepted; the computation derives the
@@ -79,12 +75,9 @@ Options:
                     range whose end lies before its begin is swapped, and
                     both are held inside 0..StimulusOffBin
   --sweep KEY=FROM:TO:STEP
-                    sweep one of RadiusOfStimulus, StimulusRotationAngle,
-                    StimulusXOffset, StimulusYOffset, DistanceToSoma,
-                    Parameter1, Parameter2, ExponentialDecay,
-                    SpontaneousActivity, TimeScale; STEP above 0, FROM and TO
-                    inside the key's range, at most 10000 values
-  --jobs N          computations at once (default: the number of cores);
+)";
+const char* const kUsageAfterSweepKeys =
+    R"(  --jobs N          computations at once (default: the number of cores);
                     the results are the same for any N
   --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
   --out DIR         the folder to write to (required)
@@ -124,13 +117,68 @@ std::string Exact(double value)
     return std::string(buffer, result.ptr);
 }
 
-std::string RangeText(const ParameterKey& k)
+std::string RangeText(const Parameter& p)
 {
-    if (k.whole == &ModelState::PSTHBegin || k.whole == &ModelState::PSTHEnd)
+    if (p.maximum == kUpToStimulusOffBin)
         return "0 to StimulusOffBin";
-    if (k.maximum > 1e9)
-        return FormatDecimal(k.minimum, '.') + " or more";
-    return FormatDecimal(k.minimum, '.') + " to " + FormatDecimal(k.maximum, '.');
+    if (p.maximum == kUnbounded)
+        return FormatDecimal(p.minimum, '.') + " or more";
+    return FormatDecimal(p.minimum, '.') + " to " + FormatDecimal(p.maximum, '.');
+}
+
+// Words joined into lines that start with `indent` and stay within the
+// terminal's 79 columns.
+std::string Wrap(const std::string& text, const std::string& indent)
+{
+    constexpr size_t kWidth = 79;
+    std::string wrapped;
+    std::string line = indent;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+            wrapped += line + '\n';
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        start = end + 1;
+    }
+    return wrapped + line + '\n';
+}
+
+// --help: the keys --set takes with their ranges, two to a line, and the
+// keys a sweep may vary, from the parameter table. The field's radius and the
+// switch-off bin are derived by the computation and the page is the window's,
+// so those three are only mentioned as accepted.
+std::string UsageText()
+{
+    std::vector<std::string> ranges;
+    std::string averagingRange;
+    for (const Parameter& p : Parameters()) {
+        if (p.maximum == kUpToStimulusOffBin) {
+            averagingRange += averagingRange.empty() ? std::string(p.alias) : " and " + std::string(p.alias);
+            continue;
+        }
+        if (p.maximum == kUnbounded || p.integerValue == &ModelParameters::ActivePage)
+            continue;
+        ranges.push_back(std::string(p.key) + " " + FormatDecimal(p.minimum, '.') + ".." +
+                         FormatDecimal(p.maximum, '.'));
+    }
+    ranges.push_back(averagingRange + " 0..StimulusOffBin");
+    const std::string indent(22, ' ');
+    std::string rangeLines = indent;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        rangeLines += ranges[i];
+        if (i + 1 < ranges.size())
+            rangeLines += i % 2 == 1 ? ",\n" + indent : ", ";
+    }
+    const std::string sweep = "sweep one of " + SweepKeyList(", ") + "; STEP above 0, FROM and TO inside "
+                              "the key's range, at most " + std::to_string(kMaximumSweepPoints) + " values";
+    return kUsageBeforeRanges + rangeLines + '\n' + kUsageBeforeSweepKeys + Wrap(sweep, std::string(20, ' ')) +
+           kUsageAfterSweepKeys;
 }
 
 // Quiet apart from the one message the window shows in a box.
@@ -221,60 +269,33 @@ std::string Join(const std::string& folder, const std::string& name)
 
 } // namespace
 
-const std::vector<ParameterKey>& ParameterKeys()
-{
-    constexpr double kUnbounded = 1e300;
-    static const std::vector<ParameterKey> keys = {
-        {ini::kRadiusOfReceptiveField, nullptr, 0, kUnbounded, false, &ModelState::RadiusOfReceptiveField, nullptr},
-        {ini::kDistanceToSoma, nullptr, 0, 50, false, &ModelState::DistanceToSoma, nullptr},
-        {ini::kExponentialDecay, nullptr, 0, 1, false, &ModelState::ExponentialDecay, nullptr},
-        {ini::kParameter1, nullptr, 0, 26, false, &ModelState::Parameter1, nullptr},
-        {ini::kParameter2, nullptr, 0, 15, false, &ModelState::Parameter2, nullptr},
-        {ini::kRadiusOfStimulus, nullptr, 0, 600, false, &ModelState::RadiusOfStimulus, nullptr},
-        {ini::kStimulusXOffset, nullptr, -250, 250, false, &ModelState::StimulusXOffset, nullptr},
-        {ini::kStimulusYOffset, nullptr, -250, 250, false, &ModelState::StimulusYOffset, nullptr},
-        {ini::kStimulusType, nullptr, 1, 2, true, nullptr, &ModelState::StimulusType},
-        {ini::kStimulusRotationAngle, nullptr, 0, 180, false, &ModelState::StimulusRotationAngle, nullptr},
-        {ini::kInvertedStimulus, nullptr, 0, 1, true, nullptr, &ModelState::InvertedStimulus},
-        {ini::kActivePage, nullptr, 1, 4, true, nullptr, &ModelState::ActivePage},
-        {ini::kSpontaneousActivity, nullptr, 0, 100, false, &ModelState::SpontaneousActivity, nullptr},
-        {ini::kTimeScale, nullptr, 0.001, 1, false, &ModelState::TimeScale, nullptr},
-        {ini::kStimulusOffBin, nullptr, 0, 2147483647, true, nullptr, &ModelState::StimulusOffBin},
-        {ini::kPSTHBegin, "PSTHBegin", 0, 2147483647, true, nullptr, &ModelState::PSTHBegin},
-        {ini::kPSTHEnd, "PSTHEnd", 0, 2147483647, true, nullptr, &ModelState::PSTHEnd},
-    };
-    return keys;
-}
-
-const ParameterKey* FindParameterKey(const std::string& name)
+const Parameter* FindParameter(const std::string& name)
 {
     const std::string wanted = Lower(name);
-    for (const ParameterKey& k : ParameterKeys())
-        if (Lower(k.key) == wanted || (k.alias && Lower(k.alias) == wanted))
-            return &k;
+    for (const Parameter& p : Parameters())
+        if (Lower(p.key) == wanted || (p.alias && Lower(p.alias) == wanted))
+            return &p;
     return nullptr;
 }
 
 std::optional<std::string> SetParameter(ModelState& state, const std::string& name,
                                         const std::string& valueText, char decimalSeparator)
 {
-    const ParameterKey* k = FindParameterKey(name);
-    if (!k)
+    const Parameter* p = FindParameter(name);
+    if (!p)
         return "Unknown parameter \"" + name + "\"";
-    const std::string refusal = std::string(k->key) + " takes a number from " + RangeText(*k);
-    if (k->integer) {
+    const std::string refusal = std::string(p->key) + " takes a number from " + RangeText(*p);
+    if (p->IsInteger()) {
         const auto v = ParseInteger(valueText);
-        if (!v || *v < k->minimum || *v > k->maximum)
+        if (!v || *v < p->minimum || *v > p->maximum)
             return refusal + ", not \"" + valueText + "\"";
-        state.*(k->whole) = *v;
+        state.*(p->integerValue) = *v;
         return std::nullopt;
     }
     const auto v = ParseDecimal(valueText, decimalSeparator);
-    if (!v || *v < k->minimum || *v > k->maximum)
+    if (!v || *v < p->minimum || *v > p->maximum)
         return refusal + ", not \"" + valueText + "\"";
-    state.*(k->real) = *v;
-    if (k->real == &ModelState::StimulusRotationAngle)
-        state.StimulusRotationRadians = DegreesToRadians(*v);
+    state.*(p->value) = *v;
     return std::nullopt;
 }
 
@@ -347,7 +368,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return 2;
     }
     if (options.help) {
-        out << kUsage;
+        out << UsageText();
         return 0;
     }
     if (options.version) {
@@ -446,13 +467,9 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         }
 
         if (sweep.key) {
-            const ParameterKey* key = sweep.key;
+            const Parameter* key = sweep.key;
             const PointResults results = pool->Measure(
-                state, sweep.count,
-                [&](ModelState& s, int i) {
-                    s.*(key->real) = sweep.ValueAt(i);
-                    s.StimulusRotationRadians = DegreesToRadians(s.StimulusRotationAngle);
-                },
+                state, sweep.count, [&](ModelState& s, int i) { s.*(key->value) = sweep.ValueAt(i); },
                 ProgressLine(err, showProgress, "sweep"));
             if (!ReportPoints(results, err))
                 return 1;
@@ -466,7 +483,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             ImageBuffer plot(ImageWidth, ImageHeight);
             DrawSweepPlot(plot, values, results.averages, decimalSeparator);
             WriteImageFile(plot.Image(), Join(options.outDir, "sweep" + extension), format);
-            if (key->real == &ModelState::RadiusOfStimulus)
+            if (key->value == &ModelParameters::RadiusOfStimulus)
                 PrintSizeTuning(values, results.averages, state.SpontaneousActivity, out, err);
         }
     } catch (const std::exception& e) {

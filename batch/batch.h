@@ -10,25 +10,13 @@
 namespace tessivo {
 
 struct ModelState;
+struct Parameter;
 
 namespace batch {
 
-// One parameter that --set may change: its parameter-file key, its range
-// and whether it is a whole number.
-struct ParameterKey {
-    const char* key;
-    const char* alias; // a shorter name also accepted, or nullptr
-    double minimum;
-    double maximum; // for PSTHBegin and PSTHEnd the bound is StimulusOffBin, known later
-    bool integer;
-    double ModelState::*real;
-    int ModelState::*whole;
-};
-
-const std::vector<ParameterKey>& ParameterKeys();
-
-// The key of that name (case-insensitive, alias included), or nothing.
-const ParameterKey* FindParameterKey(const std::string& name);
+// The stored parameter of that name: its file key or its alias, in any
+// letter case; nothing when there is none.
+const Parameter* FindParameter(const std::string& name);
 
 // Sets the parameter from text in the user's number format; on refusal
 // returns the message to print (naming the key and its range).

@@ -4,6 +4,7 @@
 #include "model/errors.h"
 #include "model/plot_frame.h"
 #include "model/model_state.h"
+#include "model/parameters.h"
 #include "raster/image_buffer.h"
 
 #include <algorithm>
@@ -18,15 +19,16 @@ double SweepRange::ValueAt(int index) const
     return std::min(value, to);
 }
 
-bool IsSweepKey(const ParameterKey& key)
+std::string SweepKeyList(const std::string& separator, const std::string& last)
 {
-    static const double ModelState::*const keys[] = {
-        &ModelState::RadiusOfStimulus, &ModelState::StimulusRotationAngle, &ModelState::StimulusXOffset,
-        &ModelState::StimulusYOffset,  &ModelState::DistanceToSoma,        &ModelState::Parameter1,
-        &ModelState::Parameter2,       &ModelState::ExponentialDecay,      &ModelState::SpontaneousActivity,
-        &ModelState::TimeScale,
-    };
-    return key.real && std::find(std::begin(keys), std::end(keys), key.real) != std::end(keys);
+    const std::vector<const Parameter*> keys = SweepParameters();
+    std::string list;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == keys.size() && !last.empty() ? last : separator;
+        list += keys[i]->key;
+    }
+    return list;
 }
 
 std::optional<std::string> ParseSweep(const std::string& text, char decimalSeparator, SweepRange& range)
@@ -36,12 +38,9 @@ std::optional<std::string> ParseSweep(const std::string& text, char decimalSepar
     if (equals == std::string::npos)
         return form;
     const std::string name = text.substr(0, equals);
-    const ParameterKey* key = FindParameterKey(name);
-    if (!key || !IsSweepKey(*key))
-        return "Cannot sweep \"" + name +
-               "\": use RadiusOfStimulus, StimulusRotationAngle, StimulusXOffset, StimulusYOffset, "
-               "DistanceToSoma, Parameter1, Parameter2, ExponentialDecay, SpontaneousActivity or "
-               "TimeScale";
+    const Parameter* key = FindParameter(name);
+    if (!key || key->sweepOrder == 0)
+        return "Cannot sweep \"" + name + "\": use " + SweepKeyList(", ", " or ");
     std::vector<std::string> parts;
     size_t start = equals + 1;
     for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)

@@ -20,7 +20,7 @@ namespace batch {
 
 // --sweep KEY=FROM:TO:STEP: FROM, FROM + STEP, ... up to TO.
 struct SweepRange {
-    const ParameterKey* key = nullptr;
+    const Parameter* key = nullptr;
     double from = 0;
     double to = 0;
     double step = 1;
@@ -30,8 +30,9 @@ struct SweepRange {
 
 inline constexpr int kMaximumSweepPoints = 10000;
 
-// The keys a sweep may vary.
-bool IsSweepKey(const ParameterKey& key);
+// The keys a sweep may vary, in the order the messages list them, joined by
+// `separator`; the last one by `last` instead when that is given.
+std::string SweepKeyList(const std::string& separator, const std::string& last = {});
 
 // Reads the sweep text; on refusal returns the message to print.
 std::optional<std::string> ParseSweep(const std::string& text, char decimalSeparator, SweepRange& range);

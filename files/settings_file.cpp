@@ -134,26 +134,26 @@ void WriteSettings(const std::string& settingsFileName, const ModelState& state,
     // as the start-up default). Writing every missing key matters: a value
     // left out comes back as the start-up default, so a value the user chose
     // would be lost. Two decimals differ when unequal or when either is NaN.
-    auto writeIfChanged = [&](const StoredParameter& p) {
+    auto writeIfChanged = [&](const Parameter& p) {
         const bool missing = !store.ReadValue(p.section, p.key).has_value();
-        if (p.integer) {
-            const int current = state.*(p.integer);
+        if (p.IsInteger()) {
+            const int current = state.*(p.integerValue);
             const int defaultValue = static_cast<int>(p.startupDefault);
             if (missing || current != store.ReadInteger(p.section, p.key, defaultValue))
                 store.WriteInteger(p.section, p.key, current);
             return;
         }
-        const double current = state.*(p.decimal);
+        const double current = state.*(p.value);
         if (missing || !(current == store.ReadFloat(p.section, p.key, p.startupDefault, separator)))
             store.WriteFloat(p.section, p.key, current, separator);
     };
     // ActivePage first, then the others in the load order.
-    const auto& stored = StoredParameters();
-    const auto isActivePage = [](const StoredParameter& p) { return p.integer == &ModelParameters::ActivePage; };
-    for (const StoredParameter& p : stored)
+    const auto& stored = Parameters();
+    const auto isActivePage = [](const Parameter& p) { return p.integerValue == &ModelParameters::ActivePage; };
+    for (const Parameter& p : stored)
         if (isActivePage(p))
             writeIfChanged(p);
-    for (const StoredParameter& p : stored)
+    for (const Parameter& p : stored)
         if (!isActivePage(p))
             writeIfChanged(p);
     store.SaveHeldWrites();

@@ -1,10 +1,11 @@
 #include "ui/neuron_unit.h"
 
-#include "files/parameter_repair.h"
+#include "model/parameters.h"
 #include "files/settings_file.h"
 #include "model/decimal_text.h"
 #include "model/simulation.h"
 #include "ui/about_text.h"
+#include "ui/entry_controls.h"
 #include "ui/event_guard.h"
 
 #include <QApplication>
@@ -199,8 +200,6 @@ void TNeuronModelMainForm::BuildReceptiveFieldPage()
     PlaceEdit(RadiusOfReceptiveFieldEdit, 3, 16, 121);
     RadiusOfReceptiveFieldEdit->setEnabled(false);
     RadiusOfReceptiveFieldTrackBar = MakeTrackBar(page, "RadiusOfReceptiveFieldTrackBar", 3, 40, 489);
-    RadiusOfReceptiveFieldTrackBar->SetMax(150);
-    RadiusOfReceptiveFieldTrackBar->SetFrequency(1);
     RadiusOfReceptiveFieldTrackBar->setEnabled(false);
 
     ExponentialDecayEdit_Label =
@@ -215,22 +214,16 @@ void TNeuronModelMainForm::BuildReceptiveFieldPage()
     DistanceToSomaEdit = Named(new Edit(page), "DistanceToSomaEdit");
     PlaceEdit(DistanceToSomaEdit, 3, 200, 121);
     DistanceToSomaTrackBar = MakeTrackBar(page, "DistanceToSomaTrackBar", 3, 224, 488);
-    DistanceToSomaTrackBar->SetMax(50);
-    DistanceToSomaTrackBar->SetFrequency(1);
 
     SpeedEdit_Label = MakeLabel(page, "SpeedEdit_Label", QStringLiteral("Speed"), 3, 280);
     SpeedEdit = Named(new Edit(page), "SpeedEdit");
     PlaceEdit(SpeedEdit, 3, 296, 121);
     SpeedTrackBar = MakeTrackBar(page, "SpeedTrackBar", 3, 320, 488);
-    SpeedTrackBar->SetMax(26);
-    SpeedTrackBar->SetFrequency(1);
 
     PeriodEdit_Label = MakeLabel(page, "PeriodEdit_Label", QStringLiteral("Period"), 3, 376);
     PeriodEdit = Named(new Edit(page), "PeriodEdit");
     PlaceEdit(PeriodEdit, 3, 392, 121);
     PeriodTrackBar = MakeTrackBar(page, "PeriodTrackBar", 3, 416, 492);
-    PeriodTrackBar->SetMax(15);
-    PeriodTrackBar->SetFrequency(1);
 
     CreateNeuronButton =
         MakeButton(page, "CreateNeuronButton", QStringLiteral("Create neuron"), 184, 375, 162, 32);
@@ -318,8 +311,6 @@ void TNeuronModelMainForm::BuildExperimentPage()
     PSTHbeginLabeledEdit_Label->adjustSize();
     PlaceEdit(PSTHbeginLabeledEdit, 8, 280, 80);
     PSTHbeginTrackBar = MakeTrackBar(page, "PSTHbeginTrackBar", 3, 304, 505);
-    PSTHbeginTrackBar->SetMax(100);
-    PSTHbeginTrackBar->SetFrequency(1);
 
     PSTHendLabeledEdit = Named(
         new LabeledEdit(QStringLiteral("end at (PSTH output ending point)"), page), "PSTHendLabeledEdit");
@@ -328,8 +319,6 @@ void TNeuronModelMainForm::BuildExperimentPage()
     PSTHendLabeledEdit_Label->adjustSize();
     PlaceEdit(PSTHendLabeledEdit, 11, 381, 80);
     PSTHendTrackBar = MakeTrackBar(page, "PSTHendTrackBar", 3, 416, 501);
-    PSTHendTrackBar->SetMax(100);
-    PSTHendTrackBar->SetFrequency(1);
 
     CircularStimulusOfVariableRadiusExperimentButton =
         MakeButton(page, "CircularStimulusOfVariableRadiusExperimentButton",
@@ -641,19 +630,13 @@ void TNeuronModelMainForm::FormCreate(QObject*)
     results->SetColCount(2);
     results->SetRowCount(tessivo::ExperimentLength + 1);
 
-    // 9. Minimum, maximum, tick frequency; the positions follow silently.
-    auto range = [](TrackBar* bar, int minimum, int maximum, int frequency) {
-        bar->SetMin(minimum);
-        bar->SetMax(maximum);
-        bar->SetFrequency(frequency);
-    };
-    range(RadiusOfStimulusTrackBar, 0, tessivo::ImageWidth * 6 / 5, 10);
-    range(StimulusXOffsetTrackBar, -(tessivo::ImageWidth / 2), tessivo::ImageWidth / 2, 10);
-    range(StimulusYOffsetTrackBar, -(tessivo::ImageHeight / 2), tessivo::ImageHeight / 2, 10);
-    range(ExponentialDecayTrackBar, 0, 1000, 50);
-    range(TimeScaleTrackBar, 1, 1000, 50);
-    range(SpontaneousActivityTrackBar, 0, 100, 1);
-    range(RotationOfStimulusTrackBar, 0, 180, 10);
+    // 9. Every entry's bar gets its range and tick frequency from the
+    //    parameter table; the positions follow silently.
+    for (const tessivo::ui::EntryMember& m : tessivo::ui::EntryMembers(*this)) {
+        m.bar->SetMin(m.minimum);
+        m.bar->SetMax(m.maximum);
+        m.bar->SetFrequency(m.frequency);
+    }
 
     // 10.
     OutputImage->resize(tessivo::ImageWidth, tessivo::ImageHeight);
@@ -765,9 +748,9 @@ void TNeuronModelMainForm::ApplyNeuronParameters()
     // 1. From here on page changes and radio clicks reach the program.
     AttachHeldHandlers();
 
-    // 2. Values a file may hold that no control could produce (0 stays 0),
-    //    and the rotation in radians. All repairs at once: each value is
-    //    shown only after its own repair, so nothing shown changes by it.
+    // 2. Values a file may hold that no control could produce (0 stays 0).
+    //    All repairs at once: each value is shown only after its own repair,
+    //    so nothing shown changes by it.
     tessivo::RepairParameters(s);
 
     // 3.

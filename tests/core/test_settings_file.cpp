@@ -54,11 +54,11 @@ protected:
 
     void SetEveryValueApartFromTheDefaults()
     {
-        for (const StoredParameter& p : StoredParameters()) {
-            if (p.integer)
-                state_.get()->*(p.integer) = static_cast<int>(p.startupDefault) + 2;
+        for (const Parameter& p : Parameters()) {
+            if (p.integerValue)
+                state_.get()->*(p.integerValue) = static_cast<int>(p.startupDefault) + 2;
             else
-                state_.get()->*(p.decimal) = p.startupDefault + 0.5;
+                state_.get()->*(p.value) = p.startupDefault + 0.5;
         }
     }
 };
@@ -164,24 +164,24 @@ TEST_F(SettingsFile, FirstCloseWritesEveryValue)
 // default on the next start.
 TEST_F(SettingsFile, EveryValueOfOneSurvivesARestart)
 {
-    for (const StoredParameter& p : StoredParameters()) {
+    for (const Parameter& p : Parameters()) {
         SCOPED_TRACE(p.key);
         ASSERT_TRUE(!QFile::exists(QString::fromStdString(Path("neuron.ini")))
                     || QFile::remove(QString::fromStdString(Path("neuron.ini"))));
         auto first = std::make_unique<ModelState>();
         ReadSettings(Path("neuron.ini"), *first, '.'); // no file: start-up defaults
-        if (p.integer)
-            first.get()->*(p.integer) = 1;
+        if (p.integerValue)
+            first.get()->*(p.integerValue) = 1;
         else
-            first.get()->*(p.decimal) = 1;
+            first.get()->*(p.value) = 1;
         WriteSettings(Path("neuron.ini"), *first, '.');
 
         auto next = std::make_unique<ModelState>();
         ReadSettings(Path("neuron.ini"), *next, '.');
-        if (p.integer)
-            EXPECT_EQ(next.get()->*(p.integer), 1);
+        if (p.integerValue)
+            EXPECT_EQ(next.get()->*(p.integerValue), 1);
         else
-            EXPECT_EQ(next.get()->*(p.decimal), 1.0);
+            EXPECT_EQ(next.get()->*(p.value), 1.0);
     }
 }
 

@@ -223,7 +223,7 @@ void TestEntryControls::barMovesParameterAndText()
     else
         QCOMPARE(*m.value, value);
     if (which == Entry::StimulusRotationAngle)
-        QCOMPARE(form_->State.StimulusRotationRadians, value * 3.141592653589793 / 180);
+        QCOMPARE(form_->State.StimulusRotationRadians(), value * 3.141592653589793 / 180);
 }
 
 void TestEntryControls::stimulusPreviewDrawsOnTheShownCopy()
@@ -355,7 +355,7 @@ void TestEntryControls::enterKey()
         QCOMPARE(*m.value, value);
     QCOMPARE(WhatRan(form_->State), computed);
     if (which == Entry::StimulusRotationAngle)
-        QCOMPARE(form_->State.StimulusRotationRadians, 45.5 * 3.141592653589793 / 180);
+        QCOMPARE(form_->State.StimulusRotationRadians(), 45.5 * 3.141592653589793 / 180);
 }
 
 void TestEntryControls::enterBeyondTheRangeReachesTheComputation()
@@ -737,7 +737,7 @@ void TestEntryControls::resetStimulus()
     QCOMPARE(form_->StimulusYOffsetEdit->text(), QString("30"));
     QCOMPARE(form_->RotationOfStimulusEdit->text(), QString("0"));
     QCOMPARE(form_->RotationOfStimulusTrackBar->Position(), 0);
-    QCOMPARE(form_->State.StimulusRotationRadians, 0.0);
+    QCOMPARE(form_->State.StimulusRotationRadians(), 0.0);
 }
 
 void TestEntryControls::resetPSTH()
