@@ -141,6 +141,14 @@ for program in tessivo tessivo-batch; do
     for option in $options; do
         zcat "$page" | grep -qF -- "${option//-/\\-}" || fail "$program(1) does not describe $option"
     done
+    # And every parameter range it gives ("DistanceToSoma 0..50"), read in
+    # the page's source with the font macros taken off.
+    text=$(zcat "$page" | sed -e 's/\\-/-/g' -e 's/^\.[A-Z]* //' | tr '\n' ' ')
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" "$usr/bin/$program" --help \
+        | grep -oE '[A-Za-z0-9_]+ -?[0-9.]+\.\.[A-Za-z0-9.-]*[A-Za-z0-9]' >"$work/ranges"
+    while read -r range; do
+        [[ "$text" == *"$range"* ]] || fail "$program(1) does not give the range \"$range\""
+    done <"$work/ranges"
 done
 
 [ "$failures" -eq 0 ] || exit 1
