@@ -1,5 +1,6 @@
 #include "tools/icon/window_icon.h"
 #include "ui/neuron_unit.h"
+#include "ui/screen_fit.h"
 
 #include <QApplication>
 
@@ -58,6 +59,9 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(tessivo::DesktopFileName());
     QApplication::setWindowIcon(tessivo::WindowIcon());
     TNeuronModelMainForm form;
+    // On a screen too small for it the window opens smaller, and its client
+    // area scrolls.
+    form.ClientAreaFit->FitToScreen();
     form.show();
     return app.exec();
 }
