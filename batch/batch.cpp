@@ -100,6 +100,7 @@ const char* const kUsageAfterSweepKeys =
   --seed S          seed of the spike train, a whole number from 0 to
                     18446744073709551615 (default 1)
   --help            show this text
+  --version         show the version
 
 Standard output gets a summary, one Key=value line each (17 significant
 digits, point as decimal separator): BorderRadius, MaxDelay, StimulusOffTime,
@@ -227,6 +228,7 @@ struct Options {
     double seconds = 10;
     std::uint64_t seed = 1;
     bool help = false;
+    bool version = false;
 };
 
 // The longest sound written: ten minutes (about 53 MB).
@@ -244,6 +246,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--experiment") {
             o.experiment = true;
         } else if (a == "--params" || a == "--set" || a == "--format" || a == "--out"
@@ -294,7 +298,10 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             return "Unknown argument \"" + a + "\"";
         }
     }
-    if (!o.help && o.outDir.empty() && o.spikesWav.empty())
+    // --help and --version answer whatever else is given.
+    if (o.help || o.version)
+        return std::nullopt;
+    if (o.outDir.empty() && o.spikesWav.empty())
         return std::string("--out DIR is required");
     if (o.outDir.empty() && (o.experiment || !o.sweep.empty()))
         return std::string("--experiment and --sweep need --out DIR");
@@ -408,6 +415,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
     if (options.help) {
         out << UsageText();
+        return 0;
+    }
+    if (options.version) {
+        out << "tessivo-batch " TESSIVO_VERSION "\n";
         return 0;
     }
     SweepRange sweep;
