@@ -4,9 +4,10 @@
 
 #include "reference_model.h"
 
+#include "model/decimal_text.h"
 #include "model/live_model.h"
-#include "model/live_plot.h"
 #include "model/simulation.h"
+#include "raster/live_plots.h"
 
 #include <QImage>
 
@@ -30,7 +31,7 @@ void LiveUpdate(benchmark::State& bench)
         // A spot dragged sideways: every update sees a new offset.
         p.StimulusXOffset = double(i++ % 40);
         live.Compute(p);
-        DrawLivePSTHPlot(plot, live.State(), live.Error(), '.');
+        DrawLivePSTHPlot(plot, LivePSTHPlotInputs(live.State()), live.Error(), RoundedDecimalLabels('.'));
         benchmark::DoNotOptimize(plot.constBits());
     }
 }
@@ -46,7 +47,7 @@ void PlainLiveUpdate(benchmark::State& bench)
     for (auto _ : bench) {
         state.StimulusXOffset = double(i++ % 40);
         reference::CalculatePSTH(state, images.ReceptiveFieldImage, images.StimulusImage);
-        DrawLivePSTHPlot(plot, state, "", '.');
+        DrawLivePSTHPlot(plot, LivePSTHPlotInputs(state), "", RoundedDecimalLabels('.'));
         benchmark::DoNotOptimize(plot.constBits());
     }
 }
@@ -62,7 +63,7 @@ void LiveUpdateNeuronChanged(benchmark::State& bench)
     for (auto _ : bench) {
         p.DistanceToSoma = double(10 + i++ % 20);
         live.Compute(p);
-        DrawLivePSTHPlot(plot, live.State(), live.Error(), '.');
+        DrawLivePSTHPlot(plot, LivePSTHPlotInputs(live.State()), live.Error(), RoundedDecimalLabels('.'));
         benchmark::DoNotOptimize(plot.constBits());
     }
 }
@@ -77,7 +78,7 @@ void PlainLiveUpdateNeuronChanged(benchmark::State& bench)
     for (auto _ : bench) {
         state.DistanceToSoma = double(10 + i++ % 20);
         reference::CalculatePSTH(state, images.ReceptiveFieldImage, images.StimulusImage);
-        DrawLivePSTHPlot(plot, state, "", '.');
+        DrawLivePSTHPlot(plot, LivePSTHPlotInputs(state), "", RoundedDecimalLabels('.'));
         benchmark::DoNotOptimize(plot.constBits());
     }
 }

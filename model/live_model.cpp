@@ -2,6 +2,8 @@
 
 #include "model/errors.h"
 
+#include <algorithm>
+
 namespace tessivo {
 
 namespace {
@@ -14,6 +16,13 @@ bool Same(double a, double b)
 }
 
 } // namespace
+
+LivePSTHPlotData LivePSTHPlotInputs(const ModelState& s)
+{
+    const int bins = std::clamp(s.ComputedBinCount, 0, std::min(PSTHLength, int(s.PSTH.size())));
+    return LivePSTHPlotData{s.PSTH.data(), std::size_t(bins), s.TimeScale,
+                            s.StimulusOffTime, s.PSTHBegin, s.PSTHEnd};
+}
 
 bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b)
 {

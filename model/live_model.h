@@ -7,6 +7,7 @@
 #include "model/computation_view.h"
 #include "model/model_state.h"
 #include "model/simulation.h"
+#include "raster/live_plots.h"
 
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ namespace tessivo {
 // PSTH and its average are computed from (the page shown, the stored
 // switch-off bin and the derived field radius do not count).
 bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b);
+
+// What the live PSTH plot shows of a computed state: bins
+// 0 .. ComputedBinCount - 1, the switch-off time and the averaging range.
+LivePSTHPlotData LivePSTHPlotInputs(const ModelState& state);
 
 class LiveModel {
 public:

@@ -193,7 +193,7 @@ void LiveResponseWindow::DrawPSTH()
     std::string error = model_.Valid() ? std::string() : model_.Error();
     if (!computed_)
         error = " ";
-    DrawLivePSTHPlot(picture, model_.State(), error, decimalSeparator_);
+    DrawLivePSTHPlot(picture, LivePSTHPlotInputs(model_.State()), error, RoundedDecimalLabels(decimalSeparator_));
     PSTHPlot->SetPicture(std::move(picture));
 }
 
@@ -203,7 +203,7 @@ void LiveResponseWindow::DrawStrip()
     if (StripChart->width() <= 0 || StripChart->height() <= 0)
         return;
     QImage picture(StripChart->size(), QImage::Format_RGB32);
-    DrawStripChart(picture, strip_, Now(), kStripSeconds, decimalSeparator_);
+    DrawStripChart(picture, strip_, Now(), kStripSeconds, RoundedDecimalLabels(decimalSeparator_));
     StripChart->SetPicture(std::move(picture));
 }
 

@@ -7,9 +7,10 @@
 #include "batch/batch.h"
 #include "files/live_settings.h"
 #include "files/wav_file.h"
+#include "model/decimal_text.h"
 #include "model/live_model.h"
-#include "model/live_plot.h"
 #include "model/spike_train.h"
+#include "raster/live_plots.h"
 
 #include <QDir>
 #include <QImage>
@@ -445,7 +446,7 @@ TEST(LivePlot, ShadesTheStimulusAndDrawsTheResponse)
     LiveModel live;
     ASSERT_TRUE(live.Compute(CentredSpot(30)));
     QImage image(600, 300, QImage::Format_RGB32);
-    DrawLivePSTHPlot(image, live.State(), "", '.');
+    DrawLivePSTHPlot(image, LivePSTHPlotInputs(live.State()), "", RoundedDecimalLabels('.'));
     // The stimulus-on shade fills the left half of the time axis (the plot
     // area starts 64 pixels in and ends 14 before the right edge).
     const int areaWidth = 600 - 64 - 14;
@@ -455,7 +456,8 @@ TEST(LivePlot, ShadesTheStimulusAndDrawsTheResponse)
     EXPECT_TRUE(shaded(onX));
     EXPECT_FALSE(shaded(offX));
     // A failed computation draws its message instead of bars, without shade.
-    DrawLivePSTHPlot(image, live.State(), "Floating point division by zero", '.');
+    DrawLivePSTHPlot(image, LivePSTHPlotInputs(live.State()), "Floating point division by zero",
+                     RoundedDecimalLabels('.'));
     EXPECT_FALSE(shaded(onX));
 }
 

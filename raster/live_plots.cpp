@@ -1,6 +1,4 @@
-#include "model/live_plot.h"
-
-#include "model/decimal_text.h"
+#include "raster/live_plots.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,9 +21,9 @@ constexpr int kRightMargin = 14;
 constexpr int kTopMargin = 24;
 constexpr int kBottomMargin = 46;
 
-QString Number(double value, int decimals, char separator)
+QString Number(double value, int decimals, const PlotLabel& label)
 {
-    return QString::fromStdString(FormatDecimal(RoundToDecimals(value, decimals), separator));
+    return QString::fromStdString(label(value, decimals));
 }
 
 // Maps values to pixels inside the plot area.
@@ -56,7 +54,7 @@ void Widen(double& low, double& high)
 }
 
 void DrawAxes(QPainter& p, const Frame& f, const AxisTicks& xTicks, const AxisTicks& yTicks,
-              const QString& xTitle, const QString& yTitle, char separator)
+              const QString& xTitle, const QString& yTitle, const PlotLabel& label)
 {
     const QFontMetrics metrics(p.font());
     p.setPen(QPen(kGridLine, 1));
@@ -69,14 +67,14 @@ void DrawAxes(QPainter& p, const Frame& f, const AxisTicks& xTicks, const AxisTi
     for (double x : xTicks.values) {
         const double px = f.X(x);
         p.drawLine(QPointF(px, f.area.bottom()), QPointF(px, f.area.bottom() + 4));
-        const QString text = Number(x, xTicks.decimals, separator);
+        const QString text = Number(x, xTicks.decimals, label);
         p.drawText(QPointF(px - metrics.horizontalAdvance(text) / 2.0, f.area.bottom() + 5 + metrics.ascent()),
                    text);
     }
     for (double y : yTicks.values) {
         const double py = f.Y(y);
         p.drawLine(QPointF(f.area.left() - 4, py), QPointF(f.area.left(), py));
-        const QString text = Number(y, yTicks.decimals, separator);
+        const QString text = Number(y, yTicks.decimals, label);
         p.drawText(QPointF(f.area.left() - 7 - metrics.horizontalAdvance(text), py + metrics.ascent() / 2.0 - 1),
                    text);
     }
@@ -113,20 +111,21 @@ AxisTicks NiceTicks(double low, double high, int wanted)
     return ticks;
 }
 
-void DrawLivePSTHPlot(QImage& image, const ModelState& s, const std::string& error, char separator)
+void DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
+                      const PlotLabel& label)
 {
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
 
     const bool valid = error.empty();
-    const int bins = valid ? std::clamp(s.ComputedBinCount, 0, PSTHLength) : 0;
-    const double timeScale = s.TimeScale > 0 ? s.TimeScale : 1;
+    const int bins = valid && data.bins ? int(data.count) : 0;
+    const double timeScale = data.timeScale > 0 ? data.timeScale : 1;
     double x1 = bins > 0 ? bins * timeScale : 1;
     double low = 0, high = 0;
     for (int j = 0; j < bins; ++j) {
-        low = std::min(low, s.PSTH[size_t(j)]);
-        high = std::max(high, s.PSTH[size_t(j)]);
+        low = std::min(low, data.bins[j]);
+        high = std::max(high, data.bins[j]);
     }
     if (!(high > low))
         high = low + 1;
@@ -138,18 +137,18 @@ void DrawLivePSTHPlot(QImage& image, const ModelState& s, const std::string& err
 
     if (valid) {
         // Stimulus on from 0 to the switch-off, shaded across the full height.
-        const double on = std::clamp(s.StimulusOffTime, 0.0, x1);
+        const double on = std::clamp(data.stimulusOffTime, 0.0, x1);
         p.fillRect(QRectF(QPointF(f.X(0), f.area.top()), QPointF(f.X(on), f.area.bottom())), kStimulusOnShade);
         // The bins the average is taken over.
-        const int begin = std::clamp(s.PSTHBegin, 0, bins);
-        const int end = std::clamp(s.PSTHEnd, 0, bins);
+        const int begin = std::clamp(data.averageBegin, 0, bins);
+        const int end = std::clamp(data.averageEnd, 0, bins);
         if (end > begin)
             p.fillRect(QRectF(QPointF(f.X(begin * timeScale), f.area.top()),
                               QPointF(f.X(end * timeScale), f.area.bottom())),
                        kAveragedShade);
     }
     DrawAxes(p, f, xTicks, yTicks, QStringLiteral("Time (model time units)"),
-             QStringLiteral("Spike frequency (spikes/s)"), separator);
+             QStringLiteral("Spike frequency (spikes/s)"), label);
 
     const QFontMetrics metrics(p.font());
     if (!valid) {
@@ -166,7 +165,7 @@ void DrawLivePSTHPlot(QImage& image, const ModelState& s, const std::string& err
     const double zero = f.Y(0);
     path.moveTo(f.X(0), zero);
     for (int j = 0; j < bins; ++j) {
-        const double y = f.Y(s.PSTH[size_t(j)]);
+        const double y = f.Y(data.bins[j]);
         path.lineTo(f.X(j * timeScale), y);
         path.lineTo(f.X((j + 1) * timeScale), y);
     }
@@ -182,7 +181,7 @@ void DrawLivePSTHPlot(QImage& image, const ModelState& s, const std::string& err
 }
 
 void DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
-                    char separator)
+                    const PlotLabel& label)
 {
     image.fill(Qt::white);
     QPainter p(&image);
@@ -212,7 +211,7 @@ void DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double
     const AxisTicks yTicks = NiceTicks(low, high, 4);
     const Frame f = MakeFrame(image, -span, 0, low, high);
     DrawAxes(p, f, xTicks, yTicks, QStringLiteral("Time (seconds before now)"),
-             QStringLiteral("Average (spikes/s)"), separator);
+             QStringLiteral("Average (spikes/s)"), label);
 
     p.setClipRect(f.area.adjusted(0, -2, 0, 2));
     p.setPen(QPen(QColor(200, 40, 40), 2));

@@ -4,10 +4,11 @@
 // interval shaded, the averaged bins marked) and a strip chart of the
 // average over the last seconds. Drawn into any size of image.
 
-#include "model/model_state.h"
+#include "raster/plot_frame.h"
 
 #include <QImage>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,22 @@ struct AxisTicks {
 };
 AxisTicks NiceTicks(double low, double high, int wanted);
 
-// The PSTH of the state (bins 0 .. ComputedBinCount - 1 across the time
-// axis), or, when `error` is not empty, the axes and the error text instead.
-void DrawLivePSTHPlot(QImage& image, const ModelState& state, const std::string& error, char decimalSeparator);
+// What the live PSTH plot shows: the computed bins, each `timeScale` long,
+// the stimulus on from time 0 to `stimulusOffTime`, and the bins
+// averageBegin .. averageEnd - 1 the average is taken over.
+struct LivePSTHPlotData {
+    const double* bins = nullptr;
+    std::size_t count = 0;
+    double timeScale = 1;
+    double stimulusOffTime = 0;
+    int averageBegin = 0;
+    int averageEnd = 0;
+};
+
+// The bins across the time axis, or, when `error` is not empty, the axes and
+// the error text instead.
+void DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
+                      const PlotLabel& label);
 
 struct StripPoint {
     double seconds = 0; // when the value began to hold
@@ -35,6 +49,6 @@ struct StripPoint {
 // The values as steps over the `span` seconds up to `now`; each holds until
 // the next one begins.
 void DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
-                    char decimalSeparator);
+                    const PlotLabel& label);
 
 } // namespace tessivo
