@@ -92,8 +92,11 @@ void ComputeTimes(ModelState& s)
 }
 
 template <typename Count>
-void SweepBins(ModelState& s, const Arrivals<Count>& arrivals, int binLimit)
+void SweepBins(ModelState& s, const Arrivals<Count>& given, int binLimit)
 {
+    // A copy of our own: the compiler need not reload its pointers and
+    // bounds after every store to the bins.
+    const Arrivals<Count> arrivals = given;
     // One pass over the arrivals in delay order carries the running response
     // from bin to bin. The additions happen in the same order as a fresh sum
     // per bin would make them, so every bin is the same number. An arrival
