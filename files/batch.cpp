@@ -17,9 +17,12 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <functional>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 namespace tessivo::batch {
 
@@ -84,7 +87,7 @@ Options:
                     Parameter1, Parameter2, ExponentialDecay,
                     SpontaneousActivity, TimeScale; STEP above 0, FROM and TO
                     inside the key's range, at most 10000 values
-  --jobs N          computations at once (default: the number of cores);
+  --jobs N          sweep points at once (default: the number of cores);
                     the results are the same for any N
   --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
   --out DIR         the folder to write to (required)
@@ -138,12 +141,21 @@ public:
     explicit BatchView(std::ostream& err) : err_(err) {}
     void ReportStimulusDoesNotCover(const std::string& message) override
     {
+        if (collecting) {
+            collected.push_back(message);
+            return;
+        }
         std::string text = message;
         text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
         err_ << text << '\n';
         covers = false;
     }
+    // The messages of the experiment's points, kept to be counted.
+    std::vector<std::string> TakeMessages() { return std::exchange(collected, {}); }
+
     bool covers = true;
+    bool collecting = false;
+    std::vector<std::string> collected;
 
 private:
     std::ostream& err_;
@@ -179,6 +191,9 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             const auto v = value(a.c_str());
             if (!v)
                 return a + " needs a value";
+            // An empty name would silently mean "no file" or "this folder".
+            if (v->empty() && (a == "--params" || a == "--out" || a == "--sweep"))
+                return a + " needs a value, not an empty text";
             if (a == "--params")
                 o.paramsFile = *v;
             else if (a == "--set")
@@ -208,6 +223,21 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
     if (!o.help && o.outDir.empty())
         return std::string("--out DIR is required");
     return std::nullopt;
+}
+
+// The folder chain, or FileError with the system's reason.
+void CreateFolder(const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::u8path(folder);
+    if (std::filesystem::is_directory(path, error))
+        return;
+    std::filesystem::create_directories(path, error);
+    // create_directories reports no error when the name is taken by a file.
+    if (!error && !std::filesystem::is_directory(path, error))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error)
+        throw FileError("Cannot create the folder " + folder + ": " + error.message());
 }
 
 std::string Join(const std::string& folder, const std::string& name)
@@ -355,15 +385,19 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
     const int jobs = options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
 
-    // The workers build their models while this thread computes.
+    // The sweep's workers build their models while this thread computes. The
+    // experiment needs none: its points share the field computed here.
     std::unique_ptr<PointPool> pool;
-    if (options.experiment || sweep.key)
-        pool = std::make_unique<PointPool>(sweep.key ? std::min(jobs, sweep.count) : jobs);
+    if (sweep.key)
+        pool = std::make_unique<PointPool>(std::min(jobs, sweep.count));
 
     ModelState state;
     if (!options.paramsFile.empty()) {
         try {
-            LoadParameterFile(options.paramsFile, state, decimalSeparator);
+            // Unlike the window's load, a name that leads nowhere is a typing
+            // mistake here, not a request for the defaults.
+            const IniStore store = IniStore::FromText(ReadExistingFile(options.paramsFile, IniStore::kMaxFileSize));
+            ReadParameters(store, state, decimalSeparator);
         } catch (const TessivoError& e) {
             err << "tessivo-batch: " << e.what() << '\n';
             return 2;
@@ -390,8 +424,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     const ImageFileFormat format = options.format;
     const std::string extension = ExtensionOf(format);
     try {
-        if (!QDir().mkpath(QString::fromStdString(options.outDir)))
-            throw FileError("Cannot create the folder " + options.outDir);
+        CreateFolder(options.outDir);
         WriteFileAtomically(Join(options.outDir, "parameters.txt"), ParameterFileText(state, decimalSeparator));
 
         // Display mode, as the window computes on its PSTH page.
@@ -420,7 +453,11 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         state.PSTHEnd = std::clamp(state.PSTHEnd, 0, std::max(state.StimulusOffBin, 0));
 
         if (options.experiment) {
-            const PointResults results = pool->MeasureExperiment(state, ProgressLine(err, showProgress, "experiment"));
+            view.collecting = true;
+            const PointResults results = MeasureExperimentInPlace(
+                state, simulation, [&view] { return view.TakeMessages(); },
+                ProgressLine(err, showProgress, "experiment"));
+            view.collecting = false;
             if (!ReportPoints(results, err))
                 return 1;
             std::fill(state.ExperimentResults.begin(), state.ExperimentResults.end(), 0.0);

@@ -10,8 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <limits>
+
 #include <map>
 #include <sstream>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 using namespace tessivo;
 
@@ -160,6 +169,9 @@ TEST(Batch, RefusesBadArguments)
         {{"--format", "gif", "--out", "x"}, 2, "Unknown format"},
         {{"--experiment"}, 2, "--out DIR is required"},
         {{"--bogus", "--out", "x"}, 2, "Unknown argument"},
+        {{"--params", "", "--out", "x"}, 2, "--params needs a value, not an empty text"},
+        {{"--sweep", "", "--out", "x"}, 2, "--sweep needs a value, not an empty text"},
+        {{"--out", ""}, 2, "--out needs a value, not an empty text"},
     };
     for (const Case& c : cases) {
         const Result r = RunBatch(c.args);
@@ -185,4 +197,94 @@ TEST(Batch, ComputationErrorsAndMissedFields)
     r = RunBatch({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--experiment"), std::string::npos);
+}
+
+// A parameter file that is not there or cannot be read is a mistake the run
+// must not cover with the defaults; nothing is written then.
+TEST(Batch, RefusesParameterFilesItCannotRead)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("plain"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const std::string folder = dir.path().toStdString();
+    struct Case {
+        std::string params;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {folder + "/missing.txt", "No such file or directory"},
+        {folder + "/missing/p.txt", "No such file or directory"},
+        {folder, "Is a directory"},
+        {folder + "/plain/p.txt", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunBatch({"--params", c.params, "--out", folder + "/out"});
+        EXPECT_EQ(r.status, 2) << c.params;
+        EXPECT_NE(r.err.find("\"" + c.params + "\""), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_FALSE(QFile::exists(dir.filePath("out")));
+    }
+}
+
+TEST(Batch, SaysWhyTheOutputFolderCannotBeMade)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("plain"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        std::string out;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {dir.filePath("plain").toStdString(), "Not a directory"},
+        {dir.filePath("plain/sub").toStdString(), "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunBatch({"--out", c.out});
+        EXPECT_EQ(r.status, 1) << c.out;
+        EXPECT_NE(r.err.find("Cannot create the folder " + c.out + ": " + c.reason), std::string::npos)
+            << r.err;
+    }
+}
+
+// The experiment's points share the field the run has just computed, so
+// asking for them must not build worker models or touch fresh memory for
+// them: a whole run with --experiment faults in about the pages of the same
+// run without it. A model of its own is megabytes.
+TEST(Batch, ExperimentNeedsNoModelsOfItsOwn)
+{
+    QTemporaryDir dir;
+    auto pageFaults = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), TESSIVO_BATCH_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        int status = 0;
+        rusage usage {};
+        EXPECT_EQ(wait4(child, &status, 0, &usage), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args.back();
+        return long(usage.ru_minflt);
+    };
+    const std::string out = dir.filePath("o").toStdString();
+    long plain = std::numeric_limits<long>::max();
+    long experiment = std::numeric_limits<long>::max();
+    for (int i = 0; i < 3; ++i) {
+        plain = std::min(plain, pageFaults({"--jobs", "4", "--out", out}));
+        experiment = std::min(experiment, pageFaults({"--experiment", "--jobs", "4", "--out", out}));
+    }
+    // 2 MiB of pages: less than a tenth of one model.
+    EXPECT_LT(experiment - plain, 512) << experiment << " page faults against " << plain;
 }
