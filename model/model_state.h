@@ -48,6 +48,16 @@ constexpr int PixelIndex(int x, int y) { return x * ImageHeight + y; }
 // instead of overflowing for values outside the 32-bit range.
 int Floor(double value);
 
+// The stimulus centre on the grid: column ImageWidth div 2 + Floor(x offset),
+// row ImageHeight div 2 - Floor(y offset). Offsets from a file may be as
+// large as a double gets; the floored offset is held within
+// +-StimulusOffsetLimit, so that distances from the centre stay far inside an
+// int. A spot reaches no farther than about 1,500 pixels, so every centre
+// beyond the limit lights what the limit lights: nothing.
+constexpr int StimulusOffsetLimit = 1 << 24;
+int StimulusCentreX(double xOffset);
+int StimulusCentreY(double yOffset);
+
 // Degrees to the radians the grating uses (multiply first, then divide).
 inline double DegreesToRadians(double degrees) { return degrees * 3.141592653589793 / 180; }
 

@@ -392,8 +392,8 @@ void Simulation::CheckGrating() const
     if (s.StimulusType != GratingStimulus)
         return;
     const double width = s.GratingStripeWidth;
-    const int cx = ImageWidth / 2 + Floor(s.StimulusXOffset);
-    const int cy = ImageHeight / 2 - Floor(s.StimulusYOffset);
+    const int cx = StimulusCentreX(s.StimulusXOffset);
+    const int cy = StimulusCentreY(s.StimulusYOffset);
     if (width == 0.0) {
         // The first pixel visited is (0, 0).
         const double theta = s.StimulusRotationRadians;
@@ -410,8 +410,8 @@ void Simulation::ComputeStimulus()
 {
     ModelState& s = state_;
     CheckGrating();
-    const int cx = ImageWidth / 2 + Floor(s.StimulusXOffset);
-    const int cy = ImageHeight / 2 - Floor(s.StimulusYOffset);
+    const int cx = StimulusCentreX(s.StimulusXOffset);
+    const int cy = StimulusCentreY(s.StimulusYOffset);
     const double lit = s.InvertedStimulus == 0 ? 1.0 : 0.0;
     const double dark = 1.0 - lit;
     double* stimulus = s.Stimulus.data();
@@ -524,8 +524,8 @@ void Simulation::PaintStimulus()
     if (state_.StimulusType == CircularStimulus) {
         // The spot meets every row in one run of columns, the same run the
         // column-wise fill of the array found.
-        const int cx = ImageWidth / 2 + Floor(state_.StimulusXOffset);
-        const int cy = ImageHeight / 2 - Floor(state_.StimulusYOffset);
+        const int cx = StimulusCentreX(state_.StimulusXOffset);
+        const int cy = StimulusCentreY(state_.StimulusYOffset);
         const bool inverted = state_.InvertedStimulus != 0;
         const long long squaredRadius = SpotSquaredRadius(state_.RadiusOfStimulus);
         for (int y = 0; y < ImageHeight; ++y, row += bytesPerLine) {
@@ -947,8 +947,8 @@ bool Simulation::ExperimentStepFast()
     s.StimulusStale = false;
 
     // Which field pixels are lit, in distance order, and the smallest lit delay.
-    const int cx = ImageWidth / 2 + Floor(s.StimulusXOffset);
-    const int cy = ImageHeight / 2 - Floor(s.StimulusYOffset);
+    const int cx = StimulusCentreX(s.StimulusXOffset);
+    const int cy = StimulusCentreY(s.StimulusYOffset);
     const bool inverted = s.InvertedStimulus != 0;
     // Lit pixels per distance inside the field: the arrivals of this step.
     const std::int16_t* column = grid.byDistanceX.data();
