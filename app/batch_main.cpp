@@ -1,5 +1,5 @@
 // tessivo-batch: the window's computations and exports from the command line.
-#include "files/batch.h"
+#include "batch/batch.h"
 #include "model/decimal_text.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // The command-line experiment on one core and on two, in the same run.
 
-#include "files/sweep.h"
+#include "batch/sweep.h"
 #include "model/simulation.h"
 
 #include <benchmark/benchmark.h>

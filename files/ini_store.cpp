@@ -276,7 +276,19 @@ void IniStore::WriteString(std::string_view section, std::string_view key, std::
             lines_ += entry;
         }
     }
+    if (holdSaves_) {
+        unsavedWrites_ = true;
+        return;
+    }
     Save();
+}
+
+void IniStore::SaveHeldWrites()
+{
+    if (!unsavedWrites_)
+        return;
+    Save();
+    unsavedWrites_ = false;
 }
 
 std::string IniStore::Text(std::string_view lineBreak) const

@@ -59,8 +59,8 @@ public:
                      char decimalSeparator) const;
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-    // Each sets the key and saves the file (unless the store has no name);
-    // a failed save raises FileError. A line break in a value becomes a blank.
+    // Each sets the key and saves the file (unless the store has no name or
+    // saves are held back, see HoldSaves); a failed save raises FileError. A line break in a value becomes a blank.
     // Names are the program's own: a key must not be empty or hold '=', and
     // no name may hold a line break (std::invalid_argument otherwise).
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
@@ -72,11 +72,19 @@ public:
     // The file content as it is saved, every line ended by the line break.
     std::string Text(std::string_view lineBreak = kPlatformLineBreak) const;
 
+    // From now on writes change only the store; SaveHeldWrites() then puts
+    // them into the file in one save, so the file holds all of them or none.
+    void HoldSaves() { holdSaves_ = true; }
+    // Saves once if a write was held back since the last save.
+    void SaveHeldWrites();
+
 private:
     void Load(std::string_view text);
     void Save() const;
 
     std::string fileName_;
+    bool holdSaves_ = false;
+    bool unsavedWrites_ = false;
     // The lines in their order, each ended by '\n'. Kept as one string rather
     // than a string per line, so that a file of millions of tiny lines costs
     // no more memory than its size.

@@ -5,49 +5,23 @@
 
 namespace tessivo {
 
-const std::vector<StoredParameter>& StoredParameters()
-{
-    using namespace ini;
-    using P = ModelParameters;
-    static const std::vector<StoredParameter> stored = {
-        {kReceptiveField, kRadiusOfReceptiveField, &P::RadiusOfReceptiveField, nullptr, DefaultRadiusOfReceptiveField},
-        {kReceptiveField, kDistanceToSoma, &P::DistanceToSoma, nullptr, DefaultDistanceToSoma},
-        {kReceptiveField, kExponentialDecay, &P::ExponentialDecay, nullptr, DefaultExponentialDecay},
-        {kReceptiveField, kParameter1, &P::Parameter1, nullptr, DefaultParameter1},
-        {kReceptiveField, kParameter2, &P::Parameter2, nullptr, DefaultParameter2},
-        {kStimulus, kRadiusOfStimulus, &P::RadiusOfStimulus, nullptr, DefaultRadiusOfStimulus},
-        {kStimulus, kStimulusXOffset, &P::StimulusXOffset, nullptr, DefaultStimulusXOffset},
-        {kStimulus, kStimulusYOffset, &P::StimulusYOffset, nullptr, DefaultStimulusYOffset},
-        {kStimulus, kStimulusType, nullptr, &P::StimulusType, DefaultStimulusType},
-        {kStimulus, kStimulusRotationAngle, &P::StimulusRotationAngle, nullptr, DefaultStimulusRotationAngle},
-        {kStimulus, kInvertedStimulus, nullptr, &P::InvertedStimulus, DefaultInvertedStimulus},
-        {kNeuronModelDemo, kActivePage, nullptr, &P::ActivePage, DefaultActivePage},
-        {kPSTH, kSpontaneousActivity, &P::SpontaneousActivity, nullptr, DefaultSpontaneousActivity},
-        {kPSTH, kTimeScale, &P::TimeScale, nullptr, DefaultTimeScale},
-        {kCircularStimulusExperiment, kStimulusOffBin, nullptr, &P::StimulusOffBin, DefaultStimulusOffBin},
-        {kCircularStimulusExperiment, kPSTHBegin, nullptr, &P::PSTHBegin, DefaultPSTHBegin},
-        {kCircularStimulusExperiment, kPSTHEnd, nullptr, &P::PSTHEnd, DefaultPSTHEnd},
-    };
-    return stored;
-}
-
 void ReadParameters(const IniStore& store, ModelState& state, char separator)
 {
-    for (const StoredParameter& p : StoredParameters()) {
-        if (p.decimal)
-            state.*(p.decimal) = store.ReadFloat(p.section, p.key, p.startupDefault, separator);
+    for (const Parameter& p : Parameters()) {
+        if (p.value)
+            state.*(p.value) = store.ReadFloat(p.section, p.key, p.startupDefault, separator);
         else
-            state.*(p.integer) = store.ReadInteger(p.section, p.key, int(p.startupDefault));
+            state.*(p.integerValue) = store.ReadInteger(p.section, p.key, int(p.startupDefault));
     }
 }
 
 void WriteStoredParameters(IniStore& store, const ModelParameters& parameters, char separator)
 {
-    for (const StoredParameter& p : StoredParameters()) {
-        if (p.decimal)
-            store.WriteFloat(p.section, p.key, parameters.*(p.decimal), separator);
+    for (const Parameter& p : Parameters()) {
+        if (p.value)
+            store.WriteFloat(p.section, p.key, parameters.*(p.value), separator);
         else
-            store.WriteInteger(p.section, p.key, parameters.*(p.integer));
+            store.WriteInteger(p.section, p.key, parameters.*(p.integerValue));
     }
 }
 

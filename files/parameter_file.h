@@ -5,60 +5,12 @@
 
 #include "files/ini_store.h"
 #include "model/model_state.h"
+#include "model/parameters.h"
 
 #include <string>
 #include <vector>
 
 namespace tessivo {
-
-// Section and key names shared with the settings file.
-namespace ini {
-inline constexpr const char* kReceptiveField = "ReceptiveField";
-inline constexpr const char* kStimulus = "Stimulus";
-inline constexpr const char* kPSTH = "PSTH";
-inline constexpr const char* kNeuronModelDemo = "NeuronModelDemo";
-inline constexpr const char* kCircularStimulusExperiment = "CircularStimulusExperiment";
-inline constexpr const char* kLinuxGraphicsEngine = "LinuxGraphicsEngine";
-
-inline constexpr const char* kRadiusOfReceptiveField = "RadiusOfReceptiveField";
-inline constexpr const char* kDistanceToSoma = "DistanceToSoma";
-inline constexpr const char* kExponentialDecay = "ExponentialDecay";
-inline constexpr const char* kParameter1 = "Parameter1";
-inline constexpr const char* kParameter2 = "Parameter2";
-inline constexpr const char* kRadiusOfStimulus = "RadiusOfStimulus";
-inline constexpr const char* kStimulusXOffset = "StimulusXOffset";
-inline constexpr const char* kStimulusYOffset = "StimulusYOffset";
-inline constexpr const char* kStimulusType = "StimulusType";
-inline constexpr const char* kStimulusRotationAngle = "StimulusRotationAngle";
-inline constexpr const char* kInvertedStimulus = "InvertedStimulus";
-inline constexpr const char* kActivePage = "ActivePage";
-inline constexpr const char* kSpontaneousActivity = "SpontaneousActivity";
-inline constexpr const char* kTimeScale = "TimeScale";
-inline constexpr const char* kStimulusOffBin = "turn_off_signal_PSTH_response";
-inline constexpr const char* kPSTHBegin = "begin_PSTH_circular_stimulus_of_variable_radius_experiment";
-inline constexpr const char* kPSTHEnd = "end_PSTH_circular_stimulus_of_variable_radius_experiment";
-inline constexpr const char* kLinuxGraphicsEngineKey = "linux_graphics_engine";
-
-// Written by the save command only; the load command reads StimulusType and
-// StimulusRotationAngle instead.
-inline constexpr const char* kCircularStimulus = "CircularStimulus";
-inline constexpr const char* kGratingStimulus = "GratingStimulus";
-inline constexpr const char* kRotationOfStimulus = "RotationOfStimulus";
-} // namespace ini
-
-// One of the seventeen values that parameter files and the settings file
-// keep: where it is stored, which parameter it is (a decimal or an integer)
-// and its start-up default.
-struct StoredParameter {
-    const char* section;
-    const char* key;
-    double ModelParameters::*decimal;
-    int ModelParameters::*integer;
-    double startupDefault;
-};
-
-// The seventeen, in the order the load command reads them.
-const std::vector<StoredParameter>& StoredParameters();
 
 // Writes every one of the seventeen, as the current values stand.
 void WriteStoredParameters(IniStore& store, const ModelParameters& parameters, char decimalSeparator);

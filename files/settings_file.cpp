@@ -125,31 +125,38 @@ void WriteSettings(const std::string& settingsFileName, const ModelState& state,
     // program or a hand edit changed meanwhile are kept unless this copy's
     // value differs from them.
     IniStore store(settingsFileName);
+    // One save for all the changes: the file on disk is the old one or the
+    // new one, never a mix, and a close costs one flush to the disk.
+    store.HoldSaves();
 
-    // Each value is compared with what the file holds, read with 1 as the
-    // default (0.05 for the decay); two decimals differ when unequal or when
-    // either is NaN.
-    auto writeIfChanged = [&](const StoredParameter& p) {
-        if (p.integer) {
-            const int current = state.*(p.integer);
-            if (current != store.ReadInteger(p.section, p.key, 1))
+    // A value is written when its key is missing or when the next start
+    // would read something else from the file (an unconvertible entry reads
+    // as the start-up default). Writing every missing key matters: a value
+    // left out comes back as the start-up default, so a value the user chose
+    // would be lost. Two decimals differ when unequal or when either is NaN.
+    auto writeIfChanged = [&](const Parameter& p) {
+        const bool missing = !store.ReadValue(p.section, p.key).has_value();
+        if (p.IsInteger()) {
+            const int current = state.*(p.integerValue);
+            const int defaultValue = static_cast<int>(p.startupDefault);
+            if (missing || current != store.ReadInteger(p.section, p.key, defaultValue))
                 store.WriteInteger(p.section, p.key, current);
             return;
         }
-        const double current = state.*(p.decimal);
-        const double comparisonDefault = p.decimal == &ModelParameters::ExponentialDecay ? 0.05 : 1;
-        if (!(current == store.ReadFloat(p.section, p.key, comparisonDefault, separator)))
+        const double current = state.*(p.value);
+        if (missing || !(current == store.ReadFloat(p.section, p.key, p.startupDefault, separator)))
             store.WriteFloat(p.section, p.key, current, separator);
     };
     // ActivePage first, then the others in the load order.
-    const auto& stored = StoredParameters();
-    const auto isActivePage = [](const StoredParameter& p) { return p.integer == &ModelParameters::ActivePage; };
-    for (const StoredParameter& p : stored)
+    const auto& stored = Parameters();
+    const auto isActivePage = [](const Parameter& p) { return p.integerValue == &ModelParameters::ActivePage; };
+    for (const Parameter& p : stored)
         if (isActivePage(p))
             writeIfChanged(p);
-    for (const StoredParameter& p : stored)
+    for (const Parameter& p : stored)
         if (!isActivePage(p))
             writeIfChanged(p);
+    store.SaveHeldWrites();
 }
 
 } // namespace tessivo

@@ -40,11 +40,11 @@ SettingsLocation LocateSettingsFile();
 // that exists but cannot be read raises FileError and changes nothing.
 void ReadSettings(const std::string& settingsFileName, ModelState& state, char decimalSeparator);
 
-// Writes each of the seventeen values that differs from what the file holds
-// for its key (read with 1, or 0.05 for ExponentialDecay, when missing); a
-// NaN always differs. Each write saves the file; the first failure raises
-// FileError and the remaining values are not written. LinuxGraphicsEngine
-// is never written. An empty name writes nothing.
+// Writes each of the seventeen values whose key is missing from the file or
+// whose stored value differs from it (a NaN always differs), all in one save:
+// the file is replaced whole or, when the save fails (FileError), left as it
+// was. A file that holds every value unchanged is not touched.
+// LinuxGraphicsEngine is never written. An empty name writes nothing.
 void WriteSettings(const std::string& settingsFileName, const ModelState& state,
                    char decimalSeparator);
 

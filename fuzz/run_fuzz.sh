@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz target of the INI and decimal readers with clang's libFuzzer
-# and runs it for a short while. Usage: run_fuzz.sh [output folder]
-# FUZZ_SECONDS sets the running time (default 15).
+# (the project's own CMake target, configured with TESSIVO_FUZZER) and runs it
+# for a short while. Usage: run_fuzz.sh [output folder]
+# FUZZ_SECONDS sets the running time (default 15). Exits with 77, which the
+# test runner counts as skipped, when clang is not installed.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,19 +21,18 @@ if [[ -z "${compiler}" ]]; then
 fi
 if [[ -z "${compiler}" ]]; then
     echo "fuzz: clang++ not found, fuzzing skipped (install clang and libclang-rt-14-dev)"
-    exit 0
+    exit 77
 fi
 
 mkdir -p "${out}"
 echo "fuzz: building with ${compiler}"
-"${compiler}" -std=c++17 -g -O1 -fno-omit-frame-pointer \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"${root}" \
-    "${root}/fuzz/fuzz_ini.cpp" \
-    "${root}/files/ini_store.cpp" \
-    "${root}/files/atomic_file.cpp" \
-    "${root}/model/decimal_text.cpp" \
-    -o "${out}/fuzz_ini"
+launcher=()
+if [[ -n "${FUZZ_COMPILER_LAUNCHER:-}" ]]; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="${FUZZ_COMPILER_LAUNCHER}")
+fi
+cmake -S "${root}" -B "${out}" -DCMAKE_CXX_COMPILER="${compiler}" -DCMAKE_BUILD_TYPE=Debug \
+    -DTESSIVO_FUZZER=ON -DBUILD_TESTING=OFF "${launcher[@]}"
+cmake --build "${out}" --target fuzz_ini -j2
 
 # New inputs go to a scratch corpus, never into the source tree.
 corpus="$(mktemp -d)"

@@ -5,8 +5,11 @@
 namespace tessivo {
 
 namespace {
-// The radius track bar's range: 0 .. ImageWidth * 6 div 5.
-constexpr int kRadiusTrackBarMaximum = ImageWidth * 6 / 5;
+int RadiusTrackBarMaximum()
+{
+    static const int maximum = ParameterOf(&ModelParameters::RadiusOfStimulus).BarMaximum();
+    return maximum;
+}
 } // namespace
 
 // Without a window the radius track bar is the one its value would give:
@@ -14,12 +17,12 @@ constexpr int kRadiusTrackBarMaximum = ImageWidth * 6 / 5;
 // another position sets the value.
 int ComputationView::StimulusRadiusPosition(const ModelState& state)
 {
-    return std::clamp(Floor(state.RadiusOfStimulus), 0, kRadiusTrackBarMaximum);
+    return std::clamp(Floor(state.RadiusOfStimulus), 0, RadiusTrackBarMaximum());
 }
 
 void ComputationView::SetStimulusRadiusPosition(ModelState& state, int position)
 {
-    position = std::clamp(position, 0, kRadiusTrackBarMaximum);
+    position = std::clamp(position, 0, RadiusTrackBarMaximum());
     if (position == StimulusRadiusPosition(state))
         return;
     state.RadiusOfStimulus = position;

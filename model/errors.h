@@ -2,15 +2,11 @@
 // The program's own error types. Every message is the exact text the user
 // sees in the window's error box.
 
-#include <stdexcept>
+#include "raster/error.h"
+
 #include <string>
 
 namespace tessivo {
-
-class TessivoError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Arithmetic that would otherwise produce an infinity or a NaN.
 class MathError : public TessivoError {

@@ -32,25 +32,7 @@ ModelState::ModelState()
 
 void ModelState::Initialise()
 {
-    LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
-    RadiusOfReceptiveField = DefaultRadiusOfReceptiveField;
-    DistanceToSoma = DefaultDistanceToSoma;
-    ExponentialDecay = DefaultExponentialDecay;
-    Parameter1 = DefaultParameter1;
-    Parameter2 = DefaultParameter2;
-    RadiusOfStimulus = DefaultRadiusOfStimulus;
-    StimulusXOffset = DefaultStimulusXOffset;
-    StimulusYOffset = DefaultStimulusYOffset;
-    StimulusType = DefaultStimulusType;
-    StimulusRotationAngle = DefaultStimulusRotationAngle;
-    InvertedStimulus = DefaultInvertedStimulus;
-    ActivePage = DefaultActivePage;
-    SpontaneousActivity = DefaultSpontaneousActivity;
-    TimeScale = DefaultTimeScale;
-    StimulusOffBin = DefaultStimulusOffBin;
-    PSTHBegin = DefaultPSTHBegin;
-    PSTHEnd = DefaultPSTHEnd;
-    StimulusRotationRadians = DegreesToRadians(StimulusRotationAngle);
+    ResetParameters(*this);
 
     PSTHDisplayMode = true;
     ExperimentStopRequested = false;
@@ -72,7 +54,6 @@ void ModelState::Initialise()
     };
     allocate(PSTH, PSTHLength);
     allocate(ExperimentResults, ExperimentLength);
-    ActivePage = DefaultActivePage;
     allocate(RadialProfile, ImageWidth);
     allocate(SomaDistance, PixelCount);
     allocate(Delay, PixelCount);

@@ -1,8 +1,9 @@
 #pragma once
-// The one state of the simulated neuron: parameters with their defaults,
-// derived values, per-pixel and per-bin arrays, and the flags that say which
+// The one state of the simulated neuron: the stored parameters (described in
+// model/parameters.h), derived values, per-pixel and per-bin arrays, and the flags that say which
 // result no longer matches the parameters.
 
+#include "model/parameters.h"
 #include "model/zeroed_array.h"
 
 #include <cstdint>
@@ -10,33 +11,9 @@
 
 namespace tessivo {
 
-constexpr int ImageWidth = 500;
-constexpr int ImageHeight = 500;
 constexpr int PixelCount = ImageWidth * ImageHeight;
 constexpr int PSTHLength = 1024;
 constexpr int ExperimentLength = 1024;
-
-constexpr double DefaultRadiusOfReceptiveField = 106;
-constexpr double DefaultDistanceToSoma = 18;
-constexpr double DefaultExponentialDecay = 0.05;
-constexpr double DefaultParameter1 = 11;
-constexpr double DefaultParameter2 = 13;
-constexpr double DefaultRadiusOfStimulus = 36;
-constexpr double DefaultStimulusXOffset = 0;
-constexpr double DefaultStimulusYOffset = 30;
-constexpr int DefaultStimulusType = 1;
-constexpr double DefaultStimulusRotationAngle = 0;
-constexpr int DefaultInvertedStimulus = 0;
-constexpr int DefaultActivePage = 1;
-constexpr double DefaultSpontaneousActivity = 30;
-constexpr double DefaultTimeScale = 0.3;
-constexpr int DefaultStimulusOffBin = 0;
-constexpr int DefaultPSTHBegin = 0;
-constexpr int DefaultPSTHEnd = 30;
-constexpr int DefaultLinuxGraphicsEngine = 1;
-
-constexpr int CircularStimulus = 1;
-constexpr int GratingStimulus = 2;
 
 // The largest double, the "not found yet" value of minimum searches.
 constexpr double LargestDouble = 1.7976931348623157e308;
@@ -58,36 +35,6 @@ constexpr int StimulusOffsetLimit = 1 << 24;
 int StimulusCentreX(double xOffset);
 int StimulusCentreY(double yOffset);
 
-// Degrees to the radians the grating uses (multiply first, then divide).
-inline double DegreesToRadians(double degrees) { return degrees * 3.141592653589793 / 180; }
-
-// The parameters of one neuron and its stimulus, named after their settings
-// keys, with the grating's angle in radians that goes with them.
-struct ModelParameters {
-    double RadiusOfReceptiveField = DefaultRadiusOfReceptiveField;
-    double DistanceToSoma = DefaultDistanceToSoma;
-    double ExponentialDecay = DefaultExponentialDecay;
-    double Parameter1 = DefaultParameter1;
-    double Parameter2 = DefaultParameter2;
-    double RadiusOfStimulus = DefaultRadiusOfStimulus;
-    double StimulusXOffset = DefaultStimulusXOffset;
-    double StimulusYOffset = DefaultStimulusYOffset;
-    int StimulusType = DefaultStimulusType;
-    double StimulusRotationAngle = DefaultStimulusRotationAngle;
-    int InvertedStimulus = DefaultInvertedStimulus;
-    double SpontaneousActivity = DefaultSpontaneousActivity;
-    double TimeScale = DefaultTimeScale;
-    int StimulusOffBin = DefaultStimulusOffBin;
-    int PSTHBegin = DefaultPSTHBegin;
-    int PSTHEnd = DefaultPSTHEnd;
-    int ActivePage = DefaultActivePage;
-    int LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
-
-    // StimulusRotationAngle * 3.141592653589793 / 180, kept with the angle by
-    // everything that sets it.
-    double StimulusRotationRadians = 0;
-};
-
 struct ModelState : ModelParameters {
     ModelState();
     ModelState(const ModelState&) = delete;
@@ -97,8 +44,7 @@ struct ModelState : ModelParameters {
     // model computing the same neuron.
     void CopyParametersFrom(const ModelParameters& other) { ModelParameters::operator=(other); }
 
-    // Puts every value back to its start-up state, in the documented order.
-    // Arrays keep their storage; only their contents are zeroed.
+    // Puts every value back to its start-up state. Arrays keep their storage; only their contents are zeroed.
     void Initialise();
 
     // Copies taken when an edit field gains focus, restored after a refused entry.

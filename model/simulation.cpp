@@ -396,7 +396,7 @@ void Simulation::CheckGrating() const
     const int cy = StimulusCentreY(s.StimulusYOffset);
     if (width == 0.0) {
         // The first pixel visited is (0, 0).
-        const double theta = s.StimulusRotationRadians;
+        const double theta = s.StimulusRotationRadians();
         const double u = std::cos(theta) * cx - std::sin(theta) * cy;
         CheckedDivide(u, width);
     }
@@ -436,7 +436,7 @@ void Simulation::ComputeStimulus()
         return;
     }
 
-    const double theta = s.StimulusRotationRadians;
+    const double theta = s.StimulusRotationRadians();
     const double cosTheta = std::cos(theta);
     const double sinTheta = std::sin(theta);
     const double width = s.GratingStripeWidth;
@@ -974,7 +974,7 @@ bool Simulation::ExperimentStepFast()
             litCount[g] = lit;
         }
     } else {
-        const double theta = s.StimulusRotationRadians;
+        const double theta = s.StimulusRotationRadians();
         const double cosTheta = std::cos(theta);
         const double sinTheta = std::sin(theta);
         const double width = s.GratingStripeWidth;

@@ -1,6 +1,6 @@
 #include "raster/image_buffer.h"
 
-#include "model/errors.h"
+#include "raster/error.h"
 
 #include <QFont>
 #include <QFontMetrics>

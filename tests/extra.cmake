@@ -1,8 +1,13 @@
-# A short fuzzing run of the INI and decimal readers. The script builds its
-# own target with clang's libFuzzer and passes when clang is not installed.
+# A short fuzzing run of the INI and decimal readers. The script builds the
+# project's fuzz target with clang's libFuzzer; without clang it reports the
+# test skipped.
 add_test(NAME fuzz_ini_reader
   COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run_fuzz.sh ${CMAKE_BINARY_DIR}/fuzz)
-set_tests_properties(fuzz_ini_reader PROPERTIES TIMEOUT 300)
+set_tests_properties(fuzz_ini_reader PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set_property(TEST fuzz_ini_reader APPEND PROPERTY ENVIRONMENT
+    "FUZZ_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}")
+endif()
 
 # The real program on a virtual X display: it starts, closes when asked the
 # way a window manager asks, and writes its settings file. The closer needs

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <vector>
 
 using tessivo::Floor;
 using tessivo::ui::ChangeDrawing;
@@ -26,83 +28,104 @@ using tessivo::tk::NumericKeys;
 
 namespace tessivo::ui {
 
+namespace {
+
+// What only the window knows of a member; the rest comes from its row of
+// the parameter table.
+struct EntryBehaviour {
+    Entry which;
+    tk::Edit* edit;
+    tk::TrackBar* bar;
+    double ModelParameters::*value;
+    int ModelParameters::*integerValue;
+    double* valueOnEnter;
+    int* integerOnEnter;
+    NumericKeys keys;
+    EnterRule enter;
+    Recompute onEnter;
+    Recompute onMouseUp;
+    bool textFirst;
+    ChangeDrawing drawing;
+};
+
+EntryMember MemberOf(ModelState& s, const EntryBehaviour& b)
+{
+    const Parameter& p = b.value ? ParameterOf(b.value) : ParameterOf(b.integerValue);
+    return {b.which, b.edit, b.bar,
+            b.value ? &(s.*(b.value)) : nullptr, b.integerValue ? &(s.*(b.integerValue)) : nullptr,
+            b.valueOnEnter, b.integerOnEnter,
+            p.startupDefault, p.scale, p.BarMinimum(), p.BarMaximum(), p.tickFrequency,
+            b.keys, b.enter, b.onEnter, b.onMouseUp, b.textFirst, b.drawing, &p};
+}
+
+} // namespace
+
 std::array<EntryMember, kEntryCount> EntryMembers(TNeuronModelMainForm& f)
 {
+    using P = ModelParameters;
     ModelState& s = f.State;
-    constexpr int halfWidth = ImageWidth / 2;
-    constexpr int halfHeight = ImageHeight / 2;
     // clang-format off
-    return {{
-        // which, edit, bar,
-        //   value, integer, copy, integer copy, fallback, scale, min, max, ticks,
-        //   keys, Enter, Enter computes, release computes, text first, radians, drawing
+    const EntryBehaviour behaviours[kEntryCount] = {
+        // which, edit, bar, decimal member, integer member, copy, integer copy,
+        //   keys, Enter, Enter computes, release computes, text first, drawing
         {Entry::RadiusOfReceptiveField, f.RadiusOfReceptiveFieldEdit, f.RadiusOfReceptiveFieldTrackBar,
-         &s.RadiusOfReceptiveField, nullptr, &s.RadiusOfReceptiveFieldOnEnter, nullptr,
-         DefaultRadiusOfReceptiveField, 1, 0, 150, 1,
+         &P::RadiusOfReceptiveField, nullptr, &s.RadiusOfReceptiveFieldOnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::Nothing,
-         false, false, ChangeDrawing::Nothing},
+         false, ChangeDrawing::Nothing},
         {Entry::ExponentialDecay, f.ExponentialDecayEdit, f.ExponentialDecayTrackBar,
-         &s.ExponentialDecay, nullptr, &s.ExponentialDecayOnEnter, nullptr,
-         DefaultExponentialDecay, 1000, 0, 1000, 50,
+         &P::ExponentialDecay, nullptr, &s.ExponentialDecayOnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::ValueThenBar, Recompute::ReceptiveField, Recompute::ReceptiveField,
-         false, false, ChangeDrawing::Nothing},
+         false, ChangeDrawing::Nothing},
         {Entry::DistanceToSoma, f.DistanceToSomaEdit, f.DistanceToSomaTrackBar,
-         &s.DistanceToSoma, nullptr, &s.DistanceToSomaOnEnter, nullptr,
-         DefaultDistanceToSoma, 1, 0, 50, 1,
+         &P::DistanceToSoma, nullptr, &s.DistanceToSomaOnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::ReceptiveField,
-         false, false, ChangeDrawing::Nothing},
+         false, ChangeDrawing::Nothing},
         {Entry::Parameter1, f.SpeedEdit, f.SpeedTrackBar,
-         &s.Parameter1, nullptr, &s.Parameter1OnEnter, nullptr,
-         DefaultParameter1, 1, 0, 26, 1,
+         &P::Parameter1, nullptr, &s.Parameter1OnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::ReceptiveField,
-         false, false, ChangeDrawing::Nothing},
+         false, ChangeDrawing::Nothing},
         {Entry::Parameter2, f.PeriodEdit, f.PeriodTrackBar,
-         &s.Parameter2, nullptr, &s.Parameter2OnEnter, nullptr,
-         DefaultParameter2, 1, 0, 15, 1,
+         &P::Parameter2, nullptr, &s.Parameter2OnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::ReceptiveField,
-         false, false, ChangeDrawing::Nothing},
+         false, ChangeDrawing::Nothing},
         {Entry::RadiusOfStimulus, f.RadiusOfStimulusEdit, f.RadiusOfStimulusTrackBar,
-         &s.RadiusOfStimulus, nullptr, &s.RadiusOfStimulusOnEnter, nullptr,
-         DefaultRadiusOfStimulus, 1, 0, ImageWidth * 6 / 5, 10,
+         &P::RadiusOfStimulus, nullptr, &s.RadiusOfStimulusOnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
-         true, false, ChangeDrawing::StimulusPreview},
+         true, ChangeDrawing::StimulusPreview},
         {Entry::StimulusXOffset, f.StimulusXOffsetEdit, f.StimulusXOffsetTrackBar,
-         &s.StimulusXOffset, nullptr, &s.StimulusXOffsetOnEnter, nullptr,
-         DefaultStimulusXOffset, 1, -halfWidth, halfWidth, 10,
+         &P::StimulusXOffset, nullptr, &s.StimulusXOffsetOnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
-         false, false, ChangeDrawing::StimulusPreview},
+         false, ChangeDrawing::StimulusPreview},
         {Entry::StimulusYOffset, f.StimulusYOffsetEdit, f.StimulusYOffsetTrackBar,
-         &s.StimulusYOffset, nullptr, &s.StimulusYOffsetOnEnter, nullptr,
-         DefaultStimulusYOffset, 1, -halfHeight, halfHeight, 10,
+         &P::StimulusYOffset, nullptr, &s.StimulusYOffsetOnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
-         false, false, ChangeDrawing::StimulusPreview},
+         false, ChangeDrawing::StimulusPreview},
         {Entry::StimulusRotationAngle, f.RotationOfStimulusEdit, f.RotationOfStimulusTrackBar,
-         &s.StimulusRotationAngle, nullptr, &s.StimulusRotationAngleOnEnter, nullptr,
-         DefaultStimulusRotationAngle, 1, 0, 180, 10,
+         &P::StimulusRotationAngle, nullptr, &s.StimulusRotationAngleOnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
-         false, true, ChangeDrawing::Nothing},
+         false, ChangeDrawing::Nothing},
         {Entry::SpontaneousActivity, f.SpontaneousActivityEdit, f.SpontaneousActivityTrackBar,
-         &s.SpontaneousActivity, nullptr, &s.SpontaneousActivityOnEnter, nullptr,
-         DefaultSpontaneousActivity, 1, 0, 100, 1,
+         &P::SpontaneousActivity, nullptr, &s.SpontaneousActivityOnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::ValueThenBar, Recompute::PSTH, Recompute::PSTH,
-         false, false, ChangeDrawing::Nothing},
+         false, ChangeDrawing::Nothing},
         {Entry::TimeScale, f.TimeScaleEdit, f.TimeScaleTrackBar,
-         &s.TimeScale, nullptr, &s.TimeScaleOnEnter, nullptr,
-         DefaultTimeScale, 1000, 1, 1000, 50,
+         &P::TimeScale, nullptr, &s.TimeScaleOnEnter, nullptr,
          NumericKeys::Decimal, EnterRule::ValueThenBar, Recompute::PSTH, Recompute::PSTH,
-         false, false, ChangeDrawing::Nothing},
+         false, ChangeDrawing::Nothing},
         {Entry::PSTHBegin, f.PSTHbeginLabeledEdit, f.PSTHbeginTrackBar,
-         nullptr, &s.PSTHBegin, nullptr, &s.PSTHBeginOnEnter,
-         DefaultPSTHBegin, 1, 0, 100, 1,
+         nullptr, &P::PSTHBegin, nullptr, &s.PSTHBeginOnEnter,
          NumericKeys::DigitsOnly, EnterRule::IntegerThenBar, Recompute::Nothing, Recompute::Nothing,
-         false, false, ChangeDrawing::RangeMarkers},
+         false, ChangeDrawing::RangeMarkers},
         {Entry::PSTHEnd, f.PSTHendLabeledEdit, f.PSTHendTrackBar,
-         nullptr, &s.PSTHEnd, nullptr, &s.PSTHEndOnEnter,
-         DefaultPSTHEnd, 1, 0, 100, 1,
+         nullptr, &P::PSTHEnd, nullptr, &s.PSTHEndOnEnter,
          NumericKeys::Decimal, EnterRule::BarThenInteger, Recompute::ReceptiveField, Recompute::Nothing,
-         false, false, ChangeDrawing::RangeMarkers},
-    }};
+         false, ChangeDrawing::RangeMarkers},
+    };
     // clang-format on
+    std::array<EntryMember, kEntryCount> members{};
+    for (int i = 0; i < kEntryCount; ++i)
+        members[size_t(i)] = MemberOf(s, behaviours[i]);
+    return members;
 }
 
 EntryMember EntryMemberOf(TNeuronModelMainForm& form, Entry which)
@@ -145,11 +168,6 @@ QString RealText(const Form& f, double value)
 QString IntegerText(int value)
 {
     return QString::number(value);
-}
-
-void UpdateRadians(Form& f)
-{
-    f.State.StimulusRotationRadians = tessivo::DegreesToRadians(f.State.StimulusRotationAngle);
 }
 
 // The stimulus as a white disc over the receptive field, drawn on the output
@@ -208,8 +226,6 @@ void TrackBarChanged(Form& f, const EntryMember& m)
         *m.value = tessivo::ParseDecimalOrThrow(m.edit->Text().toStdString(), f.DecimalSeparator);
     } else {
         *m.value = m.scale == 1 ? double(position) : double(position) / m.scale;
-        if (m.radians)
-            UpdateRadians(f);
         m.edit->SetText(RealText(f, *m.value));
     }
     switch (m.drawing) {
@@ -276,8 +292,6 @@ void FieldLeft(Form& f, const EntryMember& m)
         m.edit->SetFocus();
         m.edit->SelectAll();
     }
-    if (m.radians)
-        UpdateRadians(f);
 }
 
 double RealOfText(const Form& f, const QString& text)
@@ -296,8 +310,6 @@ void EnterPressed(Form& f, const EntryMember& m)
         const double typed = RealOfText(f, m.edit->Text());
         m.bar->SetPosition(Floor(typed * m.scale));
         *m.value = RealOfText(f, m.edit->Text());
-        if (m.radians)
-            UpdateRadians(f);
         break;
     }
     case EnterRule::ValueThenBar:
@@ -468,14 +480,29 @@ void ShowRotationControls(Form& f, bool visible)
     f.RotationOfStimulusTrackBar->setVisible(visible);
 }
 
-// A bar set from code runs its change handler only when the position
-// changes, which then writes position / scale back into the parameter.
-void PutReal(Form& f, Entry which, double value)
+// Puts the entries of one section of the parameter table back to their
+// start-up defaults: first every value, then `between` (the controls of the
+// section that have no entry), then the fields, then the bars. A bar set
+// from code runs its change handler only when its position changes, which
+// then writes position / scale back into the parameter.
+template <typename Between>
+void ResetEntries(Form& f, const char* section, Between&& between)
 {
-    const EntryMember m = tessivo::ui::EntryMemberOf(f, which);
-    *m.value = value;
-    m.edit->SetText(RealText(f, value));
-    m.bar->SetPosition(Floor(value * m.scale));
+    std::vector<EntryMember> members;
+    for (const EntryMember& m : tessivo::ui::EntryMembers(f))
+        if (std::strcmp(m.parameter->section, section) == 0)
+            members.push_back(m);
+    for (const EntryMember& m : members) {
+        if (m.IsInteger())
+            *m.integerValue = static_cast<int>(m.fallback);
+        else
+            *m.value = m.fallback;
+    }
+    between();
+    for (const EntryMember& m : members)
+        m.edit->SetText(m.IsInteger() ? IntegerText(*m.integerValue) : RealText(f, *m.value));
+    for (const EntryMember& m : members)
+        m.bar->SetPosition(m.IsInteger() ? *m.integerValue : Floor(*m.value * m.scale));
 }
 
 } // namespace
@@ -502,77 +529,40 @@ void TNeuronModelMainForm::InvertedStimulusCheckBoxClick(QObject*)
 
 // ---------------------------------------------------------------- reset buttons
 
+// Neuron, stimulus and PSTH: the PSTH computation regenerates the stimulus
+// and the receptive field on its way.
 void TNeuronModelMainForm::ResetNeuronButtonClick(QObject*)
 {
-    using namespace tessivo;
-    ModelState& s = State;
-    s.RadiusOfReceptiveField = DefaultRadiusOfReceptiveField;
-    s.ExponentialDecay = DefaultExponentialDecay;
-    s.DistanceToSoma = DefaultDistanceToSoma;
-    s.Parameter1 = DefaultParameter1;
-    s.Parameter2 = DefaultParameter2;
-    RadiusOfReceptiveFieldEdit->SetText(RealText(*this, s.RadiusOfReceptiveField));
-    ExponentialDecayEdit->SetText(RealText(*this, s.ExponentialDecay));
-    DistanceToSomaEdit->SetText(RealText(*this, s.DistanceToSoma));
-    SpeedEdit->SetText(RealText(*this, s.Parameter1));
-    PeriodEdit->SetText(RealText(*this, s.Parameter2));
-    RadiusOfReceptiveFieldTrackBar->SetPosition(Floor(s.RadiusOfReceptiveField));
-    ExponentialDecayTrackBar->SetPosition(Floor(s.ExponentialDecay * 1000));
-    DistanceToSomaTrackBar->SetPosition(Floor(s.DistanceToSoma));
-    SpeedTrackBar->SetPosition(Floor(s.Parameter1));
-    PeriodTrackBar->SetPosition(Floor(s.Parameter2));
-    // The PSTH regenerates stimulus and receptive field on its way.
+    ResetEntries(*this, tessivo::ini::kReceptiveField, [] {});
     CalculatePeriStimulusTimeHistogramButtonClick(this);
 }
 
 void TNeuronModelMainForm::ResetStimulusButtonClick(QObject*)
 {
-    using namespace tessivo;
-    ModelState& s = State;
-    s.RadiusOfStimulus = DefaultRadiusOfStimulus;
-    s.StimulusXOffset = DefaultStimulusXOffset;
-    s.StimulusYOffset = DefaultStimulusYOffset;
-    s.StimulusType = DefaultStimulusType;
-    s.StimulusRotationAngle = DefaultStimulusRotationAngle;
-    s.InvertedStimulus = DefaultInvertedStimulus;
-    if (s.StimulusType != CircularStimulus && s.StimulusType != GratingStimulus)
-        s.StimulusType = CircularStimulus;
-    // Checking a button or the box runs its click handler, as a user's
-    // click would.
-    if (s.StimulusType == CircularStimulus) {
+    ResetEntries(*this, tessivo::ini::kStimulus, [this] {
+        State.StimulusType = tessivo::DefaultStimulusType;
+        State.InvertedStimulus = tessivo::DefaultInvertedStimulus;
+        // Checking the button or the box runs its click handler, as a
+        // user's click would; the default is the circular spot.
         ShowRotationControls(*this, false);
         CircularStimulusRadioButton->SetChecked(true);
-    } else {
-        ShowRotationControls(*this, true);
-        GratingStimulusRadioButton->SetChecked(true);
-    }
-    InvertedStimulusCheckBox->SetChecked(s.InvertedStimulus != 0);
-    PutReal(*this, Entry::RadiusOfStimulus, s.RadiusOfStimulus);
-    PutReal(*this, Entry::StimulusXOffset, s.StimulusXOffset);
-    PutReal(*this, Entry::StimulusYOffset, s.StimulusYOffset);
-    PutReal(*this, Entry::StimulusRotationAngle, s.StimulusRotationAngle);
-    UpdateRadians(*this);
+        InvertedStimulusCheckBox->SetChecked(State.InvertedStimulus != 0);
+    });
     CalculatePeriStimulusTimeHistogramButtonClick(this);
 }
 
 void TNeuronModelMainForm::ResetPSTHButtonClick(QObject*)
 {
-    PutReal(*this, Entry::SpontaneousActivity, tessivo::DefaultSpontaneousActivity);
-    PutReal(*this, Entry::TimeScale, tessivo::DefaultTimeScale);
+    ResetEntries(*this, tessivo::ini::kPSTH, [] {});
     CalculatePeriStimulusTimeHistogramButtonClick(this);
 }
 
-// Only the averaging range: nothing it feeds is on show until the next run.
+// Only the averaging range, within the on phase last computed: nothing it
+// feeds is on show until the next run.
 void TNeuronModelMainForm::ResetCircularExperimentButtonClick(QObject*)
 {
-    using namespace tessivo;
-    ModelState& s = State;
-    s.PSTHBegin = DefaultPSTHBegin;
-    s.PSTHEnd = DefaultPSTHEnd;
-    PSTHbeginLabeledEdit->SetText(IntegerText(s.PSTHBegin));
-    PSTHendLabeledEdit->SetText(IntegerText(s.PSTHEnd));
-    PSTHbeginTrackBar->SetMax(s.StimulusOffBin);
-    PSTHendTrackBar->SetMax(s.StimulusOffBin);
-    PSTHbeginTrackBar->SetPosition(s.PSTHBegin);
-    PSTHendTrackBar->SetPosition(s.PSTHEnd);
+    ResetEntries(*this, tessivo::ini::kCircularStimulusExperiment, [this] {
+        PSTHbeginTrackBar->SetMax(State.StimulusOffBin);
+        PSTHendTrackBar->SetMax(State.StimulusOffBin);
+    });
 }

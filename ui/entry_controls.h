@@ -17,6 +17,10 @@
 
 class TNeuronModelMainForm;
 
+namespace tessivo {
+struct Parameter;
+}
+
 namespace tessivo::tk {
 class Edit;
 class TrackBar;
@@ -81,10 +85,11 @@ struct EntryMember {
     int* integerValue;
     double* valueOnEnter;
     int* integerOnEnter;
-    // Read in place of a text that is no number when the field is left.
+    // From the parameter table: the start-up default, read in place of a
+    // text that is no number when the field is left; the bar's scale, and
+    // its range and tick frequency before any computation changes it.
     double fallback;
     int scale;
-    // The bar's range and tick frequency before any computation changes it.
     int minimum;
     int maximum;
     int frequency;
@@ -96,9 +101,9 @@ struct EntryMember {
     // The change handler writes the position as text first and reads the
     // parameter back from it (the stimulus radius).
     bool textFirst;
-    // StimulusRotationRadians follows the parameter.
-    bool radians;
     ChangeDrawing drawing;
+    // The parameter's row in the table.
+    const Parameter* parameter;
 
     bool IsInteger() const { return integerValue != nullptr; }
 };

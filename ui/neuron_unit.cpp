@@ -1,10 +1,11 @@
 #include "ui/neuron_unit.h"
 
-#include "files/parameter_repair.h"
+#include "model/parameters.h"
 #include "files/settings_file.h"
 #include "model/decimal_text.h"
 #include "model/simulation.h"
 #include "ui/about_text.h"
+#include "ui/entry_controls.h"
 #include "ui/event_guard.h"
 
 #include <QApplication>
@@ -203,8 +204,6 @@ void TNeuronModelMainForm::BuildReceptiveFieldPage()
     PlaceEdit(RadiusOfReceptiveFieldEdit, 3, 16, 121);
     RadiusOfReceptiveFieldEdit->setEnabled(false);
     RadiusOfReceptiveFieldTrackBar = MakeTrackBar(page, "RadiusOfReceptiveFieldTrackBar", 3, 40, 489);
-    RadiusOfReceptiveFieldTrackBar->SetMax(150);
-    RadiusOfReceptiveFieldTrackBar->SetFrequency(1);
     RadiusOfReceptiveFieldTrackBar->setEnabled(false);
 
     ExponentialDecayEdit_Label =
@@ -219,22 +218,16 @@ void TNeuronModelMainForm::BuildReceptiveFieldPage()
     DistanceToSomaEdit = Named(new Edit(page), "DistanceToSomaEdit");
     PlaceEdit(DistanceToSomaEdit, 3, 200, 121);
     DistanceToSomaTrackBar = MakeTrackBar(page, "DistanceToSomaTrackBar", 3, 224, 488);
-    DistanceToSomaTrackBar->SetMax(50);
-    DistanceToSomaTrackBar->SetFrequency(1);
 
     SpeedEdit_Label = MakeLabel(page, "SpeedEdit_Label", QStringLiteral("Speed"), 3, 280);
     SpeedEdit = Named(new Edit(page), "SpeedEdit");
     PlaceEdit(SpeedEdit, 3, 296, 121);
     SpeedTrackBar = MakeTrackBar(page, "SpeedTrackBar", 3, 320, 488);
-    SpeedTrackBar->SetMax(26);
-    SpeedTrackBar->SetFrequency(1);
 
     PeriodEdit_Label = MakeLabel(page, "PeriodEdit_Label", QStringLiteral("Period"), 3, 376);
     PeriodEdit = Named(new Edit(page), "PeriodEdit");
     PlaceEdit(PeriodEdit, 3, 392, 121);
     PeriodTrackBar = MakeTrackBar(page, "PeriodTrackBar", 3, 416, 492);
-    PeriodTrackBar->SetMax(15);
-    PeriodTrackBar->SetFrequency(1);
 
     CreateNeuronButton =
         MakeButton(page, "CreateNeuronButton", QStringLiteral("Create neuron"), 184, 375, 162, 32);
@@ -322,8 +315,6 @@ void TNeuronModelMainForm::BuildExperimentPage()
     PSTHbeginLabeledEdit_Label->adjustSize();
     PlaceEdit(PSTHbeginLabeledEdit, 8, 280, 80);
     PSTHbeginTrackBar = MakeTrackBar(page, "PSTHbeginTrackBar", 3, 304, 505);
-    PSTHbeginTrackBar->SetMax(100);
-    PSTHbeginTrackBar->SetFrequency(1);
 
     PSTHendLabeledEdit = Named(
         new LabeledEdit(QStringLiteral("end at (PSTH output ending point)"), page), "PSTHendLabeledEdit");
@@ -332,8 +323,6 @@ void TNeuronModelMainForm::BuildExperimentPage()
     PSTHendLabeledEdit_Label->adjustSize();
     PlaceEdit(PSTHendLabeledEdit, 11, 381, 80);
     PSTHendTrackBar = MakeTrackBar(page, "PSTHendTrackBar", 3, 416, 501);
-    PSTHendTrackBar->SetMax(100);
-    PSTHendTrackBar->SetFrequency(1);
 
     CircularStimulusOfVariableRadiusExperimentButton =
         MakeButton(page, "CircularStimulusOfVariableRadiusExperimentButton",
@@ -645,19 +634,13 @@ void TNeuronModelMainForm::FormCreate(QObject*)
     results->SetColCount(2);
     results->SetRowCount(tessivo::ExperimentLength + 1);
 
-    // 9. Minimum, maximum, tick frequency; the positions follow silently.
-    auto range = [](TrackBar* bar, int minimum, int maximum, int frequency) {
-        bar->SetMin(minimum);
-        bar->SetMax(maximum);
-        bar->SetFrequency(frequency);
-    };
-    range(RadiusOfStimulusTrackBar, 0, tessivo::ImageWidth * 6 / 5, 10);
-    range(StimulusXOffsetTrackBar, -(tessivo::ImageWidth / 2), tessivo::ImageWidth / 2, 10);
-    range(StimulusYOffsetTrackBar, -(tessivo::ImageHeight / 2), tessivo::ImageHeight / 2, 10);
-    range(ExponentialDecayTrackBar, 0, 1000, 50);
-    range(TimeScaleTrackBar, 1, 1000, 50);
-    range(SpontaneousActivityTrackBar, 0, 100, 1);
-    range(RotationOfStimulusTrackBar, 0, 180, 10);
+    // 9. Every entry's bar gets its range and tick frequency from the
+    //    parameter table; the positions follow silently.
+    for (const tessivo::ui::EntryMember& m : tessivo::ui::EntryMembers(*this)) {
+        m.bar->SetMin(m.minimum);
+        m.bar->SetMax(m.maximum);
+        m.bar->SetFrequency(m.frequency);
+    }
 
     // 10.
     OutputImage->resize(tessivo::ImageWidth, tessivo::ImageHeight);
@@ -769,9 +752,9 @@ void TNeuronModelMainForm::ApplyNeuronParameters()
     // 1. From here on page changes and radio clicks reach the program.
     AttachHeldHandlers();
 
-    // 2. Values a file may hold that no control could produce (0 stays 0),
-    //    and the rotation in radians. All repairs at once: each value is
-    //    shown only after its own repair, so nothing shown changes by it.
+    // 2. Values a file may hold that no control could produce (0 stays 0).
+    //    All repairs at once: each value is shown only after its own repair,
+    //    so nothing shown changes by it.
     tessivo::RepairParameters(s);
 
     // 3.
@@ -781,11 +764,19 @@ void TNeuronModelMainForm::ApplyNeuronParameters()
     PeriodEdit->SetText(DecimalText(s.Parameter2));
     ExponentialDecayEdit->SetText(DecimalText(s.ExponentialDecay));
 
+    // Each bar takes its parameter by the rule the command line's
+    // --params follows too (ApplyThroughTrackBars); a bar that moves runs
+    // its change handler, which puts position / scale in the parameter.
+    auto setBar = [&s](tessivo::tk::TrackBar* bar, double tessivo::ModelParameters::*member) {
+        bar->SetPosition(tessivo::BarPositionFor(tessivo::ParameterOf(member), s.*member, bar->Min(), bar->Max()));
+    };
+    using P = tessivo::ModelParameters;
+
     // 4.
-    RadiusOfReceptiveFieldTrackBar->SetPosition(Floor(s.RadiusOfReceptiveField));
-    DistanceToSomaTrackBar->SetPosition(Floor(s.DistanceToSoma));
-    SpeedTrackBar->SetPosition(Floor(s.Parameter1));
-    PeriodTrackBar->SetPosition(Floor(s.Parameter2));
+    setBar(RadiusOfReceptiveFieldTrackBar, &P::RadiusOfReceptiveField);
+    setBar(DistanceToSomaTrackBar, &P::DistanceToSoma);
+    setBar(SpeedTrackBar, &P::Parameter1);
+    setBar(PeriodTrackBar, &P::Parameter2);
 
     // 5.
     RotationOfStimulusEdit->SetText(DecimalText(s.StimulusRotationAngle));
@@ -808,13 +799,13 @@ void TNeuronModelMainForm::ApplyNeuronParameters()
     InvertedStimulusCheckBox->SetChecked(s.InvertedStimulus != 0);
 
     // 10.
-    RadiusOfStimulusTrackBar->SetPosition(Floor(s.RadiusOfStimulus));
-    StimulusXOffsetTrackBar->SetPosition(Floor(s.StimulusXOffset));
-    StimulusYOffsetTrackBar->SetPosition(Floor(s.StimulusYOffset));
-    RotationOfStimulusTrackBar->SetPosition(Floor(s.StimulusRotationAngle));
-    ExponentialDecayTrackBar->SetPosition(Floor(s.ExponentialDecay * 1000));
-    TimeScaleTrackBar->SetPosition(Floor(s.TimeScale * 1000));
-    SpontaneousActivityTrackBar->SetPosition(Floor(s.SpontaneousActivity));
+    setBar(RadiusOfStimulusTrackBar, &P::RadiusOfStimulus);
+    setBar(StimulusXOffsetTrackBar, &P::StimulusXOffset);
+    setBar(StimulusYOffsetTrackBar, &P::StimulusYOffset);
+    setBar(RotationOfStimulusTrackBar, &P::StimulusRotationAngle);
+    setBar(ExponentialDecayTrackBar, &P::ExponentialDecay);
+    setBar(TimeScaleTrackBar, &P::TimeScale);
+    setBar(SpontaneousActivityTrackBar, &P::SpontaneousActivity);
 
     // 11. A PSTH computation that failed earlier left this set; the one
     //     below must clear the PSTH output of the generators it runs alone.

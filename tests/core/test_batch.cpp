@@ -1,6 +1,6 @@
 // The command-line tool: what it writes, what it prints, what it refuses.
 
-#include "files/batch.h"
+#include "batch/batch.h"
 #include "files/export.h"
 #include "model/decimal_text.h"
 #include "model/simulation.h"
@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <limits>
 
+#include <cctype>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -287,4 +289,92 @@ TEST(Batch, ExperimentNeedsNoModelsOfItsOwn)
     }
     // 2 MiB of pages: less than a tenth of one model.
     EXPECT_LT(experiment - plain, 512) << experiment << " page faults against " << plain;
+}
+
+// Values a parameter file may hold that no track bar does: the run takes them
+// as the window's load takes them, says so, and writes only numbers.
+TEST(Batch, ParameterFileValuesAsTheWindowTakesThem)
+{
+    struct Case {
+        std::string file;
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"[PSTH]\nSpontaneousActivity=1E308\n", {"--experiment"}, "SpontaneousActivity 1e+308 is taken as 100"},
+        {"[ReceptiveField]\nExponentialDecay=-100\n", {}, "ExponentialDecay -100 is taken as 0"},
+        {"[ReceptiveField]\nDistanceToSoma=1E308\n", {"--experiment"}, "DistanceToSoma 1e+308 is taken as 50"},
+        {"[PSTH]\nTimeScale=1E-300\n", {}, "TimeScale 1e-300 is taken as 0.001"},
+        {"[Stimulus]\nStimulusXOffset=-1E308\nStimulusType=2\n", {},
+         "StimulusXOffset -1e+308 is taken as -250"},
+        // A file the tool wrote itself is read back exactly, but only with
+        // values the command line takes.
+        {"[ReceptiveField]\nDistanceToSoma=1E308\n[CommandLine]\nValuesTakenExactly=1\n", {"--experiment"},
+         "DistanceToSoma 1e+308 is taken as 50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const QString params = dir.filePath("p.txt");
+        {
+            QFile f(params);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file.data(), qint64(c.file.size()));
+        }
+        std::vector<std::string> args = {"--params", params.toStdString(), "--out", dir.filePath("o").toStdString()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = RunBatch(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("tessivo-batch: " + c.said + ", as the window takes it\n"), std::string::npos) << r.err;
+        // Every number after a '=' or a ',' (the keys hold letters of their own).
+        auto finite = [](const std::string& text) {
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);) {
+                const auto at = line.find_first_of("=,");
+                if (at == std::string::npos)
+                    continue;
+                std::string value = line.substr(at + 1);
+                for (char& ch : value)
+                    ch = char(std::tolower(static_cast<unsigned char>(ch)));
+                if (value.find("inf") != std::string::npos || value.find("nan") != std::string::npos)
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(finite(r.out)) << r.out;
+        for (const char* name : {"psth.txt", "experiment.csv", "parameters.txt"})
+            EXPECT_TRUE(finite(ReadFile(dir.filePath(QString("o/") + name)))) << name;
+        const auto summary = Summary(r.out);
+        EXPECT_NE(summary.at("StimulusOffBin"), "2147483647");
+    }
+}
+
+TEST(Batch, NoResultThatIsNotANumberGetsOut)
+{
+    ModelState state;
+    ModelImages images;
+    ComputationView view;
+    Simulation simulation(state, images, view);
+    simulation.CalculatePSTH();
+    EXPECT_EQ(batch::FirstNonFiniteResult(state), std::nullopt);
+
+    struct Case {
+        std::function<void(ModelState&)> spoil;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[](ModelState& s) { s.PSTH[7] = std::numeric_limits<double>::infinity(); },
+         "The computation gave bin 7 of the PSTH = inf, not a finite number"},
+        {[](ModelState& s) { s.PSTH[1023] = -std::numeric_limits<double>::infinity(); },
+         "The computation gave bin 1023 of the PSTH = -inf, not a finite number"},
+        {[](ModelState& s) { s.MaxDelay = std::numeric_limits<double>::quiet_NaN(); },
+         "The computation gave MaxDelay = nan, not a finite number"},
+        {[](ModelState& s) { s.StimulusOffTime = std::numeric_limits<double>::infinity(); },
+         "The computation gave StimulusOffTime = inf, not a finite number"},
+    };
+    for (const Case& c : cases) {
+        simulation.CalculatePSTH();
+        c.spoil(state);
+        EXPECT_EQ(batch::FirstNonFiniteResult(state), c.message);
+    }
 }

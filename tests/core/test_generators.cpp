@@ -216,7 +216,6 @@ TEST_F(Stimulus, VerticalGratingStripes)
 {
     state.StimulusType = GratingStimulus;
     state.StimulusRotationAngle = 0;
-    state.StimulusRotationRadians = DegreesToRadians(0);
     simulation.CreateStimulus();
     const std::vector<int> expected{70, 142, 214, 286, 358, 430};
     for (int y : {0, 220, 499})
@@ -227,7 +226,6 @@ TEST_F(Stimulus, HorizontalGratingCentredOnTheStimulusRow)
 {
     state.StimulusType = GratingStimulus;
     state.StimulusRotationAngle = 90;
-    state.StimulusRotationRadians = DegreesToRadians(90);
     simulation.CreateStimulus();
     // cy = 220: the lit stripe n = 0 spans rows 184 .. 256. Off the centre
     // column cos 90 degrees is not exactly 0, which tips the boundary rows.
@@ -312,7 +310,6 @@ TEST_P(PixelModes, RawAndCanvasGiveIdenticalImages)
     for (ModelState* s : {&raw, &canvas}) {
         s->StimulusType = GetParam();
         s->StimulusRotationAngle = 30;
-        s->StimulusRotationRadians = DegreesToRadians(30);
         s->DistanceToSoma = 30;
     }
     rawSimulation.CreateStimulus();

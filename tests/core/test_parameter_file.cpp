@@ -289,8 +289,8 @@ TEST_F(ParameterFile, CommaFileLoadedUnderAPointSeparator)
 
 TEST_F(ParameterFile, TheSettingsFileLoadsAsAParameterFile)
 {
-    // A first close with the start-up values, then a second one; a value of
-    // 1 (InvertedStimulus here) is only kept once its key exists.
+    // A first close with the start-up values, then a second one with every
+    // value changed.
     WriteSettings(Path("neuron.ini"), *state_, '.');
     SetAwayFromDefaults(*state_);
     WriteSettings(Path("neuron.ini"), *state_, '.');

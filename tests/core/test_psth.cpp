@@ -208,7 +208,6 @@ struct ParameterSet {
         s.StimulusYOffset = yOffset;
         s.StimulusType = type;
         s.StimulusRotationAngle = angle;
-        s.StimulusRotationRadians = DegreesToRadians(angle);
         s.InvertedStimulus = inverted;
         s.SpontaneousActivity = spontaneous;
         s.TimeScale = timeScale;
@@ -456,7 +455,6 @@ TEST(ExperimentPaths, EveryPageGivesTheSameAverages)
             if (v.eventRounds == 40) {
                 s.StimulusType = GratingStimulus;
                 s.StimulusRotationAngle = 30;
-                s.StimulusRotationRadians = DegreesToRadians(30);
             }
         };
         sim.RunExperiment();

@@ -216,7 +216,6 @@ TEST_F(ReferenceModel, VerticalGratingStripes)
 {
     s.StimulusType = GratingStimulus;
     s.StimulusRotationAngle = 0;
-    s.StimulusRotationRadians = DegreesToRadians(0);
     ref::CreateStimulus(s, rf, stim);
 
     auto lit = [](int x) { return (x >= 70 && x <= 142) || (x >= 214 && x <= 286) || (x >= 358 && x <= 430); };
@@ -275,7 +274,6 @@ TEST_F(ReferenceModel, CanvasAndRawPixelPassesPaintTheSameBytes)
         SCOPED_TRACE(c.type);
         s.StimulusType = c.type;
         s.StimulusRotationAngle = c.angle;
-        s.StimulusRotationRadians = DegreesToRadians(c.angle);
         s.InvertedStimulus = c.inverted;
         s.StimulusXOffset = c.xOffset;
         s.StimulusYOffset = c.yOffset;

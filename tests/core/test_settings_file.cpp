@@ -1,4 +1,5 @@
 // The settings file: its location, the read at start and the write at close.
+#include "files/parameter_file.h"
 #include "files/settings_file.h"
 #include "model/errors.h"
 #include "model/model_state.h"
@@ -7,6 +8,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#ifdef __linux__
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,16 @@ class SettingsFile : public testing::TempDirTest {
 protected:
     std::string File() const { return Path("Orvanta/Tessivo/neuron.ini"); }
     std::unique_ptr<ModelState> state_ = std::make_unique<ModelState>();
+
+    void SetEveryValueApartFromTheDefaults()
+    {
+        for (const Parameter& p : Parameters()) {
+            if (p.integerValue)
+                state_.get()->*(p.integerValue) = static_cast<int>(p.startupDefault) + 2;
+            else
+                state_.get()->*(p.value) = p.startupDefault + 0.5;
+        }
+    }
 };
 
 TEST_F(SettingsFile, LocatesAndCreatesTheFolderFromTheEnvironment)
@@ -93,57 +109,159 @@ TEST_F(SettingsFile, FolderThatCannotBeMadeGivesNoFileAndOnlyDefaults)
     EXPECT_EQ(LocateSettingsFile("").SettingsFileName, "");
 }
 
-TEST_F(SettingsFile, FirstCloseWritesOnlyValuesThatDifferFromTheComparisonDefaults)
+TEST_F(SettingsFile, FirstCloseWritesEveryValue)
 {
     const SettingsLocation location = LocateSettingsFile(Dir() + "/");
     ASSERT_EQ(location.SettingsFileName, File());
     ReadSettings(File(), *state_, '.'); // no file yet: start-up defaults
     state_->ActivePage = 3;
-    state_->StimulusXOffset = 1;  // equal to the comparison default: not written
-    state_->InvertedStimulus = 1; // likewise
+    state_->StimulusXOffset = 1;
+    state_->InvertedStimulus = 1;
     state_->TimeScale = 1;
     state_->RadiusOfStimulus = 1;
     WriteSettings(File(), *state_, '.');
 
+    // Sections in the order of their first keys, ActivePage first.
     EXPECT_EQ(ReadBytes(File()), "[NeuronModelDemo]\n"
                                  "ActivePage=3\n"
                                  "\n"
                                  "[ReceptiveField]\n"
                                  "RadiusOfReceptiveField=106\n"
                                  "DistanceToSoma=18\n"
+                                 "ExponentialDecay=0.05\n"
                                  "Parameter1=11\n"
                                  "Parameter2=13\n"
                                  "\n"
                                  "[Stimulus]\n"
+                                 "RadiusOfStimulus=1\n"
+                                 "StimulusXOffset=1\n"
                                  "StimulusYOffset=30\n"
+                                 "StimulusType=1\n"
                                  "StimulusRotationAngle=0\n"
+                                 "InvertedStimulus=1\n"
                                  "\n"
                                  "[PSTH]\n"
                                  "SpontaneousActivity=30\n"
+                                 "TimeScale=1\n"
                                  "\n"
                                  "[CircularStimulusExperiment]\n"
                                  "turn_off_signal_PSTH_response=0\n"
                                  "begin_PSTH_circular_stimulus_of_variable_radius_experiment=0\n"
                                  "end_PSTH_circular_stimulus_of_variable_radius_experiment=30\n");
 
-    // The next start reads the start-up defaults for the values left out.
     auto next = std::make_unique<ModelState>();
     ReadSettings(File(), *next, '.');
     EXPECT_EQ(next->ActivePage, 3);
-    EXPECT_EQ(next->StimulusXOffset, 0);
-    EXPECT_EQ(next->InvertedStimulus, 0);
-    EXPECT_EQ(next->TimeScale, 0.3);
-    EXPECT_EQ(next->RadiusOfStimulus, 36);
+    EXPECT_EQ(next->StimulusXOffset, 1);
+    EXPECT_EQ(next->InvertedStimulus, 1);
+    EXPECT_EQ(next->TimeScale, 1);
+    EXPECT_EQ(next->RadiusOfStimulus, 1);
     EXPECT_EQ(next->ExponentialDecay, 0.05);
 }
+
+// Every value equal to 1 used to be dropped when its key was not yet in the
+// file (1 was what a missing key compared as), and came back as the start-up
+// default on the next start.
+TEST_F(SettingsFile, EveryValueOfOneSurvivesARestart)
+{
+    for (const Parameter& p : Parameters()) {
+        SCOPED_TRACE(p.key);
+        ASSERT_TRUE(!QFile::exists(QString::fromStdString(Path("neuron.ini")))
+                    || QFile::remove(QString::fromStdString(Path("neuron.ini"))));
+        auto first = std::make_unique<ModelState>();
+        ReadSettings(Path("neuron.ini"), *first, '.'); // no file: start-up defaults
+        if (p.integerValue)
+            first.get()->*(p.integerValue) = 1;
+        else
+            first.get()->*(p.value) = 1;
+        WriteSettings(Path("neuron.ini"), *first, '.');
+
+        auto next = std::make_unique<ModelState>();
+        ReadSettings(Path("neuron.ini"), *next, '.');
+        if (p.integerValue)
+            EXPECT_EQ(next.get()->*(p.integerValue), 1);
+        else
+            EXPECT_EQ(next.get()->*(p.value), 1.0);
+    }
+}
+
+TEST_F(SettingsFile, StimulusTypeTwoThenBackToOne)
+{
+    for (const int type : {2, 1}) {
+        auto session = std::make_unique<ModelState>();
+        ReadSettings(Path("neuron.ini"), *session, '.');
+        session->StimulusType = type;
+        WriteSettings(Path("neuron.ini"), *session, '.');
+        auto next = std::make_unique<ModelState>();
+        ReadSettings(Path("neuron.ini"), *next, '.');
+        EXPECT_EQ(next->StimulusType, type);
+    }
+}
+
+#ifdef __linux__
+// Counts the files that were moved into place under the name: every save
+// renames a finished temporary file over the target.
+class SavesInto {
+public:
+    SavesInto(const std::string& folder, const std::string& name) : name_(name)
+    {
+        fd_ = inotify_init1(IN_NONBLOCK);
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~SavesInto()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool Watching() const { return fd_ >= 0; }
+    int Count()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t length = read(fd_, buffer, sizeof buffer);
+            if (length <= 0)
+                return count;
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && name_ == event->name)
+                    ++count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+};
+
+TEST_F(SettingsFile, ACloseSavesTheFileOnce)
+{
+    SavesInto saves(Dir(), "neuron.ini");
+    ASSERT_TRUE(saves.Watching());
+    SetEveryValueApartFromTheDefaults();
+    WriteSettings(Path("neuron.ini"), *state_, '.'); // seventeen new keys
+    EXPECT_EQ(saves.Count(), 1);
+
+    state_->TimeScale = 0.7;
+    state_->Parameter1 = 5;
+    WriteSettings(Path("neuron.ini"), *state_, '.'); // two changed keys
+    EXPECT_EQ(saves.Count(), 1);
+
+    WriteSettings(Path("neuron.ini"), *state_, '.'); // nothing changed
+    EXPECT_EQ(saves.Count(), 0);
+}
+#endif
 
 TEST_F(SettingsFile, StoredValueDifferentFromTheCurrentOneIsRewritten)
 {
     WriteBytes(Path("neuron.ini"), "[Stimulus]\nStimulusXOffset=5\n[ReceptiveField]\nExponentialDecay=0.2\n");
     ReadSettings(Path("neuron.ini"), *state_, '.');
     EXPECT_EQ(state_->StimulusXOffset, 5);
-    // Put every other value at its comparison default, so only these two
-    // are compared against something else.
+    // Every other value at 1 as well. Keys the file lacks go into the
+    // sections it has, or into new sections at the end.
     state_->ActivePage = 1;
     state_->RadiusOfReceptiveField = state_->DistanceToSoma = state_->Parameter1 = 1;
     state_->Parameter2 = state_->RadiusOfStimulus = state_->StimulusYOffset = 1;
@@ -154,7 +272,32 @@ TEST_F(SettingsFile, StoredValueDifferentFromTheCurrentOneIsRewritten)
     state_->ExponentialDecay = 0.05;
     WriteSettings(Path("neuron.ini"), *state_, '.');
     EXPECT_EQ(ReadBytes(Path("neuron.ini")),
-              "[Stimulus]\nStimulusXOffset=1\n\n[ReceptiveField]\nExponentialDecay=0.05\n");
+              "[Stimulus]\n"
+              "StimulusXOffset=1\n"
+              "RadiusOfStimulus=1\n"
+              "StimulusYOffset=1\n"
+              "StimulusType=1\n"
+              "StimulusRotationAngle=1\n"
+              "InvertedStimulus=1\n"
+              "\n"
+              "[ReceptiveField]\n"
+              "ExponentialDecay=0.05\n"
+              "RadiusOfReceptiveField=1\n"
+              "DistanceToSoma=1\n"
+              "Parameter1=1\n"
+              "Parameter2=1\n"
+              "\n"
+              "[NeuronModelDemo]\n"
+              "ActivePage=1\n"
+              "\n"
+              "[PSTH]\n"
+              "SpontaneousActivity=1\n"
+              "TimeScale=1\n"
+              "\n"
+              "[CircularStimulusExperiment]\n"
+              "turn_off_signal_PSTH_response=1\n"
+              "begin_PSTH_circular_stimulus_of_variable_radius_experiment=1\n"
+              "end_PSTH_circular_stimulus_of_variable_radius_experiment=1\n");
 }
 
 TEST_F(SettingsFile, UnchangedValuesLeaveTheFileByteForByte)
@@ -230,6 +373,9 @@ TEST_F(SettingsFile, UnknownEntriesAndTheGraphicsSwitchSurviveAClose)
                           "\n"
                           "[Window]\n"
                           "Left=10\n"
+                          "\n"
+                          "[NeuronModelDemo]\n"
+                          "ActivePage=1\n"
                           "\n"
                           "[ReceptiveField]\n",
                           0),

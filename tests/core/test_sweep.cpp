@@ -1,7 +1,7 @@
 // Tuning sweeps and the experiment on several cores.
 
-#include "files/batch.h"
-#include "files/sweep.h"
+#include "batch/batch.h"
+#include "batch/sweep.h"
 #include "model/simulation.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // moved, keys typed into the fields, the focus taken away, buttons clicked.
 
 #include "ui_test_env.h"
-#include "fake_dialogs.h"
+#include "window_fixture.h"
 
 #include "model/simulation.h"
 #include "ui/entry_controls.h"
@@ -114,28 +114,24 @@ private:
     // text by typing.
     void TypeInto(const EntryMember& m, const QString& text);
 
-    QTemporaryDir configHome_;
-    std::unique_ptr<InstalledFakeDialogs> dialogs_;
-    std::unique_ptr<TNeuronModelMainForm> form_;
+    WindowFixture fixture_;
+    std::unique_ptr<WatchingDialogs>& dialogs_ = fixture_.dialogs;
+    std::unique_ptr<TNeuronModelMainForm>& form_ = fixture_.form;
 };
 
 void TestEntryControls::initTestCase()
 {
-    QVERIFY(configHome_.isValid());
-    qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
-    qunsetenv("LOCALAPPDATA");
+    QVERIFY(fixture_.Prepare());
 }
 
 void TestEntryControls::init()
 {
-    QFile::remove(configHome_.path() + "/Orvanta/Tessivo/neuron.ini");
-    dialogs_ = std::make_unique<InstalledFakeDialogs>();
+    fixture_.Begin();
 }
 
 void TestEntryControls::cleanup()
 {
-    form_.reset();
-    dialogs_.reset();
+    fixture_.End();
 }
 
 void TestEntryControls::OpenComputedForm()
@@ -227,7 +223,7 @@ void TestEntryControls::barMovesParameterAndText()
     else
         QCOMPARE(*m.value, value);
     if (which == Entry::StimulusRotationAngle)
-        QCOMPARE(form_->State.StimulusRotationRadians, value * 3.141592653589793 / 180);
+        QCOMPARE(form_->State.StimulusRotationRadians(), value * 3.141592653589793 / 180);
 }
 
 void TestEntryControls::stimulusPreviewDrawsOnTheShownCopy()
@@ -359,7 +355,7 @@ void TestEntryControls::enterKey()
         QCOMPARE(*m.value, value);
     QCOMPARE(WhatRan(form_->State), computed);
     if (which == Entry::StimulusRotationAngle)
-        QCOMPARE(form_->State.StimulusRotationRadians, 45.5 * 3.141592653589793 / 180);
+        QCOMPARE(form_->State.StimulusRotationRadians(), 45.5 * 3.141592653589793 / 180);
 }
 
 void TestEntryControls::enterBeyondTheRangeReachesTheComputation()
@@ -741,7 +737,7 @@ void TestEntryControls::resetStimulus()
     QCOMPARE(form_->StimulusYOffsetEdit->text(), QString("30"));
     QCOMPARE(form_->RotationOfStimulusEdit->text(), QString("0"));
     QCOMPARE(form_->RotationOfStimulusTrackBar->Position(), 0);
-    QCOMPARE(form_->State.StimulusRotationRadians, 0.0);
+    QCOMPARE(form_->State.StimulusRotationRadians(), 0.0);
 }
 
 void TestEntryControls::resetPSTH()

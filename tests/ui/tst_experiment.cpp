@@ -3,7 +3,7 @@
 // the table and plot at the end.
 
 #include "ui_test_env.h"
-#include "fake_dialogs.h"
+#include "window_fixture.h"
 
 #include "model/simulation.h"
 #include "ui/neuron_unit.h"
@@ -70,30 +70,26 @@ private:
     void OnEachStep(std::function<void(int radius)> onStep);
     void VerifyIdle();
 
-    QTemporaryDir configHome_;
-    std::unique_ptr<InstalledFakeDialogs> dialogs_;
-    std::unique_ptr<TNeuronModelMainForm> form_;
+    WindowFixture fixture_;
+    std::unique_ptr<WatchingDialogs>& dialogs_ = fixture_.dialogs;
+    std::unique_ptr<TNeuronModelMainForm>& form_ = fixture_.form;
     QMetaObject::Connection stepWatch_;
 };
 
 void TestExperiment::initTestCase()
 {
-    QVERIFY(configHome_.isValid());
-    qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
-    qunsetenv("LOCALAPPDATA");
+    QVERIFY(fixture_.Prepare());
 }
 
 void TestExperiment::init()
 {
-    QFile::remove(configHome_.path() + "/Orvanta/Tessivo/neuron.ini");
-    dialogs_ = std::make_unique<InstalledFakeDialogs>();
+    fixture_.Begin();
 }
 
 void TestExperiment::cleanup()
 {
     QObject::disconnect(stepWatch_);
-    form_.reset();
-    dialogs_.reset();
+    fixture_.End();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }
@@ -320,7 +316,7 @@ void TestExperiment::closingDuringARunStopsItFirst()
     QTRY_VERIFY(!form_->isVisible());
     QVERIFY(!form_->Images);
     QVERIFY(!form_->Simulator);
-    QVERIFY(QFile::exists(configHome_.path() + "/Orvanta/Tessivo/neuron.ini"));
+    QVERIFY(QFile::exists(fixture_.SettingsPath()));
 }
 
 void TestExperiment::handlersBetweenStepsSeeFinishedSteps()

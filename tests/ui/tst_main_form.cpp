@@ -2,7 +2,7 @@
 // for the computations.
 
 #include "ui_test_env.h"
-#include "fake_dialogs.h"
+#include "window_fixture.h"
 
 #include "model/errors.h"
 #include "model/simulation.h"
@@ -177,6 +177,7 @@ private slots:
     void settingsAreReadAtCreation();
     void exitWritesSettingsAndReleases();
     void closeGoesOnWhenSettingsCannotBeWritten();
+    void invertedStimulusSurvivesARestart();
 
     void psthTable();
     void experimentTable();
@@ -190,31 +191,25 @@ private slots:
 
 private:
     std::unique_ptr<TNeuronModelMainForm> NewForm();
-    QString SettingsPath() const { return configHome_.path() + "/Orvanta/Tessivo/neuron.ini"; }
 
-    QTemporaryDir configHome_;
-    std::unique_ptr<InstalledFakeDialogs> dialogs_;
-    std::unique_ptr<TNeuronModelMainForm> form_;
+    WindowFixture fixture_;
+    std::unique_ptr<WatchingDialogs>& dialogs_ = fixture_.dialogs;
+    std::unique_ptr<TNeuronModelMainForm>& form_ = fixture_.form;
 };
 
 void TestMainForm::initTestCase()
 {
-    QVERIFY(configHome_.isValid());
-    // The settings file goes below this folder, never into the user's own.
-    qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
-    qunsetenv("LOCALAPPDATA");
+    QVERIFY(fixture_.Prepare());
 }
 
 void TestMainForm::init()
 {
-    QFile::remove(SettingsPath());
-    dialogs_ = std::make_unique<InstalledFakeDialogs>();
+    fixture_.Begin();
 }
 
 void TestMainForm::cleanup()
 {
-    form_.reset();
-    dialogs_.reset();
+    fixture_.End();
 }
 
 std::unique_ptr<TNeuronModelMainForm> TestMainForm::NewForm()
@@ -647,13 +642,13 @@ void TestMainForm::gridHeadingsReadInFull()
 void TestMainForm::aboutText()
 {
     form_ = NewForm();
-    QCOMPARE(form_->SettingsFileName, SettingsPath());
+    QCOMPARE(form_->SettingsFileName, fixture_.SettingsPath());
     const QStringList lines = form_->AboutMemo->Lines();
     QCOMPARE(lines, tessivo::ui::AboutLines(tessivo::ui::ProductVersion(), tessivo::ui::ThisBuild(),
                                             form_->SettingsFileName));
     QCOMPARE(lines.size(), 20);
     QCOMPARE(lines.first(), QString("Tessivo v. " TESSIVO_VERSION));
-    QCOMPARE(lines.last(), SettingsPath());
+    QCOMPARE(lines.last(), fixture_.SettingsPath());
     QCOMPARE(form_->AboutMemo->toPlainText().split('\n'), lines);
     QVERIFY(form_->AboutMemo->isReadOnly());
 }
@@ -692,8 +687,8 @@ void TestMainForm::aboutCommandRunsNoPageHandler()
 
 void TestMainForm::settingsAreReadAtCreation()
 {
-    QDir().mkpath(QFileInfo(SettingsPath()).path());
-    QFile file(SettingsPath());
+    QDir().mkpath(QFileInfo(fixture_.SettingsPath()).path());
+    QFile file(fixture_.SettingsPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[NeuronModelDemo]\nActivePage=3\n\n[ReceptiveField]\nParameter1=7\n");
     file.close();
@@ -713,7 +708,7 @@ void TestMainForm::exitWritesSettingsAndReleases()
     form_ = NewForm();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    QVERIFY(!QFile::exists(SettingsPath()));
+    QVERIFY(!QFile::exists(fixture_.SettingsPath()));
     form_->State.ActivePage = 2;
     form_->menuExit->trigger();
     QVERIFY(!form_->isVisible());
@@ -721,7 +716,7 @@ void TestMainForm::exitWritesSettingsAndReleases()
     QVERIFY(!form_->Simulator);
     QVERIFY(!form_->OpenDialog);
     QVERIFY(!form_->SaveDialog);
-    QFile file(SettingsPath());
+    QFile file(fixture_.SettingsPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     QVERIFY2(written.startsWith("[NeuronModelDemo]"), written.constData());
@@ -732,16 +727,38 @@ void TestMainForm::exitWritesSettingsAndReleases()
 void TestMainForm::closeGoesOnWhenSettingsCannotBeWritten()
 {
     // A settings folder that cannot exist: its parent is a file.
-    QFile blocker(configHome_.path() + "/blocker");
+    QFile blocker(fixture_.ConfigHome() + "/blocker");
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     form_ = NewForm();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    form_->SettingsFileName = configHome_.path() + "/blocker/neuron.ini";
+    form_->SettingsFileName = fixture_.ConfigHome() + "/blocker/neuron.ini";
     QVERIFY(form_->close());
     QVERIFY(!form_->isVisible());
     QCOMPARE(dialogs_->messages.size(), 1);
+}
+
+void TestMainForm::invertedStimulusSurvivesARestart()
+{
+    // The user's own words: start with no settings file, tick "Inverted
+    // stimulus", close, start again.
+    QVERIFY(!QFile::exists(fixture_.SettingsPath()));
+    form_ = NewForm();
+    form_->show();
+    QTRY_COMPARE(form_->StartupDone, 1);
+    QVERIFY(!form_->InvertedStimulusCheckBox->Checked());
+    form_->NeuronPageControl->SetActivePage(form_->StimulusTabSheet);
+    QTest::mouseClick(form_->InvertedStimulusCheckBox, Qt::LeftButton);
+    QCOMPARE(form_->State.InvertedStimulus, 1);
+    QVERIFY(form_->close());
+
+    form_ = NewForm();
+    form_->show();
+    QTRY_COMPARE(form_->StartupDone, 1);
+    QCOMPARE(form_->State.InvertedStimulus, 1);
+    QVERIFY(form_->InvertedStimulusCheckBox->Checked());
+    QVERIFY(dialogs_->messages.isEmpty());
 }
 
 // ---------------------------------------------------------------- computation view

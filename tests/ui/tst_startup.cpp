@@ -224,7 +224,7 @@ void TestStartup::repairsWhenApplying()
         QVERIFY(!form.RotationOfStimulusEdit->isHidden());
         QVERIFY(!form.RotationOfStimulusTrackBar->isHidden());
         QCOMPARE(form.RotationOfStimulusTrackBar->Position(), 30);
-        QCOMPARE(s.StimulusRotationRadians, 30 * 3.141592653589793 / 180);
+        QCOMPARE(s.StimulusRotationRadians(), 30 * 3.141592653589793 / 180);
     }
     if (row.startsWith("exponential")) {
         QCOMPARE(s.ExponentialDecay, 0.062);

@@ -56,6 +56,8 @@ public:
         dialogs.reset();
     }
 
+    // The folder the settings go below, and the settings file the window uses.
+    QString ConfigHome() const { return configHome_.path(); }
     QString SettingsPath() const { return configHome_.path() + "/Orvanta/Tessivo/neuron.ini"; }
 
     void WriteSettings(const QByteArray& content) const

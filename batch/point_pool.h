@@ -1,40 +1,19 @@
 #pragma once
-// Tuning curves: one averaged PSTH per value of a parameter, computed on as
-// many cores as asked, with results that do not depend on how many.
-
-#include "files/batch.h"
+// Independent points of the model computed on as many cores as asked, with
+// results that do not depend on how many: the sweeps and the command line's
+// experiment run on it.
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace tessivo {
 
-class ImageBuffer;
 class Simulation;
 struct ModelState;
 
 namespace batch {
-
-// --sweep KEY=FROM:TO:STEP: FROM, FROM + STEP, ... up to TO.
-struct SweepRange {
-    const ParameterKey* key = nullptr;
-    double from = 0;
-    double to = 0;
-    double step = 1;
-    int count = 0;
-    double ValueAt(int index) const;
-};
-
-inline constexpr int kMaximumSweepPoints = 10000;
-
-// The keys a sweep may vary.
-bool IsSweepKey(const ParameterKey& key);
-
-// Reads the sweep text; on refusal returns the message to print.
-std::optional<std::string> ParseSweep(const std::string& text, char decimalSeparator, SweepRange& range);
 
 // What the points gave: one average each, the messages each point would have
 // shown (in point order), and the first point that failed, if any.
@@ -94,22 +73,6 @@ PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
 PointResults MeasurePoints(const ModelState& base, int count, const SetPoint& setPoint, int jobs,
                            const Progress& progress = {});
 PointResults MeasureExperiment(const ModelState& base, int jobs, const Progress& progress = {});
-
-// Readouts of a size-tuning curve (averages by radius 0, 1, ...), relative to
-// the spontaneous activity: the radius and height of the peak, and how much
-// of the peak the largest radius gives up, (peak - last) / peak. The index
-// is left out when the peak is not above the spontaneous activity.
-struct SizeTuning {
-    int peakIndex = 0;
-    double peakResponse = 0;
-    std::optional<double> suppressionIndex;
-};
-SizeTuning AnalyseSizeTuning(const std::vector<double>& averages, double spontaneousActivity);
-
-// A plot in the manner of the experiment plot: averages against the swept
-// values, the first and last value labelled under the axis.
-void DrawSweepPlot(ImageBuffer& image, const std::vector<double>& values,
-                   const std::vector<double>& averages, char decimalSeparator);
 
 } // namespace batch
 } // namespace tessivo

@@ -273,7 +273,7 @@ void CreateStimulus(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer
                         s.Stimulus[idx] = inSpot ? 0.0 : 1.0;
                 } else if (s.StimulusType == GratingStimulus) {
                     // Grating: the stripe number, half-way cases to even.
-                    const double theta = s.StimulusRotationRadians;
+                    const double theta = s.StimulusRotationRadians();
                     const double u = std::cos(theta) * sx - std::sin(theta) * sy;
                     const double n = std::nearbyint(CheckedDivide(u, s.GratingStripeWidth));
                     const double m = std::fabs(n);

@@ -1,86 +1,15 @@
-#include "files/sweep.h"
+#include "batch/point_pool.h"
 
-#include "model/decimal_text.h"
-#include "model/errors.h"
-#include "model/plot_frame.h"
 #include "model/simulation.h"
-#include "raster/image_buffer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace tessivo::batch {
-
-double SweepRange::ValueAt(int index) const
-{
-    // From the start each time, so no error piles up along the sweep.
-    const double value = from + index * step;
-    return std::min(value, to);
-}
-
-bool IsSweepKey(const ParameterKey& key)
-{
-    static const double ModelState::*const keys[] = {
-        &ModelState::RadiusOfStimulus, &ModelState::StimulusRotationAngle, &ModelState::StimulusXOffset,
-        &ModelState::StimulusYOffset,  &ModelState::DistanceToSoma,        &ModelState::Parameter1,
-        &ModelState::Parameter2,       &ModelState::ExponentialDecay,      &ModelState::SpontaneousActivity,
-        &ModelState::TimeScale,
-    };
-    return key.real && std::find(std::begin(keys), std::end(keys), key.real) != std::end(keys);
-}
-
-std::optional<std::string> ParseSweep(const std::string& text, char decimalSeparator, SweepRange& range)
-{
-    const std::string form = "--sweep takes KEY=FROM:TO:STEP, not \"" + text + "\"";
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos)
-        return form;
-    const std::string name = text.substr(0, equals);
-    const ParameterKey* key = FindParameterKey(name);
-    if (!key || !IsSweepKey(*key))
-        return "Cannot sweep \"" + name +
-               "\": use RadiusOfStimulus, StimulusRotationAngle, StimulusXOffset, StimulusYOffset, "
-               "DistanceToSoma, Parameter1, Parameter2, ExponentialDecay, SpontaneousActivity or "
-               "TimeScale";
-    std::vector<std::string> parts;
-    size_t start = equals + 1;
-    for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
-        parts.push_back(text.substr(start, colon - start));
-    parts.push_back(text.substr(start));
-    if (parts.size() != 3)
-        return form;
-    double numbers[3];
-    for (int i = 0; i < 3; ++i) {
-        const auto v = ParseDecimal(parts[size_t(i)], decimalSeparator);
-        if (!v)
-            return form + ": \"" + parts[size_t(i)] + "\" is not a number";
-        numbers[i] = *v;
-    }
-    const std::string rangeText =
-        FormatDecimal(key->minimum, '.') + " to " + FormatDecimal(key->maximum, '.');
-    for (int i = 0; i < 2; ++i)
-        if (numbers[i] < key->minimum || numbers[i] > key->maximum)
-            return std::string(key->key) + " sweeps within " + rangeText + ", and " +
-                   parts[size_t(i)] + " is outside";
-    if (!(numbers[2] > 0))
-        return "The sweep's STEP must be above 0";
-    if (numbers[1] < numbers[0])
-        return "The sweep's TO must not lie below its FROM";
-    const double intervals = std::floor((numbers[1] - numbers[0]) / numbers[2] + 1e-9);
-    if (!(intervals + 1 <= kMaximumSweepPoints))
-        return "A sweep has at most " + std::to_string(kMaximumSweepPoints) + " points";
-    range.key = key;
-    range.from = numbers[0];
-    range.to = numbers[1];
-    range.step = numbers[2];
-    range.count = int(intervals) + 1;
-    return std::nullopt;
-}
 
 namespace {
 
@@ -91,10 +20,6 @@ public:
     std::vector<std::string> messages;
 };
 
-} // namespace
-
-namespace {
-
 // Each point as a run of its own: nothing carried over from the model's
 // previous point.
 void StartPoint(ModelState& state, const ModelParameters& base)
@@ -104,10 +29,6 @@ void StartPoint(ModelState& state, const ModelParameters& base)
     state.ExperimentIndex = 0;
     state.PSTHInProgress = false;
 }
-
-} // namespace
-
-namespace {
 
 // A model of its own for one worker.
 struct WorkerModel {
@@ -121,12 +42,13 @@ struct WorkerModel {
 
 struct PointPool::Shared {
     std::mutex mutex;
-    std::condition_variable wake; // a task or the end for the threads
+    std::condition_variable wake;     // a task or the end for the threads
+    std::condition_variable finished; // the last busy thread is done
     std::vector<std::thread> threads;
     std::unique_ptr<WorkerModel> callerModel; // the calling thread works too
     bool stopping = false;
     int generation = 0; // one per task
-    std::atomic<int> busy{0}; // threads still on the task
+    int busy = 0; // threads still on the task
 
     // The task.
     const ModelState* base = nullptr;
@@ -171,7 +93,9 @@ struct PointPool::Shared {
                 seen = generation;
             }
             RunPoints(model, [] {});
-            busy.fetch_sub(1);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (--busy == 0)
+                finished.notify_one();
         }
     }
 };
@@ -238,10 +162,20 @@ PointResults PointPool::Measure(const ModelState& base, int count, const SetPoin
         }
     };
     s.RunPoints(*s.callerModel, report);
-    // The others finish the point each has in hand.
-    while (s.busy.load() > 0) {
-        report();
-        std::this_thread::yield();
+    // The others finish the point each has in hand; the progress goes on
+    // being reported while they do.
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        while (s.busy > 0) {
+            if (progress) {
+                s.finished.wait_for(lock, std::chrono::milliseconds(100));
+                lock.unlock();
+                report();
+                lock.lock();
+            } else {
+                s.finished.wait(lock);
+            }
+        }
     }
     if (progress)
         progress(count, count);
@@ -329,62 +263,6 @@ PointResults MeasureExperiment(const ModelState& base, int jobs, const Progress&
 {
     PointPool pool(jobs);
     return pool.MeasureExperiment(base, progress);
-}
-
-SizeTuning AnalyseSizeTuning(const std::vector<double>& averages, double spontaneousActivity)
-{
-    SizeTuning t;
-    if (averages.empty())
-        return t;
-    t.peakIndex = 0;
-    t.peakResponse = averages[0] - spontaneousActivity;
-    for (size_t i = 1; i < averages.size(); ++i) {
-        const double response = averages[i] - spontaneousActivity;
-        if (response > t.peakResponse) {
-            t.peakResponse = response;
-            t.peakIndex = int(i);
-        }
-    }
-    if (t.peakResponse > 0) {
-        const double last = averages.back() - spontaneousActivity;
-        t.suppressionIndex = (t.peakResponse - last) / t.peakResponse;
-    }
-    return t;
-}
-
-void DrawSweepPlot(ImageBuffer& image, const std::vector<double>& values,
-                   const std::vector<double>& averages, char decimalSeparator)
-{
-    constexpr int lastX = 470; // room for the last label and the arrow head
-    const PlotScale plot = ScalePlot(averages.data(), averages.size(), image.Height());
-    auto xOf = [&](size_t i) {
-        return averages.size() > 1
-                   ? kPlotAxisX + Floor(double(i) * (lastX - kPlotAxisX) / double(averages.size() - 1))
-                   : kPlotAxisX;
-    };
-
-    BeginPlot(image);
-    image.SetPenWidth(1);
-    image.SetPenColor(kBlack);
-    for (size_t i = 1; i < averages.size(); ++i) {
-        image.MoveTo(xOf(i - 1), plot.Y(averages[i - 1]));
-        image.LineTo(xOf(i), plot.Y(averages[i]));
-    }
-    DrawPlotAxes(image, plot.baseline);
-
-    // The first and last swept value under the axis.
-    image.SetPenWidth(1);
-    image.SetFontColor(kBlack);
-    image.SetBrushSolid(false);
-    if (!values.empty()) {
-        image.TextOut(kPlotAxisX, plot.baseline + 5,
-                      FormatDecimal(RoundToDecimals(values.front(), 4), decimalSeparator));
-        if (values.size() > 1)
-            image.TextOut(xOf(values.size() - 1) - 15, plot.baseline + 5,
-                          FormatDecimal(RoundToDecimals(values.back(), 4), decimalSeparator));
-    }
-    DrawPlotValueLabels(image, plot, decimalSeparator);
-    image.EndUpdate();
 }
 
 } // namespace tessivo::batch

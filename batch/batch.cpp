@@ -1,13 +1,13 @@
-#include "files/batch.h"
+#include "batch/batch.h"
 
+#include "batch/sweep.h"
 #include "files/atomic_file.h"
 #include "files/export.h"
 #include "files/ini_store.h"
 #include "files/parameter_file.h"
-#include "files/parameter_repair.h"
-#include "files/sweep.h"
 #include "model/decimal_text.h"
 #include "model/errors.h"
+#include "model/parameters.h"
 #include "model/simulation.h"
 
 #include <QDir>
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -28,7 +29,8 @@ namespace tessivo::batch {
 
 namespace {
 
-const char* const kUsage =
+// The usage text around the parts the parameter table gives.
+const char* const kUsageBeforeRanges =
     R"(Usage: tessivo-batch [--params FILE] [--set KEY=VALUE]... [--experiment]
                      [--sweep KEY=FROM:TO:STEP] [--jobs N]
                      [--format png|jpg|bmp] --out DIR
@@ -57,23 +59,23 @@ bins PSTHBegin .. PSTHEnd - 1 as the experiment does; it writes
   sweep.EXT             the tuning curve, swept value across
 
 Every run also writes parameters.txt, a parameter file that given back with
---params reproduces the run.
+--params reproduces the run: it says so in a section of its own, and its
+values are then taken exactly.
 
 Options:
   --params FILE     read a neuron parameter file, as "Load neuron parameters"
-                    does (missing keys take their start-up defaults)
+                    does in a window showing the start-up defaults: missing
+                    keys take their start-up defaults, and values no track
+                    bar holds are taken as the window takes them (each one
+                    named on standard error); a file that does not exist or
+                    cannot be read is refused
   --set KEY=VALUE   set one parameter by its parameter-file key (any letter
                     case), after --params, in the order given. Values use
                     your decimal separator and are taken exactly. Keys and
                     ranges:
-                      DistanceToSoma 0..50, ExponentialDecay 0..1,
-                      Parameter1 0..26, Parameter2 0..15,
-                      RadiusOfStimulus 0..600, StimulusXOffset -250..250,
-                      StimulusYOffset -250..250, StimulusType 1..2,
-                      StimulusRotationAngle 0..180, InvertedStimulus 0..1,
-                      SpontaneousActivity 0..100, TimeScale 0.001..1,
-                      PSTHBegin and PSTHEnd 0..StimulusOffBin
-                      (also under their file keys
+)";
+const char* const kUsageBeforeSweepKeys =
+    R"(                      (also under their file keys
                       begin_/end_PSTH_circular_stimulus_of_variable_radius_experiment),
                       RadiusOfReceptiveField, turn_off_signal_PSTH_response
                       and ActivePage (accepted; the computation derives the
@@ -82,12 +84,9 @@ Options:
                     range whose end lies before its begin is swapped, and
                     both are held inside 0..StimulusOffBin
   --sweep KEY=FROM:TO:STEP
-                    sweep one of RadiusOfStimulus, StimulusRotationAngle,
-                    StimulusXOffset, StimulusYOffset, DistanceToSoma,
-                    Parameter1, Parameter2, ExponentialDecay,
-                    SpontaneousActivity, TimeScale; STEP above 0, FROM and TO
-                    inside the key's range, at most 10000 values
-  --jobs N          sweep points at once (default: the number of cores);
+)";
+const char* const kUsageAfterSweepKeys =
+    R"(  --jobs N          sweep points at once (default: the number of cores);
                     the results are the same for any N
   --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
   --out DIR         the folder to write to (required)
@@ -105,8 +104,9 @@ activity). A stimulus that does not cover the receptive field is reported on
 standard error; a progress line goes there too when it is a terminal.
 
 Exit status: 0 done; 1 a computation failed (for example a division by zero
-when Parameter1 or Parameter2 is 0) or a file could not be written; 2 the
-arguments were refused.
+when Parameter1 or Parameter2 is 0) or gave a result that is not a finite
+number, or a file could not be written; 2 the arguments were refused (an
+empty value or a parameter file that cannot be read among them).
 )";
 
 std::string Lower(std::string text)
@@ -126,13 +126,76 @@ std::string Exact(double value)
     return std::string(buffer, result.ptr);
 }
 
-std::string RangeText(const ParameterKey& k)
+// The shortest text that reads back as the value, for messages.
+std::string Shortest(double value)
 {
-    if (k.whole == &ModelState::PSTHBegin || k.whole == &ModelState::PSTHEnd)
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string RangeText(const Parameter& p)
+{
+    if (p.maximum == kUpToStimulusOffBin)
         return "0 to StimulusOffBin";
-    if (k.maximum > 1e9)
-        return FormatDecimal(k.minimum, '.') + " or more";
-    return FormatDecimal(k.minimum, '.') + " to " + FormatDecimal(k.maximum, '.');
+    if (p.maximum == kUnbounded)
+        return FormatDecimal(p.minimum, '.') + " or more";
+    return FormatDecimal(p.minimum, '.') + " to " + FormatDecimal(p.maximum, '.');
+}
+
+// Words joined into lines that start with `indent` and stay within the
+// terminal's 79 columns.
+std::string Wrap(const std::string& text, const std::string& indent)
+{
+    constexpr size_t kWidth = 79;
+    std::string wrapped;
+    std::string line = indent;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+            wrapped += line + '\n';
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        start = end + 1;
+    }
+    return wrapped + line + '\n';
+}
+
+// --help: the keys --set takes with their ranges, two to a line, and the
+// keys a sweep may vary, from the parameter table. The field's radius and the
+// switch-off bin are derived by the computation and the page is the window's,
+// so those three are only mentioned as accepted.
+std::string UsageText()
+{
+    std::vector<std::string> ranges;
+    std::string averagingRange;
+    for (const Parameter& p : Parameters()) {
+        if (p.maximum == kUpToStimulusOffBin) {
+            averagingRange += averagingRange.empty() ? std::string(p.alias) : " and " + std::string(p.alias);
+            continue;
+        }
+        if (p.maximum == kUnbounded || p.integerValue == &ModelParameters::ActivePage)
+            continue;
+        ranges.push_back(std::string(p.key) + " " + FormatDecimal(p.minimum, '.') + ".." +
+                         FormatDecimal(p.maximum, '.'));
+    }
+    ranges.push_back(averagingRange + " 0..StimulusOffBin");
+    const std::string indent(22, ' ');
+    std::string rangeLines = indent;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        rangeLines += ranges[i];
+        if (i + 1 < ranges.size())
+            rangeLines += i % 2 == 1 ? ",\n" + indent : ", ";
+    }
+    const std::string sweep = "sweep one of " + SweepKeyList(", ") + "; STEP above 0, FROM and TO inside "
+                              "the key's range, at most " + std::to_string(kMaximumSweepPoints) + " values";
+    return kUsageBeforeRanges + rangeLines + '\n' + kUsageBeforeSweepKeys + Wrap(sweep, std::string(20, ' ')) +
+           kUsageAfterSweepKeys;
 }
 
 // Quiet apart from the one message the window shows in a box.
@@ -247,71 +310,97 @@ std::string Join(const std::string& folder, const std::string& name)
 
 } // namespace
 
-const std::vector<ParameterKey>& ParameterKeys()
-{
-    constexpr double kUnbounded = 1e300;
-    static const std::vector<ParameterKey> keys = {
-        {ini::kRadiusOfReceptiveField, nullptr, 0, kUnbounded, false, &ModelState::RadiusOfReceptiveField, nullptr},
-        {ini::kDistanceToSoma, nullptr, 0, 50, false, &ModelState::DistanceToSoma, nullptr},
-        {ini::kExponentialDecay, nullptr, 0, 1, false, &ModelState::ExponentialDecay, nullptr},
-        {ini::kParameter1, nullptr, 0, 26, false, &ModelState::Parameter1, nullptr},
-        {ini::kParameter2, nullptr, 0, 15, false, &ModelState::Parameter2, nullptr},
-        {ini::kRadiusOfStimulus, nullptr, 0, 600, false, &ModelState::RadiusOfStimulus, nullptr},
-        {ini::kStimulusXOffset, nullptr, -250, 250, false, &ModelState::StimulusXOffset, nullptr},
-        {ini::kStimulusYOffset, nullptr, -250, 250, false, &ModelState::StimulusYOffset, nullptr},
-        {ini::kStimulusType, nullptr, 1, 2, true, nullptr, &ModelState::StimulusType},
-        {ini::kStimulusRotationAngle, nullptr, 0, 180, false, &ModelState::StimulusRotationAngle, nullptr},
-        {ini::kInvertedStimulus, nullptr, 0, 1, true, nullptr, &ModelState::InvertedStimulus},
-        {ini::kActivePage, nullptr, 1, 4, true, nullptr, &ModelState::ActivePage},
-        {ini::kSpontaneousActivity, nullptr, 0, 100, false, &ModelState::SpontaneousActivity, nullptr},
-        {ini::kTimeScale, nullptr, 0.001, 1, false, &ModelState::TimeScale, nullptr},
-        {ini::kStimulusOffBin, nullptr, 0, 2147483647, true, nullptr, &ModelState::StimulusOffBin},
-        {ini::kPSTHBegin, "PSTHBegin", 0, 2147483647, true, nullptr, &ModelState::PSTHBegin},
-        {ini::kPSTHEnd, "PSTHEnd", 0, 2147483647, true, nullptr, &ModelState::PSTHEnd},
-    };
-    return keys;
-}
-
-const ParameterKey* FindParameterKey(const std::string& name)
+const Parameter* FindParameter(const std::string& name)
 {
     const std::string wanted = Lower(name);
-    for (const ParameterKey& k : ParameterKeys())
-        if (Lower(k.key) == wanted || (k.alias && Lower(k.alias) == wanted))
-            return &k;
+    for (const Parameter& p : Parameters())
+        if (Lower(p.key) == wanted || (p.alias && Lower(p.alias) == wanted))
+            return &p;
     return nullptr;
 }
 
 std::optional<std::string> SetParameter(ModelState& state, const std::string& name,
                                         const std::string& valueText, char decimalSeparator)
 {
-    const ParameterKey* k = FindParameterKey(name);
-    if (!k)
+    const Parameter* p = FindParameter(name);
+    if (!p)
         return "Unknown parameter \"" + name + "\"";
-    const std::string refusal = std::string(k->key) + " takes a number from " + RangeText(*k);
-    if (k->integer) {
+    const std::string refusal = std::string(p->key) + " takes a number from " + RangeText(*p);
+    if (p->IsInteger()) {
         const auto v = ParseInteger(valueText);
-        if (!v || *v < k->minimum || *v > k->maximum)
+        if (!v || *v < p->minimum || *v > p->maximum)
             return refusal + ", not \"" + valueText + "\"";
-        state.*(k->whole) = *v;
+        state.*(p->integerValue) = *v;
         return std::nullopt;
     }
     const auto v = ParseDecimal(valueText, decimalSeparator);
-    if (!v || *v < k->minimum || *v > k->maximum)
+    if (!v || *v < p->minimum || *v > p->maximum)
         return refusal + ", not \"" + valueText + "\"";
-    state.*(k->real) = *v;
-    if (k->real == &ModelState::StimulusRotationAngle)
-        state.StimulusRotationRadians = DegreesToRadians(*v);
+    state.*(p->value) = *v;
+    return std::nullopt;
+}
+
+std::optional<std::string> FirstNonFiniteResult(const ModelState& s)
+{
+    const std::pair<const char*, double> values[] = {
+        {"BorderRadius", s.BorderRadius},
+        {"MaxDelay", s.MaxDelay},
+        {"StimulusOffTime", s.StimulusOffTime},
+    };
+    for (const auto& [name, value] : values)
+        if (!std::isfinite(value))
+            return std::string("The computation gave ") + name + " = " + Shortest(value) + ", not a finite number";
+    for (size_t i = 0; i < s.PSTH.size(); ++i)
+        if (!std::isfinite(s.PSTH[i]))
+            return "The computation gave bin " + std::to_string(i) + " of the PSTH = " + Shortest(s.PSTH[i])
+                   + ", not a finite number";
     return std::nullopt;
 }
 
 namespace {
+
+// Where parameters.txt says that it was written by this tool.
+constexpr const char* kCommandLineSection = "CommandLine";
+constexpr const char* kValuesTakenExactlyKey = "ValuesTakenExactly";
+
+// Nothing is written or printed from points that are not all numbers.
+bool AllFinite(const PointResults& results, const char* what, std::ostream& err)
+{
+    for (size_t i = 0; i < results.averages.size(); ++i) {
+        if (!std::isfinite(results.averages[i])) {
+            err << "tessivo-batch: " << what << " gave " << Shortest(results.averages[i]) << " at point "
+                << i << ", not a finite number\n";
+            return false;
+        }
+    }
+    return true;
+}
 
 // Every key the load command reads, so that --params gives the run back.
 std::string ParameterFileText(const ModelState& s, char decimalSeparator)
 {
     IniStore store;
     WriteStoredParameters(store, s, decimalSeparator);
+    // --set takes values exactly; this file must give them back as they
+    // were, so it says that its values are to be taken so.
+    store.WriteInteger(kCommandLineSection, kValuesTakenExactlyKey, 1);
     return store.Text();
+}
+
+// A file this tool wrote, whose values all lie within the ranges --set
+// takes: it reproduces its run only when read back exactly.
+bool TakenExactly(const IniStore& store, const ModelParameters& read)
+{
+    if (store.ReadInteger(kCommandLineSection, kValuesTakenExactlyKey, 0) != 1)
+        return false;
+    for (const Parameter& p : Parameters()) {
+        if (!p.HasTrackBar() || !p.value)
+            continue;
+        const double v = read.*(p.value);
+        if (!(v >= p.minimum && v <= p.maximum))
+            return false;
+    }
+    return true;
 }
 
 // "\rsweep 12/106" on a terminal, ended by a line break when complete.
@@ -373,7 +462,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return 2;
     }
     if (options.help) {
-        out << kUsage;
+        out << UsageText();
         return 0;
     }
     SweepRange sweep;
@@ -392,18 +481,27 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         pool = std::make_unique<PointPool>(std::min(jobs, sweep.count));
 
     ModelState state;
+    bool exactFile = false;
     if (!options.paramsFile.empty()) {
         try {
             // Unlike the window's load, a name that leads nowhere is a typing
             // mistake here, not a request for the defaults.
             const IniStore store = IniStore::FromText(ReadExistingFile(options.paramsFile, IniStore::kMaxFileSize));
             ReadParameters(store, state, decimalSeparator);
+            exactFile = TakenExactly(store, state);
         } catch (const TessivoError& e) {
             err << "tessivo-batch: " << e.what() << '\n';
             return 2;
         }
     }
-    RepairParameters(state);
+    // The file's values as the window's load leaves them in a window that
+    // shows the start-up defaults, and a word on every one that it changes.
+    if (exactFile)
+        RepairParameters(state);
+    else
+        for (const AppliedChange& c : ApplyThroughTrackBars(state, StartupBarStand))
+            err << "tessivo-batch: " << c.parameter->key << " " << Shortest(c.before) << " is taken as "
+                << Shortest(c.after) << ", as the window takes it\n";
     for (const std::string& assignment : options.sets) {
         const size_t equals = assignment.find('=');
         if (equals == std::string::npos) {
@@ -431,6 +529,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         state.PSTHDisplayMode = true;
         state.PSTHInProgress = false;
         simulation.CalculatePSTH();
+        if (const auto problem = FirstNonFiniteResult(state)) {
+            err << "tessivo-batch: " << *problem << '\n';
+            return 1;
+        }
         const bool covers = view.covers;
         out << "BorderRadius=" << Exact(state.BorderRadius) << '\n'
             << "MaxDelay=" << Exact(state.MaxDelay) << '\n'
@@ -458,7 +560,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                 state, simulation, [&view] { return view.TakeMessages(); },
                 ProgressLine(err, showProgress, "experiment"));
             view.collecting = false;
-            if (!ReportPoints(results, err))
+            if (!ReportPoints(results, err) || !AllFinite(results, "the experiment", err))
                 return 1;
             std::fill(state.ExperimentResults.begin(), state.ExperimentResults.end(), 0.0);
             std::copy(results.averages.begin(), results.averages.end(), state.ExperimentResults.begin());
@@ -475,15 +577,11 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         }
 
         if (sweep.key) {
-            const ParameterKey* key = sweep.key;
+            const Parameter* key = sweep.key;
             const PointResults results = pool->Measure(
-                state, sweep.count,
-                [&](ModelState& s, int i) {
-                    s.*(key->real) = sweep.ValueAt(i);
-                    s.StimulusRotationRadians = DegreesToRadians(s.StimulusRotationAngle);
-                },
+                state, sweep.count, [&](ModelState& s, int i) { s.*(key->value) = sweep.ValueAt(i); },
                 ProgressLine(err, showProgress, "sweep"));
-            if (!ReportPoints(results, err))
+            if (!ReportPoints(results, err) || !AllFinite(results, "the sweep", err))
                 return 1;
             std::vector<double> values;
             std::string csv = std::string(key->key) + ",average_spike_frequency\n";
@@ -495,7 +593,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             ImageBuffer plot(ImageWidth, ImageHeight);
             DrawSweepPlot(plot, values, results.averages, decimalSeparator);
             WriteImageFile(plot.Image(), Join(options.outDir, "sweep" + extension), format);
-            if (key->real == &ModelState::RadiusOfStimulus)
+            if (key->value == &ModelParameters::RadiusOfStimulus)
                 PrintSizeTuning(values, results.averages, state.SpontaneousActivity, out, err);
         }
     } catch (const std::exception& e) {

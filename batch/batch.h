@@ -10,30 +10,22 @@
 namespace tessivo {
 
 struct ModelState;
+struct Parameter;
 
 namespace batch {
 
-// One parameter that --set may change: its parameter-file key, its range
-// and whether it is a whole number.
-struct ParameterKey {
-    const char* key;
-    const char* alias; // a shorter name also accepted, or nullptr
-    double minimum;
-    double maximum; // for PSTHBegin and PSTHEnd the bound is StimulusOffBin, known later
-    bool integer;
-    double ModelState::*real;
-    int ModelState::*whole;
-};
-
-const std::vector<ParameterKey>& ParameterKeys();
-
-// The key of that name (case-insensitive, alias included), or nothing.
-const ParameterKey* FindParameterKey(const std::string& name);
+// The stored parameter of that name: its file key or its alias, in any
+// letter case; nothing when there is none.
+const Parameter* FindParameter(const std::string& name);
 
 // Sets the parameter from text in the user's number format; on refusal
 // returns the message to print (naming the key and its range).
 std::optional<std::string> SetParameter(ModelState& state, const std::string& name,
                                         const std::string& valueText, char decimalSeparator);
+
+// The first result of a PSTH computation that is not a finite number, as a
+// message; nothing when all are. No output of the tool ever holds one.
+std::optional<std::string> FirstNonFiniteResult(const ModelState& state);
 
 // Runs the tool with the arguments after the program name. Returns the exit
 // status: 0 done, 1 a computation or a file failed, 2 the arguments were refused.

@@ -1,0 +1,135 @@
+#include "batch/sweep.h"
+
+#include "model/decimal_text.h"
+#include "model/errors.h"
+#include "model/plot_frame.h"
+#include "model/model_state.h"
+#include "model/parameters.h"
+#include "raster/image_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessivo::batch {
+
+double SweepRange::ValueAt(int index) const
+{
+    // From the start each time, so no error piles up along the sweep.
+    const double value = from + index * step;
+    return std::min(value, to);
+}
+
+std::string SweepKeyList(const std::string& separator, const std::string& last)
+{
+    const std::vector<const Parameter*> keys = SweepParameters();
+    std::string list;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == keys.size() && !last.empty() ? last : separator;
+        list += keys[i]->key;
+    }
+    return list;
+}
+
+std::optional<std::string> ParseSweep(const std::string& text, char decimalSeparator, SweepRange& range)
+{
+    const std::string form = "--sweep takes KEY=FROM:TO:STEP, not \"" + text + "\"";
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return form;
+    const std::string name = text.substr(0, equals);
+    const Parameter* key = FindParameter(name);
+    if (!key || key->sweepOrder == 0)
+        return "Cannot sweep \"" + name + "\": use " + SweepKeyList(", ", " or ");
+    std::vector<std::string> parts;
+    size_t start = equals + 1;
+    for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
+        parts.push_back(text.substr(start, colon - start));
+    parts.push_back(text.substr(start));
+    if (parts.size() != 3)
+        return form;
+    double numbers[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto v = ParseDecimal(parts[size_t(i)], decimalSeparator);
+        if (!v)
+            return form + ": \"" + parts[size_t(i)] + "\" is not a number";
+        numbers[i] = *v;
+    }
+    const std::string rangeText =
+        FormatDecimal(key->minimum, '.') + " to " + FormatDecimal(key->maximum, '.');
+    for (int i = 0; i < 2; ++i)
+        if (numbers[i] < key->minimum || numbers[i] > key->maximum)
+            return std::string(key->key) + " sweeps within " + rangeText + ", and " +
+                   parts[size_t(i)] + " is outside";
+    if (!(numbers[2] > 0))
+        return "The sweep's STEP must be above 0";
+    if (numbers[1] < numbers[0])
+        return "The sweep's TO must not lie below its FROM";
+    const double intervals = std::floor((numbers[1] - numbers[0]) / numbers[2] + 1e-9);
+    if (!(intervals + 1 <= kMaximumSweepPoints))
+        return "A sweep has at most " + std::to_string(kMaximumSweepPoints) + " points";
+    range.key = key;
+    range.from = numbers[0];
+    range.to = numbers[1];
+    range.step = numbers[2];
+    range.count = int(intervals) + 1;
+    return std::nullopt;
+}
+
+SizeTuning AnalyseSizeTuning(const std::vector<double>& averages, double spontaneousActivity)
+{
+    SizeTuning t;
+    if (averages.empty())
+        return t;
+    t.peakIndex = 0;
+    t.peakResponse = averages[0] - spontaneousActivity;
+    for (size_t i = 1; i < averages.size(); ++i) {
+        const double response = averages[i] - spontaneousActivity;
+        if (response > t.peakResponse) {
+            t.peakResponse = response;
+            t.peakIndex = int(i);
+        }
+    }
+    if (t.peakResponse > 0) {
+        const double last = averages.back() - spontaneousActivity;
+        t.suppressionIndex = (t.peakResponse - last) / t.peakResponse;
+    }
+    return t;
+}
+
+void DrawSweepPlot(ImageBuffer& image, const std::vector<double>& values,
+                   const std::vector<double>& averages, char decimalSeparator)
+{
+    constexpr int lastX = 470; // room for the last label and the arrow head
+    const PlotScale plot = ScalePlot(averages.data(), averages.size(), image.Height());
+    auto xOf = [&](size_t i) {
+        return averages.size() > 1
+                   ? kPlotAxisX + Floor(double(i) * (lastX - kPlotAxisX) / double(averages.size() - 1))
+                   : kPlotAxisX;
+    };
+
+    BeginPlot(image);
+    image.SetPenWidth(1);
+    image.SetPenColor(kBlack);
+    for (size_t i = 1; i < averages.size(); ++i) {
+        image.MoveTo(xOf(i - 1), plot.Y(averages[i - 1]));
+        image.LineTo(xOf(i), plot.Y(averages[i]));
+    }
+    DrawPlotAxes(image, plot.baseline);
+
+    // The first and last swept value under the axis.
+    image.SetPenWidth(1);
+    image.SetFontColor(kBlack);
+    image.SetBrushSolid(false);
+    if (!values.empty()) {
+        image.TextOut(kPlotAxisX, plot.baseline + 5,
+                      FormatDecimal(RoundToDecimals(values.front(), 4), decimalSeparator));
+        if (values.size() > 1)
+            image.TextOut(xOf(values.size() - 1) - 15, plot.baseline + 5,
+                          FormatDecimal(RoundToDecimals(values.back(), 4), decimalSeparator));
+    }
+    DrawPlotValueLabels(image, plot, decimalSeparator);
+    image.EndUpdate();
+}
+
+} // namespace tessivo::batch

@@ -1,0 +1,197 @@
+#pragma once
+// The seventeen stored parameters of one neuron and its stimulus, each
+// described once: where the files keep it, the member that holds it, its
+// start-up default, the values it may take, how its track bar shows it,
+// whether a sweep may vary it and the shorter name the command line also
+// takes. Parameter and settings files, the command line and the window's
+// entry controls all read the table below; the repairs of values no control
+// could produce and the rotation in radians live beside it.
+
+#include <climits>
+#include <functional>
+#include <vector>
+
+namespace tessivo {
+
+constexpr int ImageWidth = 500;
+constexpr int ImageHeight = 500;
+
+constexpr double DefaultRadiusOfReceptiveField = 106;
+constexpr double DefaultDistanceToSoma = 18;
+constexpr double DefaultExponentialDecay = 0.05;
+constexpr double DefaultParameter1 = 11;
+constexpr double DefaultParameter2 = 13;
+constexpr double DefaultRadiusOfStimulus = 36;
+constexpr double DefaultStimulusXOffset = 0;
+constexpr double DefaultStimulusYOffset = 30;
+constexpr int DefaultStimulusType = 1;
+constexpr double DefaultStimulusRotationAngle = 0;
+constexpr int DefaultInvertedStimulus = 0;
+constexpr int DefaultActivePage = 1;
+constexpr double DefaultSpontaneousActivity = 30;
+constexpr double DefaultTimeScale = 0.3;
+constexpr int DefaultStimulusOffBin = 0;
+constexpr int DefaultPSTHBegin = 0;
+constexpr int DefaultPSTHEnd = 30;
+constexpr int DefaultLinuxGraphicsEngine = 1;
+
+constexpr int CircularStimulus = 1;
+constexpr int GratingStimulus = 2;
+
+// Degrees to the radians the grating uses (multiply first, then divide).
+inline double DegreesToRadians(double degrees) { return degrees * 3.141592653589793 / 180; }
+
+// The parameters of one neuron and its stimulus, named after their settings
+// keys.
+struct ModelParameters {
+    double RadiusOfReceptiveField = DefaultRadiusOfReceptiveField;
+    double DistanceToSoma = DefaultDistanceToSoma;
+    double ExponentialDecay = DefaultExponentialDecay;
+    double Parameter1 = DefaultParameter1;
+    double Parameter2 = DefaultParameter2;
+    double RadiusOfStimulus = DefaultRadiusOfStimulus;
+    double StimulusXOffset = DefaultStimulusXOffset;
+    double StimulusYOffset = DefaultStimulusYOffset;
+    int StimulusType = DefaultStimulusType;
+    double StimulusRotationAngle = DefaultStimulusRotationAngle;
+    int InvertedStimulus = DefaultInvertedStimulus;
+    double SpontaneousActivity = DefaultSpontaneousActivity;
+    double TimeScale = DefaultTimeScale;
+    int StimulusOffBin = DefaultStimulusOffBin;
+    int PSTHBegin = DefaultPSTHBegin;
+    int PSTHEnd = DefaultPSTHEnd;
+    int ActivePage = DefaultActivePage;
+    int LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
+
+    // The grating's angle in radians: derived from StimulusRotationAngle,
+    // never set on its own.
+    double StimulusRotationRadians() const { return DegreesToRadians(StimulusRotationAngle); }
+};
+
+// Section and key names of parameter and settings files.
+namespace ini {
+inline constexpr const char* kReceptiveField = "ReceptiveField";
+inline constexpr const char* kStimulus = "Stimulus";
+inline constexpr const char* kPSTH = "PSTH";
+inline constexpr const char* kNeuronModelDemo = "NeuronModelDemo";
+inline constexpr const char* kCircularStimulusExperiment = "CircularStimulusExperiment";
+inline constexpr const char* kLinuxGraphicsEngine = "LinuxGraphicsEngine";
+
+inline constexpr const char* kRadiusOfReceptiveField = "RadiusOfReceptiveField";
+inline constexpr const char* kDistanceToSoma = "DistanceToSoma";
+inline constexpr const char* kExponentialDecay = "ExponentialDecay";
+inline constexpr const char* kParameter1 = "Parameter1";
+inline constexpr const char* kParameter2 = "Parameter2";
+inline constexpr const char* kRadiusOfStimulus = "RadiusOfStimulus";
+inline constexpr const char* kStimulusXOffset = "StimulusXOffset";
+inline constexpr const char* kStimulusYOffset = "StimulusYOffset";
+inline constexpr const char* kStimulusType = "StimulusType";
+inline constexpr const char* kStimulusRotationAngle = "StimulusRotationAngle";
+inline constexpr const char* kInvertedStimulus = "InvertedStimulus";
+inline constexpr const char* kActivePage = "ActivePage";
+inline constexpr const char* kSpontaneousActivity = "SpontaneousActivity";
+inline constexpr const char* kTimeScale = "TimeScale";
+inline constexpr const char* kStimulusOffBin = "turn_off_signal_PSTH_response";
+inline constexpr const char* kPSTHBegin = "begin_PSTH_circular_stimulus_of_variable_radius_experiment";
+inline constexpr const char* kPSTHEnd = "end_PSTH_circular_stimulus_of_variable_radius_experiment";
+inline constexpr const char* kLinuxGraphicsEngineKey = "linux_graphics_engine";
+
+// Written by the save command only; the load command reads StimulusType and
+// StimulusRotationAngle instead.
+inline constexpr const char* kCircularStimulus = "CircularStimulus";
+inline constexpr const char* kGratingStimulus = "GratingStimulus";
+inline constexpr const char* kRotationOfStimulus = "RotationOfStimulus";
+} // namespace ini
+
+// A range with no upper end (the receptive field's radius follows from the
+// other parameters); the averaging range's ends are bounded by the stimulus
+// switch-off bin, known only after a computation.
+inline constexpr double kUnbounded = 1e300;
+inline constexpr double kUpToStimulusOffBin = INT_MAX;
+
+// One stored parameter.
+struct Parameter {
+    const char* section;
+    const char* key;
+    // The member: a decimal or an integer (exactly one of the two is set).
+    double ModelParameters::*value;
+    int ModelParameters::*integerValue;
+    double startupDefault;
+    // The values the command line accepts; within this range (times the
+    // scale) the entry control's track bar moves.
+    double minimum;
+    double maximum;
+    // The track bar shows Floor(value * scale); 0 when the parameter has no
+    // entry control.
+    int scale;
+    int tickFrequency;
+    // The bar's maximum before any computation changes it, where that is not
+    // maximum * scale.
+    int startupBarMaximum;
+    // Place in the list of keys a sweep may vary, 0 when none may.
+    int sweepOrder;
+    // A shorter name the command line also takes, or nullptr.
+    const char* alias;
+
+    bool IsInteger() const { return integerValue != nullptr; }
+    bool HasTrackBar() const { return scale != 0; }
+    int BarMinimum() const;
+    int BarMaximum() const;
+    double ValueIn(const ModelParameters& p) const { return value ? p.*value : p.*integerValue; }
+};
+
+// The seventeen, in the order the load command reads them.
+const std::vector<Parameter>& Parameters();
+
+// The row of a member.
+const Parameter& ParameterOf(double ModelParameters::*member);
+const Parameter& ParameterOf(int ModelParameters::*member);
+
+// The keys a sweep may vary, in the order the messages list them.
+std::vector<const Parameter*> SweepParameters();
+
+// Every stored parameter back to its start-up default.
+void ResetParameters(ModelParameters& parameters);
+
+// The silent repairs of parameter application: values a file may hold that
+// no control could produce are brought back to something computable.
+// Negative RadiusOfReceptiveField, DistanceToSoma, Parameter1, Parameter2
+// become 1 (0 stays 0); SpontaneousActivity <= 0 becomes 0; TimeScale <= 0
+// becomes 1; a negative RadiusOfStimulus becomes 0; a StimulusType other
+// than 1 or 2 becomes 1.
+void RepairParameters(ModelParameters& parameters);
+
+// What a track bar stands at: its range and its position.
+struct BarStand {
+    int minimum = 0;
+    int maximum = 0;
+    int position = 0;
+};
+
+// Where a parameter's track bar stands in a window that shows the start-up
+// defaults (the receptive field's radius bar at the border the defaults
+// give, which is their radius).
+BarStand StartupBarStand(const Parameter& parameter);
+
+// The position a track bar takes for a value: Floor(value * scale), held
+// within the bar's range.
+int BarPositionFor(const Parameter& parameter, double value, int barMinimum, int barMaximum);
+
+// A value parameter application changed: before and after.
+struct AppliedChange {
+    const Parameter* parameter;
+    double before;
+    double after;
+};
+
+// The values parameter application leaves, as the window's track bars
+// carry it out: the repairs, then every parameter that has a bar (the
+// averaging range's apart, whose bounds come from a computation) set
+// through it. The bar takes BarPositionFor the value; when that moves it,
+// its change handler puts position / scale in the parameter, and a bar that
+// already stood there leaves the exact value. barOf tells where each bar
+// stands before. Returns what changed, in the table's order.
+std::vector<AppliedChange> ApplyThroughTrackBars(ModelParameters& parameters,
+                                                 const std::function<BarStand(const Parameter&)>& barOf);
+
+} // namespace tessivo
