@@ -4,6 +4,7 @@
 
 #include "batch/batch.h"
 #include "batch/point_pool.h"
+#include "model/size_tuning.h"
 
 #include <functional>
 #include <memory>
@@ -38,16 +39,9 @@ std::string SweepKeyList(const std::string& separator, const std::string& last =
 std::optional<std::string> ParseSweep(const std::string& text, char decimalSeparator, SweepRange& range);
 
 
-// Readouts of a size-tuning curve (averages by radius 0, 1, ...), relative to
-// the spontaneous activity: the radius and height of the peak, and how much
-// of the peak the largest radius gives up, (peak - last) / peak. The index
-// is left out when the peak is not above the spontaneous activity.
-struct SizeTuning {
-    int peakIndex = 0;
-    double peakResponse = 0;
-    std::optional<double> suppressionIndex;
-};
-SizeTuning AnalyseSizeTuning(const std::vector<double>& averages, double spontaneousActivity);
+// Readouts of a size-tuning curve: model/size_tuning.h.
+using tessivo::AnalyseSizeTuning;
+using tessivo::SizeTuning;
 
 // A plot in the manner of the experiment plot: averages against the swept
 // values, the first and last value labelled under the axis.

@@ -331,14 +331,20 @@ void EnterPressed(Form& f, const EntryMember& m)
 }
 
 // Keys reach the field only if they can make a number of its kind; Enter
-// applies the text and is then left to the field.
-void KeyPressed(Form& f, const EntryMember& m, int& key)
+// applies the text and is then left to the field. Tab and Shift+Tab move on
+// to the next control as everywhere else, so no one is ever locked inside a
+// field; leaving it runs its Exit handler as a click elsewhere does. Other
+// Tab chords (Ctrl+Tab) stay swallowed with the rest.
+void KeyPressed(Form& f, const EntryMember& m, int& key, Qt::KeyboardModifiers shift)
 {
     using tessivo::tk::Key::Return;
+    using tessivo::tk::Key::Tab;
     if (key == Return) {
         EnterPressed(f, m);
         return;
     }
+    if (key == Tab && (shift & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier)
+        return;
     tessivo::tk::FilterNumericKey(key, m.edit->Text(), QChar::fromLatin1(f.DecimalSeparator), m.keys);
 }
 
@@ -356,9 +362,9 @@ void KeyPressed(Form& f, const EntryMember& m, int& key)
     {                                                                                            \
         FieldLeft(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member));                       \
     }                                                                                            \
-    void TNeuronModelMainForm::Field##KeyDown(QObject*, int& key, Qt::KeyboardModifiers)          \
+    void TNeuronModelMainForm::Field##KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift)    \
     {                                                                                            \
-        KeyPressed(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member), key);                 \
+        KeyPressed(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member), key, shift);          \
     }
 
 TESSIVO_ENTRY_FIELD_HANDLERS(RadiusOfReceptiveFieldEdit, RadiusOfReceptiveField)

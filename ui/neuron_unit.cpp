@@ -5,8 +5,10 @@
 #include "model/decimal_text.h"
 #include "model/simulation.h"
 #include "ui/about_text.h"
+#include "ui/accessibility.h"
 #include "ui/entry_controls.h"
 #include "ui/event_guard.h"
+#include "ui/screen_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -124,6 +126,8 @@ static auto Bind(TNeuronModelMainForm* form, void (TNeuronModelMainForm::*method
 TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("NeuronModelMainForm"));
+    // Before any control exists, so that none is polished twice.
+    tessivo::ui::UseVisibleFocus();
     // Experiment steps leave their arrays and images to be completed later;
     // no handler of this window may see them half done.
     tessivo::ui::RegisterBeforeHandler(this, [this] {
@@ -133,6 +137,12 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
     BuildLayout();
     AttachHandlers();
     tessivo::ui::RunGuarded([this] { FormCreate(this); });
+    // The captions are final now.
+    tessivo::ui::MakeAccessible(*this);
+    // On a screen too small for the window, the client area scrolls.
+    ClientAreaFit = new tessivo::ui::ScreenFit(this, ClientArea, QSize(kClientWidth, kClientHeight));
+    // The focus is shown from the start, not only once Tab has been pressed.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 TNeuronModelMainForm::~TNeuronModelMainForm()
@@ -397,8 +407,10 @@ void TNeuronModelMainForm::BuildLegend()
 
 void TNeuronModelMainForm::BuildMenu()
 {
-    MainMenu1 = Named(menuBar(), "MainMenu1");
-    // Plain captions: no '&', so no menu has a keyboard shortcut.
+    // The captions are written plain; the bar and its menus give each an
+    // access letter of its own.
+    MainMenu1 = Named(new tessivo::tk::MenuBar(this), "MainMenu1");
+    setMenuBar(MainMenu1);
     MenuFile = Named(MainMenu1->addMenu(QStringLiteral("File")), "MenuFile");
     menuLoadNeuronParameters =
         AddItem(MenuFile, "menuLoadNeuronParameters", QStringLiteral("Load neuron parameters"));
@@ -917,11 +929,15 @@ void TNeuronModelMainForm::SetReceptiveFieldTrackBarRange(int trackBarMaximum)
 void TNeuronModelMainForm::ShowReceptiveFieldRadius(double radius)
 {
     RadiusOfReceptiveFieldEdit->SetText(DecimalText(radius));
+    // Empty and disabled until the first radius is computed; from then on
+    // the field can be reached and read, but (read-only) not changed.
+    RadiusOfReceptiveFieldEdit->setEnabled(true);
 }
 
 void TNeuronModelMainForm::ShowImage(const tessivo::ImageBuffer& image)
 {
     OutputImage->SetPicture(image.Snapshot());
+    tessivo::ui::DescribeOutputImage(*this, image);
 }
 
 void TNeuronModelMainForm::ClearPSTHTable()

@@ -18,6 +18,7 @@
 #include "ui/dialogs.h"
 #include "ui/tk_buttons.h"
 #include "ui/tk_edit.h"
+#include "ui/tk_menus.h"
 #include "ui/tk_pagecontrol.h"
 #include "ui/tk_trackbar.h"
 #include "ui/tk_widgets.h"
@@ -29,8 +30,11 @@
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QMenuBar;
 class QProgressBar;
+
+namespace tessivo::ui {
+class ScreenFit;
+} // namespace tessivo::ui
 
 namespace tessivo {
 class Simulation;
@@ -48,11 +52,13 @@ public:
 
     // ---- Window level ----
     QWidget* ClientArea = nullptr;
+    // Scrolls the client area when the window is smaller than it.
+    tessivo::ui::ScreenFit* ClientAreaFit = nullptr;
     tessivo::tk::ImageView* OutputImage = nullptr;
     tessivo::tk::PageControl* NeuronPageControl = nullptr;
     tessivo::tk::Timer* Timer1 = nullptr;
 
-    QMenuBar* MainMenu1 = nullptr;
+    tessivo::tk::MenuBar* MainMenu1 = nullptr;
     QMenu* MenuFile = nullptr;
     tessivo::tk::MenuItem* menuLoadNeuronParameters = nullptr;
     tessivo::tk::MenuItem* menuSaveNeuronParameters = nullptr;

@@ -31,7 +31,7 @@ bool Edit::event(QEvent* event)
 {
     // Caught here rather than in keyPressEvent: Tab would otherwise already
     // have moved the focus.
-    if (event->type() == QEvent::KeyPress && OnKeyDown) {
+    if (event->type() == QEvent::KeyPress && OnKeyDown && !isReadOnly()) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         int key = KeyCodeOf(*keyEvent);
         const bool completed = FireFromUser(OnKeyDown, static_cast<QObject*>(this), key,
@@ -48,6 +48,8 @@ bool Edit::event(QEvent* event)
 void Edit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    if (isReadOnly())
+        return;
     // Focus that comes with the window counts only when the field did not
     // have it before: the first focus of a window shown anew.
     if (entered_ || (MovesWithWindow(event->reason()) && g_exitsRunning > 0))
@@ -59,7 +61,7 @@ void Edit::focusInEvent(QFocusEvent* event)
 void Edit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (MovesWithWindow(event->reason()) || !entered_)
+    if (isReadOnly() || MovesWithWindow(event->reason()) || !entered_)
         return;
     entered_ = false;
     ++g_exitsRunning;

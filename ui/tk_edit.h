@@ -12,6 +12,9 @@
 // OnKeyDown runs for every key pressed in the field, before the field (or
 // the window's focus navigation, for Tab) acts on it. A handler that sets
 // the key to 0 swallows the key.
+//
+// A read-only field shows a value the user can reach and read but not
+// change: it runs none of the three handlers.
 
 #include "ui/tk_events.h"
 

@@ -151,6 +151,9 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setWordWrap(false);
+    // Tab leaves the grid like any other control; the arrow keys move
+    // between the cells.
+    setTabKeyNavigation(false);
     SetColCount(2);
     SetRowCount(2);
 }
@@ -284,6 +287,18 @@ MenuItem::MenuItem(const QString& caption, QObject* parent) : QAction(caption, p
 {
     connect(this, &QAction::triggered, this,
             [this] { FireFromUser(OnClick, static_cast<QObject*>(this)); });
+}
+
+void MenuItem::SetKeys(QWidget* window, const QList<QKeySequence>& keys)
+{
+    keys_ = keys;
+    if (!keyAction_) {
+        keyAction_ = new QAction(window);
+        keyAction_->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(keyAction_);
+        connect(keyAction_, &QAction::triggered, this, [this] { trigger(); });
+    }
+    keyAction_->setShortcuts(keys);
 }
 
 } // namespace tessivo::tk

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QColor>
 #include <QImage>
+#include <QKeySequence>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTableWidget>
@@ -65,7 +67,7 @@ private:
 // and a fixed column 0. Row 0 is the grid's header, so it stays in view while
 // the rows scroll; RowCount() counts it, so a grid of RowCount() n has n - 1
 // rows below the header (QTableWidget::rowCount() is n - 1). Column 0 is
-// drawn in the header's colours and cannot be selected.
+// drawn in the header's colours and cannot be selected. Tab leaves the grid.
 class StringGrid : public QTableWidget {
 public:
     // Width of a column nobody has sized.
@@ -129,7 +131,18 @@ public:
     // Runs OnClick as a click by the program would.
     void Click() { Fire(OnClick, this); }
 
+    // Keys that choose the item from anywhere in `window`, also while the
+    // focus is in an edit field; a disabled item ignores them. They are
+    // kept beside the item, which has no shortcut of its own, and the menu
+    // (tk::Menu) shows the first of them after the caption.
+    void SetKeys(QWidget* window, const QList<QKeySequence>& keys);
+    const QList<QKeySequence>& Keys() const { return keys_; }
+
     NotifyEvent OnClick;
+
+private:
+    QList<QKeySequence> keys_;
+    QAction* keyAction_ = nullptr;
 };
 
 } // namespace tessivo::tk
