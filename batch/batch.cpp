@@ -5,10 +5,12 @@
 #include "files/export.h"
 #include "files/ini_store.h"
 #include "files/parameter_file.h"
+#include "files/wav_file.h"
 #include "model/decimal_text.h"
 #include "model/errors.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
+#include "model/spike_train.h"
 
 #include <QDir>
 #include <QString>
@@ -34,6 +36,8 @@ const char* const kUsageBeforeRanges =
     R"(Usage: tessivo-batch [--params FILE] [--set KEY=VALUE]... [--experiment]
                      [--sweep KEY=FROM:TO:STEP] [--jobs N]
                      [--format png|jpg|bmp] --out DIR
+       tessivo-batch [--params FILE] [--set KEY=VALUE]...
+                     --spikes-wav FILE [--seconds N] [--seed S] [--out DIR]
 
 Computes the receptive field, the stimulus and the PSTH of one neuron, as the
 Tessivo window does, and writes them to DIR (created if missing):
@@ -58,9 +62,17 @@ bins PSTHBegin .. PSTHEnd - 1 as the experiment does; it writes
   sweep.csv             KEY,average_spike_frequency; one line per value
   sweep.EXT             the tuning curve, swept value across
 
-Every run also writes parameters.txt, a parameter file that given back with
---params reproduces the run: it says so in a section of its own, and its
-values are then taken exactly.
+Every run with --out also writes parameters.txt, a parameter file that given
+back with --params reproduces the run: it says so in a section of its own,
+and its values are then taken exactly.
+
+With --spikes-wav it writes the neuron's answer as sound, as the live
+response window's "Listen" plays it: the stimulus flashed on and off in a
+loop (on for StimulusOffTime, off for as long), one model time unit lasting
+10 ms, and the cell firing as a Poisson process whose rate (spikes per
+second) follows the PSTH bin by bin, each spike a click of about 1 ms. The
+file is a WAV file, 44.1 kHz, 16-bit, mono; the same parameters and seed give
+the same bytes. --out is then optional.
 
 Options:
   --params FILE     read a neuron parameter file, as "Load neuron parameters"
@@ -89,7 +101,12 @@ const char* const kUsageAfterSweepKeys =
     R"(  --jobs N          sweep points at once (default: the number of cores);
                     the results are the same for any N
   --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
-  --out DIR         the folder to write to (required)
+  --out DIR         the folder to write to (required unless --spikes-wav)
+  --spikes-wav FILE write the spike sound to FILE
+  --seconds N       length of the sound in seconds, above 0 and at most
+                    600 (default 10)
+  --seed S          seed of the spike train, a whole number from 0 to
+                    18446744073709551615 (default 1)
   --help            show this text
 
 Standard output gets a summary, one Key=value line each (17 significant
@@ -232,10 +249,16 @@ struct Options {
     bool experiment = false;
     ImageFileFormat format = ImageFileFormat::Png;
     std::string outDir;
+    std::string spikesWav;
+    double seconds = 10;
+    std::uint64_t seed = 1;
     bool help = false;
 };
 
-std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& o)
+// The longest sound written: ten minutes (about 53 MB).
+constexpr double kLongestSound = 600;
+
+std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& o, char separator)
 {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -250,12 +273,13 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
         } else if (a == "--experiment") {
             o.experiment = true;
         } else if (a == "--params" || a == "--set" || a == "--format" || a == "--out"
-                   || a == "--sweep" || a == "--jobs") {
+                   || a == "--sweep" || a == "--jobs" || a == "--spikes-wav" || a == "--seconds"
+                   || a == "--seed") {
             const auto v = value(a.c_str());
             if (!v)
                 return a + " needs a value";
             // An empty name would silently mean "no file" or "this folder".
-            if (v->empty() && (a == "--params" || a == "--out" || a == "--sweep"))
+            if (v->empty() && (a == "--params" || a == "--out" || a == "--sweep" || a == "--spikes-wav"))
                 return a + " needs a value, not an empty text";
             if (a == "--params")
                 o.paramsFile = *v;
@@ -265,6 +289,22 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
                 o.outDir = *v;
             else if (a == "--sweep")
                 o.sweep = *v;
+            else if (a == "--spikes-wav")
+                o.spikesWav = *v;
+            else if (a == "--seconds") {
+                const auto seconds = ParseDecimal(*v, separator);
+                if (!seconds || !(*seconds > 0) || *seconds > kLongestSound)
+                    return "--seconds takes a number above 0 and at most " + FormatDecimal(kLongestSound, separator)
+                           + ", not \"" + *v + "\"";
+                o.seconds = *seconds;
+            } else if (a == "--seed") {
+                std::uint64_t seed = 0;
+                const char* end = v->data() + v->size();
+                const auto result = std::from_chars(v->data(), end, seed);
+                if (v->empty() || result.ec != std::errc() || result.ptr != end)
+                    return "--seed takes a whole number from 0 to 18446744073709551615, not \"" + *v + "\"";
+                o.seed = seed;
+            }
             else if (a == "--jobs") {
                 const auto jobs = ParseInteger(*v);
                 if (!jobs || *jobs < 1 || *jobs > 1024)
@@ -283,8 +323,10 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             return "Unknown argument \"" + a + "\"";
         }
     }
-    if (!o.help && o.outDir.empty())
+    if (!o.help && o.outDir.empty() && o.spikesWav.empty())
         return std::string("--out DIR is required");
+    if (o.outDir.empty() && (o.experiment || !o.sweep.empty()))
+        return std::string("--experiment and --sweep need --out DIR");
     return std::nullopt;
 }
 
@@ -457,7 +499,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         char decimalSeparator, bool showProgress)
 {
     Options options;
-    if (const auto problem = ParseArguments(arguments, options)) {
+    if (const auto problem = ParseArguments(arguments, options, decimalSeparator)) {
         err << "tessivo-batch: " << *problem << "\nTry tessivo-batch --help.\n";
         return 2;
     }
@@ -522,8 +564,11 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     const ImageFileFormat format = options.format;
     const std::string extension = ExtensionOf(format);
     try {
-        CreateFolder(options.outDir);
-        WriteFileAtomically(Join(options.outDir, "parameters.txt"), ParameterFileText(state, decimalSeparator));
+        const bool toFolder = !options.outDir.empty();
+        if (toFolder) {
+            CreateFolder(options.outDir);
+            WriteFileAtomically(Join(options.outDir, "parameters.txt"), ParameterFileText(state, decimalSeparator));
+        }
 
         // Display mode, as the window computes on its PSTH page.
         state.PSTHDisplayMode = true;
@@ -540,6 +585,13 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             << "StimulusOffBin=" << state.StimulusOffBin << '\n'
             << "ComputedBinCount=" << state.ComputedBinCount << '\n'
             << "Covers=" << (covers ? "true" : "false") << '\n';
+
+        if (!options.spikesWav.empty())
+            WriteWavFile(options.spikesWav,
+                         RenderSpikeSound(SpikeRates::FromState(state), options.seconds, options.seed),
+                         kSpikeSoundSampleRate);
+        if (!toFolder)
+            return 0;
 
         WriteImageFile(images.ReceptiveFieldImage.Image(), Join(options.outDir, "receptive_field" + extension), format);
         WriteImageFile(images.StimulusImage.Image(), Join(options.outDir, "stimulus" + extension), format);

@@ -119,6 +119,12 @@ void ReadSettings(const std::string& settingsFileName, ModelState& state, char s
 
 void WriteSettings(const std::string& settingsFileName, const ModelState& state, char separator)
 {
+    WriteSettings(settingsFileName, state, separator, {});
+}
+
+void WriteSettings(const std::string& settingsFileName, const ModelState& state, char separator,
+                   const std::function<void(IniStore&)>& alsoWrite)
+{
     if (settingsFileName.empty())
         return;
     // Compared with the file as it is now, so values another copy of the
@@ -156,6 +162,8 @@ void WriteSettings(const std::string& settingsFileName, const ModelState& state,
     for (const Parameter& p : stored)
         if (!isActivePage(p))
             writeIfChanged(p);
+    if (alsoWrite)
+        alsoWrite(store);
     store.SaveHeldWrites();
 }
 

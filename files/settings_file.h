@@ -2,11 +2,13 @@
 // The settings file "neuron.ini": where it lives, reading it when the window
 // is created and writing the changed values when the window closes.
 
+#include <functional>
 #include <string>
 
 namespace tessivo {
 
 struct ModelState;
+class IniStore;
 
 struct SettingsLocation {
     std::string SettingsFolder;   // ends in a path delimiter
@@ -47,5 +49,10 @@ void ReadSettings(const std::string& settingsFileName, ModelState& state, char d
 // LinuxGraphicsEngine is never written. An empty name writes nothing.
 void WriteSettings(const std::string& settingsFileName, const ModelState& state,
                    char decimalSeparator);
+
+// The same, with `alsoWrite` putting further sections of the program's own
+// into the store before the one save (their keys by the same rule).
+void WriteSettings(const std::string& settingsFileName, const ModelState& state,
+                   char decimalSeparator, const std::function<void(IniStore&)>& alsoWrite);
 
 } // namespace tessivo

@@ -736,9 +736,13 @@ void Simulation::FinishPSTH()
 
 double Simulation::ExperimentAverage() const
 {
+    return AverageOverRange(state_);
+}
+
+double AverageOverRange(const ModelState& s)
+{
     // Bins PSTHBegin .. PSTHEnd - 1; a range reaching past the last bin is
     // cut to the bins that exist, and an empty one cannot be averaged.
-    const ModelState& s = state_;
     const int begin = std::max(s.PSTHBegin, 0);
     const int end = std::min(s.PSTHEnd, PSTHLength);
     double sum = 0;
@@ -899,6 +903,22 @@ double Simulation::MeasureAverage()
     return s.ExperimentIndex >= 0 && s.ExperimentIndex < ExperimentLength
                ? s.ExperimentResults[size_t(s.ExperimentIndex)]
                : 0.0;
+}
+
+void Simulation::CalculatePSTHBins()
+{
+    CompletePendingWork();
+    ModelState& s = state_;
+    const ScopedValue<bool> experimentMode(s.PSTHDisplayMode, false);
+    const ScopedValue<int> noPage(s.ActivePage, 0);
+    const ScopedValue<int> nowhere(s.ExperimentIndex, -1);
+    const ScopedValue<int> everyBin(s.PSTHEnd, PSTHLength);
+    if (ExperimentStepFast()) {
+        // Nobody will look at this model's arrays or images.
+        work_->pending = false;
+        return;
+    }
+    CalculatePSTH();
 }
 
 void Simulation::ExperimentStep()

@@ -19,6 +19,11 @@ struct ModelImages {
     ImageBuffer ExperimentImage;
 };
 
+// The average spike frequency over bins PSTHBegin .. PSTHEnd - 1 of the
+// state's PSTH, as the experiment measures it; a range reaching past the
+// last bin is cut to the bins that exist. An empty range raises MathError.
+double AverageOverRange(const ModelState& state);
+
 class Simulation {
 public:
     Simulation(ModelState& state, ModelImages& images, ComputationView& view);
@@ -49,6 +54,14 @@ public:
     // and is returned. Like the experiment's own steps it may leave the arrays
     // and images to be filled in later (see CompletePendingWork).
     double MeasureAverage();
+
+    // The bins, times and smallest lit delay of a PSTH computation, for a
+    // model whose arrays and images nobody looks at (the live response):
+    // from the per-distance tables, as an experiment step takes them, but
+    // over every bin and with nothing left to fill in later. Where the
+    // tables cannot give the bins exactly it is the full computation (in
+    // experiment mode, storing nothing), with its errors.
+    void CalculatePSTHBins();
 
     // Plots of the current PSTH and ExperimentResults (used by the
     // computations above; public for the command-line tool and the tests).

@@ -8,11 +8,13 @@
 #include "ui/accessibility.h"
 #include "ui/entry_controls.h"
 #include "ui/event_guard.h"
+#include "ui/live_response_window.h"
 #include "ui/screen_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -148,6 +150,9 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
 TNeuronModelMainForm::~TNeuronModelMainForm()
 {
     tessivo::ui::UnregisterBeforeHandler(this);
+    // The live window reads this window's state; it goes first.
+    delete LiveResponse;
+    LiveResponse = nullptr;
     // The computations refer to the images and to this window; end them first.
     Simulator.reset();
     Images.reset();
@@ -431,6 +436,11 @@ void TNeuronModelMainForm::BuildMenu()
     MenuCopyPSTHImage = AddItem(MenuEdit, "MenuCopyPSTHImage", QStringLiteral("Copy PSTH image to clipboard"));
     MenuCopyPSTHData = AddItem(MenuEdit, "MenuCopyPSTHData", QStringLiteral("Copy PSTH data to clipboard"));
 
+    MenuView = Named(MainMenu1->addMenu(QStringLiteral("View")), "MenuView");
+    MenuLiveResponse = AddItem(MenuView, "MenuLiveResponse", QStringLiteral("Live response"));
+    MenuLiveResponse->setCheckable(true);
+    MenuLiveResponse->SetKeys(this, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+
     MenuHelp = Named(MainMenu1->addMenu(QStringLiteral("Help")), "MenuHelp");
     MenuAbout = AddItem(MenuHelp, "MenuAbout", QStringLiteral("About"));
 }
@@ -452,6 +462,7 @@ void TNeuronModelMainForm::AttachHandlers()
     MenuCopyPSTHImage->OnClick = Bind(this, &F::MenuCopyPSTHImageClick);
     MenuCopyPSTHData->OnClick = Bind(this, &F::MenuCopyPSTHDataClick);
     MenuAbout->OnClick = Bind(this, &F::MenuAboutClick);
+    MenuLiveResponse->OnClick = Bind(this, &F::MenuLiveResponseClick);
 
     NeuronPageControl->OnChange = Bind(this, &F::NeuronPageControlChange);
     OutputImage->OnMouseMove = Bind(this, &F::OutputImageMouseMove);
@@ -689,6 +700,7 @@ void TNeuronModelMainForm::FormResize(QObject*)
 
 void TNeuronModelMainForm::FormClose(QObject*)
 {
+    PutAwayLiveResponse();
     WriteSettings();
     Simulator.reset();
     Images.reset();
@@ -704,6 +716,8 @@ void TNeuronModelMainForm::Timer1Timer(QObject*)
     ApplyNeuronParameters();
     StartupDone = 1;
     setWindowTitle(kCaption);
+    if (LiveResponsePlace.Open)
+        ShowLiveResponse(true);
 }
 
 void TNeuronModelMainForm::LocateAndReadSettings()
@@ -716,11 +730,14 @@ void TNeuronModelMainForm::LocateAndReadSettings()
     tessivo::ui::RunGuarded([&] {
         tessivo::ReadSettings(location.SettingsFileName, State, DecimalSeparator);
     });
+    ReadLiveResponsePlace();
 }
 
 void TNeuronModelMainForm::WriteSettings()
 {
-    tessivo::WriteSettings(SettingsFileName.toStdString(), State, DecimalSeparator);
+    // The live window's section goes into the same save, once it was used.
+    tessivo::WriteSettings(SettingsFileName.toStdString(), State, DecimalSeparator,
+                           [this](tessivo::IniStore& store) { WriteLiveResponsePlace(store); });
 }
 
 void TNeuronModelMainForm::FillAboutText()

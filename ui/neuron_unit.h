@@ -14,6 +14,7 @@
 
 #include "model/computation_view.h"
 #include "model/decimal_text.h"
+#include "files/live_settings.h"
 #include "model/model_state.h"
 #include "ui/dialogs.h"
 #include "ui/tk_buttons.h"
@@ -39,6 +40,9 @@ class ScreenFit;
 namespace tessivo {
 class Simulation;
 struct ModelImages;
+namespace ui {
+class LiveResponseWindow;
+} // namespace ui
 } // namespace tessivo
 
 class TNeuronModelMainForm : public QMainWindow, public tessivo::ComputationView {
@@ -72,6 +76,8 @@ public:
     tessivo::tk::MenuItem* MenuCopyStimulusImage = nullptr;
     tessivo::tk::MenuItem* MenuCopyPSTHImage = nullptr;
     tessivo::tk::MenuItem* MenuCopyPSTHData = nullptr;
+    QMenu* MenuView = nullptr;
+    tessivo::tk::MenuItem* MenuLiveResponse = nullptr;
     QMenu* MenuHelp = nullptr;
     tessivo::tk::MenuItem* MenuAbout = nullptr;
 
@@ -189,6 +195,15 @@ public:
     bool StimulusMoveDragging = false;
     bool StimulusResizeDragging = false;
     double PointerDistance = 0;
+    // Where the pointer was at the last move of a drag.
+    int DragPointerX = 0;
+    int DragPointerY = 0;
+
+    // The live response window (ui/live_response_menu.cpp): made when first
+    // opened; its place and whether it was open, as read at start-up and
+    // written at close.
+    tessivo::ui::LiveResponseWindow* LiveResponse = nullptr;
+    tessivo::LiveResponseSettings LiveResponsePlace;
 
     // ---- Window events ----
     void FormCreate(QObject* sender);
@@ -210,6 +225,14 @@ public:
     void MenuCopyPSTHImageClick(QObject* sender);
     void MenuCopyPSTHDataClick(QObject* sender);
     void MenuAboutClick(QObject* sender);
+    void MenuLiveResponseClick(QObject* sender);
+
+    // ---- Live response window ----
+    // The parameters as the user sees them this moment: the model's, with a
+    // stimulus being dragged on the output image taken where the pointer is,
+    // as its release would put it.
+    tessivo::ModelParameters ShownParameters() const;
+    void ShowLiveResponse(bool show);
 
     // ---- Parameter application ----
     // Takes the current parameters into every control, computes the PSTH and
@@ -369,6 +392,11 @@ private:
     void AttachHeldHandlers();
     void LocateAndReadSettings();
     void WriteSettings();
+    void ReadLiveResponsePlace();
+    // Takes the live window's place and state, then hides it: a window left
+    // open would keep the program running after the main window closed.
+    void PutAwayLiveResponse();
+    void WriteLiveResponsePlace(tessivo::IniStore& store);
     void FillAboutText();
 
     // Handlers FormCreate detaches until the parameters are applied.

@@ -138,6 +138,8 @@ void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons butto
 
     if (!(buttons & Qt::LeftButton))
         return;
+    DragPointerX = x;
+    DragPointerY = y;
     if (StimulusMoveMode) {
         // The stimulus as it would be, centred under the pointer.
         const int r = std::min(Floor(radius), tessivo::StimulusOffsetLimit);

@@ -544,7 +544,7 @@ void TestAccessibility::menusHaveDistinctAccessLetters()
             QVERIFY2(item->text().contains(itemLetter, Qt::CaseInsensitive), qPrintable(item->text()));
         }
     }
-    QCOMPARE(top, (QStringList{"F", "E", "H"}));
+    QCOMPARE(top, (QStringList{"F", "E", "V", "H"}));
 }
 
 void TestAccessibility::accessLettersOfCaptions_data()
@@ -604,21 +604,24 @@ void TestAccessibility::altLetterOpensAMenuAndALetterPicksItsItem()
 void TestAccessibility::menusAddedLaterGetLettersToo()
 {
     tessivo::tk::MenuBar* bar = Form().MainMenu1;
-    tessivo::tk::Menu* view = bar->addMenu("View");
+    // The window's own View menu is there from the start; one more goes in
+    // before Help.
+    QCOMPARE(bar->AccessLetter(Form().MenuView->menuAction()), QChar('V'));
+    tessivo::tk::Menu* view = bar->addMenu("Tools");
     bar->insertMenu(Form().MenuHelp->menuAction(), view);
-    auto* live = new tessivo::tk::MenuItem("Live response", view);
+    auto* live = new tessivo::tk::MenuItem("Measure response", view);
     view->addAction(live);
     int clicks = 0;
     live->OnClick = [&](QObject*) { ++clicks; };
-    QCOMPARE(bar->AccessLetter(view->menuAction()), QChar('V'));
+    QCOMPARE(bar->AccessLetter(view->menuAction()), QChar('T'));
     QCOMPARE(bar->AccessLetter(Form().MenuHelp->menuAction()), QChar('H'));
-    QCOMPARE(view->AccessLetter(live), QChar('L'));
+    QCOMPARE(view->AccessLetter(live), QChar('M'));
 
     Form().SpeedEdit->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(Form().SpeedEdit->hasFocus());
-    QTest::keyClick(Form().SpeedEdit, Qt::Key_V, Qt::AltModifier);
+    QTest::keyClick(Form().SpeedEdit, Qt::Key_T, Qt::AltModifier);
     QTRY_VERIFY(view->isVisible());
-    QTest::keyClick(view, Qt::Key_L);
+    QTest::keyClick(view, Qt::Key_M);
     QTRY_VERIFY(!view->isVisible());
     QCOMPARE(clicks, 1);
 }

@@ -544,8 +544,11 @@ void TestMainForm::menus()
                   "Save stimulus image", "Save PSTH image", "Save PSTH data", "Exit"}},
         {"Edit", {"Copy neuron receptive field image to clipboard", "Copy stimulus image to clipboard",
                   "Copy PSTH image to clipboard", "Copy PSTH data to clipboard"}},
+        {"View", {"Live response"}},
         {"Help", {"About"}},
     };
+    // The one command with a key: the live response window's.
+    const QString keyed = QStringLiteral("Live response");
     const QList<QAction*> menus = form_->MainMenu1->actions();
     QCOMPARE(menus.size(), expected.size());
     for (int m = 0; m < menus.size(); ++m) {
@@ -557,6 +560,9 @@ void TestMainForm::menus()
         for (QAction* item : menu->actions()) {
             captions << item->text();
             QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+            if (item->text() == keyed)
+                QCOMPARE(dynamic_cast<tessivo::tk::MenuItem*>(item)->Keys(),
+                         QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_L)}));
             auto* menuItem = dynamic_cast<tessivo::tk::MenuItem*>(item);
             QVERIFY2(menuItem && menuItem->OnClick, qPrintable(item->text()));
         }

@@ -1,0 +1,56 @@
+#pragma once
+// A model of its own that follows the parameters as they change: the live
+// response window hands it a copy of the window's parameters at every change
+// (drags included) and shows what it computes. The window's own model, its
+// images, tables and flags never see it.
+
+#include "model/computation_view.h"
+#include "model/model_state.h"
+#include "model/simulation.h"
+
+#include <optional>
+#include <string>
+
+namespace tessivo {
+
+// Whether two parameter sets give the same response: the parameters the
+// PSTH and its average are computed from (the page shown, the stored
+// switch-off bin and the derived field radius do not count).
+bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b);
+
+class LiveModel {
+public:
+    LiveModel();
+    LiveModel(const LiveModel&) = delete;
+    LiveModel& operator=(const LiveModel&) = delete;
+
+    // Computes the PSTH (with stimulus and receptive field) and the average
+    // over the averaging range for these parameters. Returns false when the
+    // computation fails (Error() says why; the PSTH is then not valid).
+    bool Compute(const ModelParameters& parameters);
+
+    // The parameters of the last Compute, as given.
+    const ModelParameters& ComputedWith() const { return computedWith_; }
+    bool Valid() const { return valid_; }
+    const std::string& Error() const { return error_; }
+    // The average spike frequency over bins PSTHBegin .. PSTHEnd - 1; none
+    // when the range is empty or the computation failed.
+    std::optional<double> Average() const { return average_; }
+    // Bins, times and counts of the last successful computation.
+    const ModelState& State() const { return state_; }
+    // Computations made so far.
+    long long Computations() const { return computations_; }
+
+private:
+    ModelState state_;
+    ModelImages images_;
+    ComputationView view_;
+    Simulation simulation_;
+    ModelParameters computedWith_;
+    bool valid_ = false;
+    std::string error_;
+    std::optional<double> average_;
+    long long computations_ = 0;
+};
+
+} // namespace tessivo

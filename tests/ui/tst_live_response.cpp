@@ -1,0 +1,552 @@
+// The live response window: opened from the View menu, it follows every
+// parameter change as it happens (drags included), remembers its place, and
+// leaves the main window behaving exactly as without it.
+
+#include "ui_test_env.h"
+#include "window_fixture.h"
+
+#include "model/simulation.h"
+#include "ui/live_response_window.h"
+#include "ui/spike_sound.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStyleOptionSlider>
+
+#include <cstring>
+#include <vector>
+
+using tessivo::ModelParameters;
+using tessivo::ui::LiveResponseWindow;
+
+namespace {
+
+enum Page { ReceptiveFieldPage = 0, StimulusPage = 1, ExperimentPage = 2, PSTHPage = 3, AboutPage = 4 };
+
+// Everything of the main window a user or a file can see, to compare two
+// runs of the same steps.
+struct Snapshot {
+    QByteArray parameters;
+    std::vector<double> psth;
+    std::vector<double> experiment;
+    bool flags[6];
+    QImage images[4];
+    QImage shown;
+    int page;
+    QStringList psthRows;
+    QStringList experimentRows;
+    QStringList fields;
+    QList<int> bars;
+
+    static Snapshot Of(TNeuronModelMainForm& f)
+    {
+        Snapshot s;
+        const tessivo::ModelState& m = f.State;
+        // Field by field: the struct has padding.
+        auto add = [&](const auto& v) { s.parameters.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        add(m.RadiusOfReceptiveField), add(m.DistanceToSoma), add(m.ExponentialDecay), add(m.Parameter1);
+        add(m.Parameter2), add(m.RadiusOfStimulus), add(m.StimulusXOffset), add(m.StimulusYOffset);
+        add(m.StimulusType), add(m.StimulusRotationAngle), add(m.InvertedStimulus), add(m.SpontaneousActivity);
+        add(m.TimeScale), add(m.StimulusOffBin), add(m.PSTHBegin), add(m.PSTHEnd), add(m.ActivePage);
+        add(m.MaxDelay), add(m.StimulusOffTime);
+        s.psth = m.PSTH;
+        s.experiment = m.ExperimentResults;
+        const bool flags[6] = {m.ReceptiveFieldStale, m.StimulusStale, m.PSTHStale, m.PSTHInProgress,
+                               m.PSTHDisplayMode, m.ExperimentStopRequested};
+        std::memcpy(s.flags, flags, sizeof flags);
+        if (f.Images) {
+            s.images[0] = f.Images->ReceptiveFieldImage.Image().copy();
+            s.images[1] = f.Images->StimulusImage.Image().copy();
+            s.images[2] = f.Images->PSTHImage.Image().copy();
+            s.images[3] = f.Images->ExperimentImage.Image().copy();
+        }
+        s.shown = f.OutputImage->Picture().copy();
+        s.page = f.NeuronPageControl->ActivePageIndex();
+        for (int row : {1, 2, 100, 195, 389, 500, 1023, 1024})
+            s.psthRows << f.PSTHStringGrid->Cell(0, row) + '|' + f.PSTHStringGrid->Cell(1, row);
+        for (int row : {1, 2, 30, 105, 106})
+            s.experimentRows << f.CircularStimulusOfVariableRadiusExperimentStringGrid->Cell(1, row);
+        for (auto* edit : {f.RadiusOfReceptiveFieldEdit, f.DistanceToSomaEdit, f.SpeedEdit, f.PeriodEdit,
+                           f.RadiusOfStimulusEdit, f.StimulusXOffsetEdit, f.StimulusYOffsetEdit,
+                           f.TimeScaleEdit})
+            s.fields << edit->Text();
+        s.fields << f.PSTHbeginLabeledEdit->Text() << f.PSTHendLabeledEdit->Text();
+        for (auto* bar : {f.RadiusOfReceptiveFieldTrackBar, f.DistanceToSomaTrackBar, f.RadiusOfStimulusTrackBar,
+                          f.StimulusXOffsetTrackBar, f.PSTHbeginTrackBar, f.PSTHendTrackBar})
+            s.bars << bar->Min() << bar->Max() << bar->Position();
+        return s;
+    }
+
+    // The first difference, or an empty text.
+    QString DifferenceFrom(const Snapshot& o) const
+    {
+        if (parameters != o.parameters)
+            return "parameters";
+        if (psth != o.psth)
+            return "PSTH bins";
+        if (experiment != o.experiment)
+            return "experiment results";
+        if (std::memcmp(flags, o.flags, sizeof flags) != 0)
+            return "flags";
+        for (int i = 0; i < 4; ++i)
+            if (images[i] != o.images[i])
+                return QString("model image %1").arg(i);
+        if (shown != o.shown)
+            return "output image";
+        if (page != o.page)
+            return "page";
+        if (psthRows != o.psthRows)
+            return "PSTH table";
+        if (experimentRows != o.experimentRows)
+            return "experiment table";
+        if (fields != o.fields)
+            return "edit fields: " + fields.join(',') + " / " + o.fields.join(',');
+        if (bars != o.bars)
+            return "track bars";
+        return QString();
+    }
+};
+
+QPoint HandleCentre(QSlider* bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar).center();
+}
+
+// The settings file without the live window's own section.
+QByteArray WithoutLiveSection(QByteArray text)
+{
+    const int at = text.indexOf("[LiveResponse]");
+    if (at < 0)
+        return text;
+    int end = text.indexOf("\n[", at);
+    text.remove(at, end < 0 ? text.size() - at : end + 1 - at);
+    while (text.endsWith("\n\n"))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+class TestLiveResponse : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { UseOffscreenWithoutDisplay(); }
+
+private slots:
+    void initTestCase() { QVERIFY(fixture_.Prepare()); }
+    void init();
+    void cleanup();
+
+    void viewMenuOpensAndClosesTheWindow();
+    void followsATrackBarDrag_data();
+    void followsATrackBarDrag();
+    void followsAStimulusDragWithTheMouse_data();
+    void followsAStimulusDragWithTheMouse();
+    void showsThePlotTheNumberAndTheStrip();
+    void closedItComputesNothing();
+    void mainWindowBehavesAsWithoutIt_data();
+    void mainWindowBehavesAsWithoutIt();
+    void remembersItsPlaceAndWhetherItWasOpen();
+    void listenWithoutAnAudioOutput_data();
+    void listenWithoutAnAudioOutput();
+
+private:
+    TNeuronModelMainForm& Form() { return *fixture_.form; }
+    LiveResponseWindow& OpenLive()
+    {
+        Form().MenuLiveResponse->trigger();
+        return *Form().LiveResponse;
+    }
+
+    WindowFixture fixture_;
+};
+
+void TestLiveResponse::init()
+{
+    fixture_.Begin();
+    QVERIFY(fixture_.Start());
+}
+
+void TestLiveResponse::cleanup()
+{
+    tessivo::ui::SpikeSound::SetAvailabilityCheck({});
+    fixture_.End();
+}
+
+void TestLiveResponse::viewMenuOpensAndClosesTheWindow()
+{
+    TNeuronModelMainForm& form = Form();
+    QStringList menus;
+    for (QAction* a : form.MainMenu1->actions())
+        menus << a->text();
+    QCOMPARE(menus, QStringList({"File", "Edit", "View", "Help"}));
+    QCOMPARE(form.MenuView->actions().size(), 1);
+    QAction* item = form.MenuLiveResponse;
+    QCOMPARE(item->text(), QString("Live response"));
+    QVERIFY(item->isCheckable());
+    QVERIFY(!item->isChecked());
+    QCOMPARE(form.MenuLiveResponse->Keys(), QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_L)}));
+    QCOMPARE(form.MainMenu1->AccessLetter(form.MenuView->menuAction()), QChar('V'));
+    QVERIFY(!form.LiveResponse); // nothing made before it is asked for
+
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QVERIFY(form.LiveResponse && form.LiveResponse->isVisible());
+    QVERIFY(form.LiveResponse->isWindow());
+    QCOMPARE(form.LiveResponse->windowTitle(), QString("Live response - Tessivo"));
+    // Beside the main window, not over it.
+    QVERIFY(form.LiveResponse->x() > form.x());
+
+    // Its own close button unchecks the item; the item opens it again.
+    form.LiveResponse->close();
+    QVERIFY(!form.LiveResponse->isVisible());
+    QVERIFY(!item->isChecked());
+    item->trigger();
+    QVERIFY(form.LiveResponse->isVisible());
+    item->trigger();
+    QVERIFY(!form.LiveResponse->isVisible());
+    QVERIFY(!item->isChecked());
+
+    // Ctrl+L opens it from anywhere in the main window, an edit field
+    // included, and closes it from the live window itself.
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.SpeedEdit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form.SpeedEdit->hasFocus());
+    const QString text = form.SpeedEdit->Text();
+    QTest::keyClick(form.SpeedEdit, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(form.LiveResponse->isVisible());
+    QVERIFY(item->isChecked());
+    QCOMPARE(form.SpeedEdit->Text(), text);
+    form.LiveResponse->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.LiveResponse));
+    QTest::keyClick(form.LiveResponse, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(!form.LiveResponse->isVisible());
+    QVERIFY(!item->isChecked());
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+void TestLiveResponse::followsATrackBarDrag_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("scale");
+
+    QTest::newRow("stimulus radius") << int(StimulusPage) << "RadiusOfStimulusTrackBar" << 1;
+    QTest::newRow("x offset") << int(StimulusPage) << "StimulusXOffsetTrackBar" << 1;
+    QTest::newRow("distance to soma") << int(ReceptiveFieldPage) << "DistanceToSomaTrackBar" << 1;
+    QTest::newRow("time scale") << int(PSTHPage) << "TimeScaleTrackBar" << 1000;
+    QTest::newRow("spontaneous activity") << int(PSTHPage) << "SpontaneousActivityTrackBar" << 1;
+}
+
+void TestLiveResponse::followsATrackBarDrag()
+{
+    QFETCH(int, page);
+    QFETCH(QString, bar);
+    QFETCH(int, scale);
+
+    TNeuronModelMainForm& form = Form();
+    form.NeuronPageControl->setCurrentIndex(page);
+    auto* slider = form.findChild<tessivo::tk::TrackBar*>(bar);
+    QVERIFY(slider && slider->isVisible());
+    LiveResponseWindow& live = OpenLive();
+    std::vector<ModelParameters> computed;
+    live.OnComputed = [&](const ModelParameters& p) { computed.push_back(p); };
+    auto value = [&](const ModelParameters& p) {
+        if (bar == "RadiusOfStimulusTrackBar")
+            return p.RadiusOfStimulus;
+        if (bar == "StimulusXOffsetTrackBar")
+            return p.StimulusXOffset;
+        if (bar == "DistanceToSomaTrackBar")
+            return p.DistanceToSoma;
+        if (bar == "TimeScaleTrackBar")
+            return p.TimeScale;
+        return p.SpontaneousActivity;
+    };
+
+    // The handle dragged in steps: each position reaches the live model
+    // while the button is still down.
+    const QPoint handle = HandleCentre(slider);
+    const int direction = handle.x() < slider->width() / 2 ? 1 : -1;
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+    QList<double> positions;
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(slider, handle + QPoint(direction * 25 * step, 0));
+        const double position = double(slider->Position()) / scale;
+        QVERIFY(positions.isEmpty() || positions.last() != position);
+        positions << position;
+        QTRY_VERIFY(!computed.empty() && value(computed.back()) == position);
+    }
+    QList<double> seen;
+    for (const ModelParameters& p : computed)
+        seen << value(p);
+    for (double position : positions)
+        QVERIFY2(seen.contains(position), qPrintable(QString::number(position)));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, handle + QPoint(direction * 100, 0));
+    QTRY_COMPARE(value(live.Model().ComputedWith()), positions.last());
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+void TestLiveResponse::followsAStimulusDragWithTheMouse_data()
+{
+    QTest::addColumn<bool>("resize");
+    QTest::newRow("move") << false;
+    QTest::newRow("resize") << true;
+}
+
+void TestLiveResponse::followsAStimulusDragWithTheMouse()
+{
+    QFETCH(bool, resize);
+    TNeuronModelMainForm& form = Form();
+    form.NeuronPageControl->setCurrentIndex(StimulusPage);
+    LiveResponseWindow& live = OpenLive();
+    QVERIFY(!live.Frame()); // nothing changed since it opened
+
+    // The default spot: centre (250, 220), radius 36.
+    const QPoint start = resize ? QPoint(250 + 33, 220) : QPoint(250, 220);
+    const QList<QPoint> path = resize ? QList<QPoint>{{290, 220}, {300, 220}, {320, 220}}
+                                      : QList<QPoint>{{260, 220}, {280, 200}, {300, 180}};
+    form.OutputImageMouseMove(form.OutputImage, Qt::NoButton, Qt::NoModifier, start.x(), start.y());
+    for (const QPoint& at : path) {
+        form.OutputImageMouseMove(form.OutputImage, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+        QVERIFY(live.Frame());
+        const ModelParameters& used = live.Model().ComputedWith();
+        if (resize) {
+            QCOMPARE(used.RadiusOfStimulus, double(at.x() - 250));
+            QCOMPARE(used.StimulusXOffset, 0.0);
+        } else {
+            QCOMPARE(used.StimulusXOffset, double(at.x() - 250));
+            QCOMPARE(used.StimulusYOffset, double(250 - at.y()));
+            QCOMPARE(used.RadiusOfStimulus, 36.0);
+        }
+        // The main window's parameters wait for the release.
+        QCOMPARE(form.State.StimulusXOffset, 0.0);
+        QCOMPARE(form.State.RadiusOfStimulus, 36.0);
+    }
+    const QPoint last = path.last();
+    form.OutputImageMouseUp(form.OutputImage, Qt::LeftButton, Qt::NoModifier, last.x(), last.y());
+    // Released where the last drag position was: nothing new to compute.
+    QVERIFY(!live.Frame());
+    QVERIFY(tessivo::SameResponseInputs(live.Model().ComputedWith(), form.State));
+}
+
+void TestLiveResponse::showsThePlotTheNumberAndTheStrip()
+{
+    TNeuronModelMainForm& form = Form();
+    LiveResponseWindow& live = OpenLive();
+    QVERIFY(live.Model().Valid());
+    const double average = tessivo::AverageOverRange(form.State);
+    QCOMPARE(live.AverageNumber->text(),
+             QString::fromStdString(tessivo::FormatDecimal(tessivo::RoundToDecimals(average, 2), form.DecimalSeparator)));
+    QVERIFY(live.AverageNumber->font().pointSize() >= 2 * live.AverageCaption->font().pointSize());
+    QVERIFY(live.AverageCaption->text().contains("0 to 29"));
+    QCOMPARE(live.PSTHPlot->Picture().size(), live.PSTHPlot->size());
+    QCOMPARE(live.StripPoints().size(), size_t(1));
+
+    // A change adds a step to the strip; a failing one shows no number and
+    // no step value, and the main window reports nothing extra.
+    form.State.SpontaneousActivity = 50;
+    QVERIFY(live.Frame());
+    QCOMPARE(live.StripPoints().size(), size_t(2));
+    QVERIFY(live.StripPoints().back().valid);
+    QCOMPARE(live.StripPoints().back().value, average + 20);
+    form.State.Parameter1 = 0;
+    QVERIFY(live.Frame());
+    QVERIFY(!live.Model().Valid());
+    QCOMPARE(live.AverageNumber->text(), QString("\u2013"));
+    QVERIFY(!live.StripPoints().back().valid);
+    QVERIFY(live.AverageCaption->text().contains("Floating point division by zero"));
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+void TestLiveResponse::closedItComputesNothing()
+{
+    TNeuronModelMainForm& form = Form();
+    LiveResponseWindow& live = OpenLive();
+    const long long before = live.Model().Computations();
+    form.State.StimulusXOffset = 17;
+    QTRY_COMPARE(live.Model().Computations(), before + 1);
+    form.MenuLiveResponse->trigger(); // closed
+    form.State.StimulusXOffset = 18;
+    QTest::qWait(5 * LiveResponseWindow::kFrameMilliseconds);
+    QCOMPARE(live.Model().Computations(), before + 1);
+}
+
+void TestLiveResponse::mainWindowBehavesAsWithoutIt_data()
+{
+    QTest::addColumn<int>("sequence");
+    QTest::newRow("drag and release") << 0;
+    QTest::newRow("page switch with stale pages") << 1;
+    QTest::newRow("experiment run") << 2;
+    QTest::newRow("close writes the settings") << 3;
+}
+
+void TestLiveResponse::mainWindowBehavesAsWithoutIt()
+{
+    QFETCH(int, sequence);
+
+    // The same steps on a fresh window, once without and once with the live
+    // window open (and given time to follow every step).
+    auto run = [&](bool live, Snapshot& snapshot, QByteArray& settings) {
+        fixture_.End();
+        fixture_.Begin();
+        QVERIFY(fixture_.Start());
+        TNeuronModelMainForm& form = Form();
+        if (live)
+            OpenLive();
+        auto settle = [&] {
+            if (live)
+                QTest::qWait(3 * LiveResponseWindow::kFrameMilliseconds);
+        };
+        switch (sequence) {
+        case 0: {
+            form.NeuronPageControl->setCurrentIndex(StimulusPage);
+            settle();
+            tessivo::tk::TrackBar* bar = form.RadiusOfStimulusTrackBar;
+            const QPoint handle = HandleCentre(bar);
+            QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+            for (int step = 1; step <= 3; ++step) {
+                QTest::mouseMove(bar, handle + QPoint(20 * step, 0));
+                settle();
+            }
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, handle + QPoint(60, 0));
+            settle();
+            // And a drag of the spot on the output image.
+            form.OutputImageMouseMove(form.OutputImage, Qt::NoButton, Qt::NoModifier, 250, 220);
+            form.OutputImageMouseMove(form.OutputImage, Qt::LeftButton, Qt::NoModifier, 270, 230);
+            settle();
+            form.OutputImageMouseUp(form.OutputImage, Qt::LeftButton, Qt::NoModifier, 280, 240);
+            settle();
+            break;
+        }
+        case 1:
+            form.NeuronPageControl->setCurrentIndex(ReceptiveFieldPage);
+            form.DistanceToSomaTrackBar->SetPosition(25);
+            form.DistanceToSomaTrackBarMouseUp(form.DistanceToSomaTrackBar, Qt::LeftButton, {}, 0, 0);
+            settle();
+            for (int page : {StimulusPage, PSTHPage, AboutPage, ReceptiveFieldPage, PSTHPage}) {
+                form.NeuronPageControl->setCurrentIndex(page);
+                settle();
+            }
+            break;
+        case 2:
+            form.NeuronPageControl->setCurrentIndex(ExperimentPage);
+            settle();
+            QTest::mouseClick(form.CircularStimulusOfVariableRadiusExperimentButton, Qt::LeftButton);
+            QTRY_VERIFY(!form.ExperimentRunning);
+            settle();
+            break;
+        case 3:
+            form.NeuronPageControl->setCurrentIndex(StimulusPage);
+            form.StimulusXOffsetTrackBar->SetPosition(-40);
+            settle();
+            break;
+        }
+        if (live) {
+            // It did follow: it has computed with the parameters as they are now.
+            QTRY_VERIFY(tessivo::SameResponseInputs(form.LiveResponse->Model().ComputedWith(), form.ShownParameters()));
+            QVERIFY(form.LiveResponse->Model().Computations() > 1);
+        }
+        snapshot = Snapshot::Of(form);
+        if (sequence == 3) {
+            form.close();
+            QFile file(fixture_.SettingsPath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            settings = file.readAll();
+            QVERIFY(!settings.isEmpty());
+            // The live window goes with the main window: nothing keeps the
+            // program running.
+            if (live)
+                QVERIFY(!form.LiveResponse->isVisible());
+            QCOMPARE(settings.contains("[LiveResponse]"), live);
+        }
+        QVERIFY(fixture_.dialogs->messages.isEmpty());
+    };
+
+    Snapshot without, with;
+    QByteArray settingsWithout, settingsWith;
+    run(false, without, settingsWithout);
+    if (QTest::currentTestFailed())
+        return;
+    run(true, with, settingsWith);
+    if (QTest::currentTestFailed())
+        return;
+    const QString difference = with.DifferenceFrom(without);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(WithoutLiveSection(settingsWith), settingsWithout);
+}
+
+void TestLiveResponse::remembersItsPlaceAndWhetherItWasOpen()
+{
+    LiveResponseWindow& live = OpenLive();
+    live.resize(700, 640);
+    live.move(40, 30);
+    const QRect placed(live.pos(), live.size());
+    Form().close();
+    QFile file(fixture_.SettingsPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray settings = file.readAll();
+    QVERIFY(settings.contains("[LiveResponse]\nOpen=1\n"));
+    QVERIFY(settings.contains(QString("Width=%1\nHeight=%2").arg(placed.width()).arg(placed.height()).toUtf8()));
+
+    // The next start opens it again where it was, checked in the menu.
+    fixture_.form.reset();
+    QVERIFY(fixture_.Start());
+    TNeuronModelMainForm& again = Form();
+    QVERIFY(again.LiveResponse && again.LiveResponse->isVisible());
+    QVERIFY(again.MenuLiveResponse->isChecked());
+    QCOMPARE(again.LiveResponse->size(), placed.size());
+    QCOMPARE(again.LiveResponse->pos(), placed.topLeft());
+
+    // Closed before the main window: it stays closed next time.
+    again.LiveResponse->close();
+    again.close();
+    fixture_.form.reset();
+    QVERIFY(fixture_.Start());
+    QVERIFY(!Form().LiveResponse);
+    QVERIFY(!Form().MenuLiveResponse->isChecked());
+}
+
+void TestLiveResponse::listenWithoutAnAudioOutput_data()
+{
+    QTest::addColumn<bool>("forced");
+    QTest::newRow("no output, as a test says") << true;
+    QTest::newRow("this machine's own answer") << false;
+}
+
+void TestLiveResponse::listenWithoutAnAudioOutput()
+{
+    QFETCH(bool, forced);
+    const QString reason = QStringLiteral("No audio output in this test.");
+    if (forced)
+        tessivo::ui::SpikeSound::SetAvailabilityCheck([&] { return reason; });
+    const QString unavailable = tessivo::ui::SpikeSound::Unavailable();
+    if (forced)
+        QCOMPARE(unavailable, reason);
+    LiveResponseWindow& live = OpenLive();
+    QCOMPARE(live.ListenCheckBox->text(), QString("Listen"));
+    if (unavailable.isEmpty()) {
+        QVERIFY(live.ListenCheckBox->isEnabled());
+        return; // a machine with sound: playing is for a person to hear
+    }
+    QVERIFY(!live.ListenCheckBox->isEnabled());
+    QCOMPARE(live.ListenCheckBox->toolTip(), unavailable);
+    // Even checked by the program it only says why, and the window goes on.
+    live.ListenCheckBox->setChecked(true);
+    QVERIFY(!live.ListenCheckBox->isChecked());
+    QCOMPARE(live.ListenStatus->text(), unavailable);
+    Form().State.StimulusXOffset = 12;
+    QVERIFY(live.Frame());
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+QTEST_MAIN(TestLiveResponse)
+#include "tst_live_response.moc"

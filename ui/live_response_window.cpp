@@ -1,0 +1,258 @@
+#include "ui/live_response_window.h"
+
+#include "model/decimal_text.h"
+#include "model/spike_train.h"
+#include "ui/event_guard.h"
+#include "ui/spike_sound.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHideEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tessivo::ui {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Live response - Tessivo");
+const QString kNoNumber = QStringLiteral("\u2013");
+// The strip chart moves on even while nothing changes, a few times a second.
+constexpr int kFramesPerStripRedraw = 6;
+
+} // namespace
+
+PlotView::PlotView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PlotView::SetPicture(QImage picture)
+{
+    picture_ = std::move(picture);
+    update();
+}
+
+void PlotView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.drawImage(0, 0, picture_);
+}
+
+void PlotView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (OnResized)
+        OnResized();
+}
+
+LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSeparator, QWidget* parent)
+    : QWidget(parent, Qt::Window), source_(std::move(source)), decimalSeparator_(decimalSeparator)
+{
+    setObjectName(QStringLiteral("LiveResponseWindow"));
+    setWindowTitle(kCaption);
+    clock_.start();
+
+    PSTHPlot = new PlotView(this);
+    PSTHPlot->setObjectName(QStringLiteral("LivePSTHPlot"));
+    PSTHPlot->setMinimumSize(420, 220);
+    PSTHPlot->OnResized = [this] { DrawPSTH(); };
+
+    AverageCaption = new QLabel(this);
+    AverageCaption->setObjectName(QStringLiteral("LiveAverageCaption"));
+    AverageCaption->setWordWrap(true);
+    AverageNumber = new QLabel(kNoNumber, this);
+    AverageNumber->setObjectName(QStringLiteral("LiveAverageNumber"));
+    QFont large = AverageNumber->font();
+    large.setPointSize(std::max(28, large.pointSize() * 3));
+    large.setBold(true);
+    AverageNumber->setFont(large);
+    AverageNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AverageNumber->setMinimumWidth(AverageNumber->fontMetrics().horizontalAdvance(QStringLiteral("-8888.88")));
+
+    StripChart = new PlotView(this);
+    StripChart->setObjectName(QStringLiteral("LiveStripChart"));
+    StripChart->setMinimumSize(420, 150);
+    StripChart->OnResized = [this] { DrawStrip(); };
+
+    ListenCheckBox = new QCheckBox(QStringLiteral("Listen"), this);
+    ListenCheckBox->setObjectName(QStringLiteral("ListenCheckBox"));
+    ListenStatus = new QLabel(this);
+    ListenStatus->setObjectName(QStringLiteral("ListenStatus"));
+    ListenStatus->setWordWrap(true);
+    const QString unavailable = SpikeSound::Unavailable();
+    if (unavailable.isEmpty()) {
+        ListenCheckBox->setToolTip(QStringLiteral(
+            "Plays the response as spike clicks: the stimulus flashes on and off in a loop, "
+            "one time unit lasting 10 ms."));
+    } else {
+        ListenCheckBox->setEnabled(false);
+        ListenCheckBox->setToolTip(unavailable);
+    }
+    connect(ListenCheckBox, &QCheckBox::toggled, this,
+            [this](bool on) { RunGuarded([this, on] { ListenToggled(on); }); });
+
+    // Names a screen reader gives the parts that are pictures or bare numbers.
+    PSTHPlot->setAccessibleName(QStringLiteral("Live PSTH plot"));
+    AverageNumber->setAccessibleName(QStringLiteral("Average spike frequency"));
+    StripChart->setAccessibleName(QStringLiteral("Average spike frequency over the last 20 seconds"));
+
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addWidget(AverageCaption, 1);
+    numberRow->addWidget(AverageNumber);
+    auto* listenRow = new QHBoxLayout;
+    listenRow->addWidget(ListenCheckBox);
+    listenRow->addWidget(ListenStatus, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PSTHPlot, 3);
+    layout->addLayout(numberRow);
+    layout->addWidget(StripChart, 2);
+    layout->addLayout(listenRow);
+    resize(620, 600);
+
+    frameTimer_ = new QTimer(this);
+    frameTimer_->setInterval(kFrameMilliseconds);
+    connect(frameTimer_, &QTimer::timeout, this, [this] {
+        // Nothing may escape into the event loop; a failed computation
+        // shows its message in the plot instead.
+        try {
+            Frame();
+            if (++framesSinceStrip_ >= kFramesPerStripRedraw)
+                DrawStrip();
+        } catch (...) {
+        }
+    });
+}
+
+LiveResponseWindow::~LiveResponseWindow() = default;
+
+double LiveResponseWindow::Now() const
+{
+    return double(clock_.nsecsElapsed()) / 1e9;
+}
+
+bool LiveResponseWindow::Frame()
+{
+    if (!source_)
+        return false;
+    const ModelParameters parameters = source_();
+    if (computed_ && SameResponseInputs(parameters, model_.ComputedWith()))
+        return false;
+    Compute(parameters);
+    return true;
+}
+
+void LiveResponseWindow::Compute(const ModelParameters& parameters)
+{
+    model_.Compute(parameters);
+    computed_ = true;
+
+    const ModelState& s = model_.State();
+    const std::optional<double> average = model_.Average();
+    if (!model_.Valid()) {
+        AverageCaption->setText(QStringLiteral("Average spike frequency (spikes/s): no response, ")
+                                + QString::fromStdString(model_.Error()));
+        AverageNumber->setText(kNoNumber);
+    } else {
+        AverageCaption->setText(QStringLiteral("Average spike frequency over bins %1 to %2 (spikes/s)")
+                                    .arg(s.PSTHBegin)
+                                    .arg(s.PSTHEnd - 1));
+        AverageNumber->setText(average ? QString::fromStdString(FormatDecimal(RoundToDecimals(*average, 2),
+                                                                             decimalSeparator_))
+                                       : kNoNumber);
+    }
+
+    // The strip keeps what the last span shows, and the value holding at its start.
+    const double now = Now();
+    strip_.push_back(StripPoint{now, average.value_or(0), average.has_value()});
+    const double from = now - kStripSeconds;
+    auto firstShown = std::find_if(strip_.begin(), strip_.end(), [&](const StripPoint& p) { return p.seconds > from; });
+    if (firstShown != strip_.begin())
+        strip_.erase(strip_.begin(), firstShown - 1);
+
+    if (sound_)
+        sound_->SetRates(model_.Valid() ? SpikeRates::FromState(s) : SpikeRates{});
+
+    DrawPSTH();
+    DrawStrip();
+    if (OnComputed)
+        OnComputed(parameters);
+}
+
+void LiveResponseWindow::DrawPSTH()
+{
+    if (PSTHPlot->width() <= 0 || PSTHPlot->height() <= 0)
+        return;
+    QImage picture(PSTHPlot->size(), QImage::Format_RGB32);
+    std::string error = model_.Valid() ? std::string() : model_.Error();
+    if (!computed_)
+        error = " ";
+    DrawLivePSTHPlot(picture, model_.State(), error, decimalSeparator_);
+    PSTHPlot->SetPicture(std::move(picture));
+}
+
+void LiveResponseWindow::DrawStrip()
+{
+    framesSinceStrip_ = 0;
+    if (StripChart->width() <= 0 || StripChart->height() <= 0)
+        return;
+    QImage picture(StripChart->size(), QImage::Format_RGB32);
+    DrawStripChart(picture, strip_, Now(), kStripSeconds, decimalSeparator_);
+    StripChart->SetPicture(std::move(picture));
+}
+
+void LiveResponseWindow::ListenToggled(bool on)
+{
+    if (!on) {
+        if (sound_)
+            sound_->Stop();
+        ListenStatus->clear();
+        return;
+    }
+    if (!sound_)
+        sound_ = new SpikeSound(this);
+    sound_->SetRates(model_.Valid() ? SpikeRates::FromState(model_.State()) : SpikeRates{});
+    const QString problem = sound_->Start();
+    ListenStatus->setText(problem);
+    if (!problem.isEmpty()) {
+        const QSignalBlocker quiet(ListenCheckBox);
+        ListenCheckBox->setChecked(false);
+    }
+}
+
+void LiveResponseWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    frameTimer_->start();
+    Frame();
+    DrawStrip();
+}
+
+void LiveResponseWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Minimised it goes on following and playing: a class may listen while
+    // the main window fills the screen.
+    if (event->spontaneous())
+        return;
+    // Closed, nothing runs: the sound stops with the window.
+    frameTimer_->stop();
+    if (ListenCheckBox->isChecked())
+        ListenCheckBox->setChecked(false);
+}
+
+void LiveResponseWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    event->accept();
+    if (OnClosed)
+        OnClosed();
+}
+
+} // namespace tessivo::ui

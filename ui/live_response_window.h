@@ -1,0 +1,102 @@
+#pragma once
+// The live response window: the neuron's answer to the parameters as they
+// are this moment, drags included. It asks its source for the parameters
+// once a frame while it is shown, and when they changed computes the PSTH
+// on a model of its own (the latest parameters win; at most one computation
+// a frame), then shows the PSTH plot, the average over the averaging range
+// as a large number and a strip chart of that average over the last 20
+// seconds. "Listen" plays the answer as spike clicks.
+//
+// It only reads the parameters it is given: the main window's model, pages,
+// images and flags are never touched. Hidden, it does nothing at all.
+
+#include "model/live_model.h"
+#include "model/live_plot.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QTimer;
+
+namespace tessivo::ui {
+
+class SpikeSound;
+
+// Shows a picture drawn to its own size; tells its owner when the size
+// changed so the picture can be drawn again.
+class PlotView : public QWidget {
+public:
+    explicit PlotView(QWidget* parent = nullptr);
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(QImage picture);
+    std::function<void()> OnResized;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QImage picture_;
+};
+
+class LiveResponseWindow : public QWidget {
+public:
+    static constexpr int kFrameMilliseconds = 16;
+    static constexpr double kStripSeconds = 20;
+
+    using ParameterSource = std::function<ModelParameters()>;
+
+    LiveResponseWindow(ParameterSource source, char decimalSeparator, QWidget* parent = nullptr);
+    ~LiveResponseWindow() override;
+
+    PlotView* PSTHPlot = nullptr;
+    QLabel* AverageCaption = nullptr;
+    QLabel* AverageNumber = nullptr;
+    PlotView* StripChart = nullptr;
+    QCheckBox* ListenCheckBox = nullptr;
+    QLabel* ListenStatus = nullptr;
+
+    const LiveModel& Model() const { return model_; }
+    const std::vector<StripPoint>& StripPoints() const { return strip_; }
+
+    // One frame: takes the source's parameters and, when they differ from
+    // the ones last computed, computes and shows the response. Returns
+    // whether it computed. The frame timer calls it while the window is shown.
+    bool Frame();
+
+    // After every computation, with the parameters it used (for tests and
+    // measurements).
+    std::function<void(const ModelParameters&)> OnComputed;
+    // After the window was closed by its user or by the program.
+    std::function<void()> OnClosed;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Compute(const ModelParameters& parameters);
+    void DrawPSTH();
+    void DrawStrip();
+    void ListenToggled(bool on);
+    double Now() const;
+
+    ParameterSource source_;
+    char decimalSeparator_;
+    LiveModel model_;
+    bool computed_ = false;
+    QTimer* frameTimer_ = nullptr;
+    int framesSinceStrip_ = 0;
+    QElapsedTimer clock_;
+    std::vector<StripPoint> strip_;
+    SpikeSound* sound_ = nullptr;
+};
+
+} // namespace tessivo::ui
