@@ -11,6 +11,7 @@
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "model/spike_train.h"
+#include "raster/plots.h"
 
 #include <QDir>
 #include <QString>
@@ -108,6 +109,7 @@ const char* const kUsageAfterSweepKeys =
   --seed S          seed of the spike train, a whole number from 0 to
                     18446744073709551615 (default 1)
   --help            show this text
+  --version         show the version
 
 Standard output gets a summary, one Key=value line each (17 significant
 digits, point as decimal separator): BorderRadius, MaxDelay, StimulusOffTime,
@@ -253,6 +255,7 @@ struct Options {
     double seconds = 10;
     std::uint64_t seed = 1;
     bool help = false;
+    bool version = false;
 };
 
 // The longest sound written: ten minutes (about 53 MB).
@@ -270,6 +273,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--experiment") {
             o.experiment = true;
         } else if (a == "--params" || a == "--set" || a == "--format" || a == "--out"
@@ -323,7 +328,10 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             return "Unknown argument \"" + a + "\"";
         }
     }
-    if (!o.help && o.outDir.empty() && o.spikesWav.empty())
+    // --help and --version answer whatever else is given.
+    if (o.help || o.version)
+        return std::nullopt;
+    if (o.outDir.empty() && o.spikesWav.empty())
         return std::string("--out DIR is required");
     if (o.outDir.empty() && (o.experiment || !o.sweep.empty()))
         return std::string("--experiment and --sweep need --out DIR");
@@ -507,6 +515,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         out << UsageText();
         return 0;
     }
+    if (options.version) {
+        out << "tessivo-batch " TESSIVO_VERSION "\n";
+        return 0;
+    }
     SweepRange sweep;
     if (!options.sweep.empty()) {
         if (const auto problem = ParseSweep(options.sweep, decimalSeparator, sweep)) {
@@ -643,7 +655,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             }
             WriteFileAtomically(Join(options.outDir, "sweep.csv"), csv);
             ImageBuffer plot(ImageWidth, ImageHeight);
-            DrawSweepPlot(plot, values, results.averages, decimalSeparator);
+            DrawSweepPlot(plot, values, results.averages, RoundedDecimalLabels(decimalSeparator));
             WriteImageFile(plot.Image(), Join(options.outDir, "sweep" + extension), format);
             if (key->value == &ModelParameters::RadiusOfStimulus)
                 PrintSizeTuning(values, results.averages, state.SpontaneousActivity, out, err);

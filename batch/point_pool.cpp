@@ -207,7 +207,7 @@ void SetExperimentPoint(ModelState& s, int radius)
     s.StimulusXOffset = 0;
     s.StimulusYOffset = 0;
     s.RadiusOfStimulus = radius;
-    s.ActivePage = 4;
+    s.ActivePage = ExperimentPage;
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 
 #include "model/decimal_text.h"
 #include "model/errors.h"
-#include "model/plot_frame.h"
 #include "model/model_state.h"
 #include "model/parameters.h"
-#include "raster/image_buffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,41 +72,6 @@ std::optional<std::string> ParseSweep(const std::string& text, char decimalSepar
     range.step = numbers[2];
     range.count = int(intervals) + 1;
     return std::nullopt;
-}
-
-void DrawSweepPlot(ImageBuffer& image, const std::vector<double>& values,
-                   const std::vector<double>& averages, char decimalSeparator)
-{
-    constexpr int lastX = 470; // room for the last label and the arrow head
-    const PlotScale plot = ScalePlot(averages.data(), averages.size(), image.Height());
-    auto xOf = [&](size_t i) {
-        return averages.size() > 1
-                   ? kPlotAxisX + Floor(double(i) * (lastX - kPlotAxisX) / double(averages.size() - 1))
-                   : kPlotAxisX;
-    };
-
-    BeginPlot(image);
-    image.SetPenWidth(1);
-    image.SetPenColor(kBlack);
-    for (size_t i = 1; i < averages.size(); ++i) {
-        image.MoveTo(xOf(i - 1), plot.Y(averages[i - 1]));
-        image.LineTo(xOf(i), plot.Y(averages[i]));
-    }
-    DrawPlotAxes(image, plot.baseline);
-
-    // The first and last swept value under the axis.
-    image.SetPenWidth(1);
-    image.SetFontColor(kBlack);
-    image.SetBrushSolid(false);
-    if (!values.empty()) {
-        image.TextOut(kPlotAxisX, plot.baseline + 5,
-                      FormatDecimal(RoundToDecimals(values.front(), 4), decimalSeparator));
-        if (values.size() > 1)
-            image.TextOut(xOf(values.size() - 1) - 15, plot.baseline + 5,
-                          FormatDecimal(RoundToDecimals(values.back(), 4), decimalSeparator));
-    }
-    DrawPlotValueLabels(image, plot, decimalSeparator);
-    image.EndUpdate();
 }
 
 } // namespace tessivo::batch

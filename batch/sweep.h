@@ -14,7 +14,6 @@
 
 namespace tessivo {
 
-class ImageBuffer;
 struct ModelState;
 
 namespace batch {
@@ -38,15 +37,9 @@ std::string SweepKeyList(const std::string& separator, const std::string& last =
 // Reads the sweep text; on refusal returns the message to print.
 std::optional<std::string> ParseSweep(const std::string& text, char decimalSeparator, SweepRange& range);
 
-
 // Readouts of a size-tuning curve: model/size_tuning.h.
 using tessivo::AnalyseSizeTuning;
 using tessivo::SizeTuning;
-
-// A plot in the manner of the experiment plot: averages against the swept
-// values, the first and last value labelled under the axis.
-void DrawSweepPlot(ImageBuffer& image, const std::vector<double>& values,
-                   const std::vector<double>& averages, char decimalSeparator);
 
 } // namespace batch
 } // namespace tessivo

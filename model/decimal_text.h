@@ -35,4 +35,13 @@ double RoundToDecimals(double value, int decimals);
 // The decimal separator of the user's number format.
 char SystemDecimalSeparator();
 
+// The labels of the plots: the value rounded to the given number of
+// decimals, written with the separator.
+inline auto RoundedDecimalLabels(char decimalSeparator)
+{
+    return [decimalSeparator](double value, int decimals) {
+        return FormatDecimal(RoundToDecimals(value, decimals), decimalSeparator);
+    };
+}
+
 } // namespace tessivo

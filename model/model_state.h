@@ -5,6 +5,7 @@
 
 #include "model/parameters.h"
 #include "model/zeroed_array.h"
+#include "raster/floor.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,10 +21,6 @@ constexpr double LargestDouble = 1.7976931348623157e308;
 
 // Pixel (x, y) of a per-pixel array (column-major).
 constexpr int PixelIndex(int x, int y) { return x * ImageHeight + y; }
-
-// Mathematical floor of a double as a signed 32-bit integer, saturating
-// instead of overflowing for values outside the 32-bit range.
-int Floor(double value);
 
 // The stimulus centre on the grid: column ImageWidth div 2 + Floor(x offset),
 // row ImageHeight div 2 - Floor(y offset). Offsets from a file may be as
@@ -46,21 +43,6 @@ struct ModelState : ModelParameters {
 
     // Puts every value back to its start-up state. Arrays keep their storage; only their contents are zeroed.
     void Initialise();
-
-    // Copies taken when an edit field gains focus, restored after a refused entry.
-    double RadiusOfReceptiveFieldOnEnter = 0;
-    double DistanceToSomaOnEnter = 0;
-    double ExponentialDecayOnEnter = 0;
-    double Parameter1OnEnter = 0;
-    double Parameter2OnEnter = 0;
-    double RadiusOfStimulusOnEnter = 0;
-    double StimulusXOffsetOnEnter = 0;
-    double StimulusYOffsetOnEnter = 0;
-    double StimulusRotationAngleOnEnter = 0;
-    double SpontaneousActivityOnEnter = 0;
-    double TimeScaleOnEnter = 0;
-    int PSTHBeginOnEnter = 0;
-    int PSTHEndOnEnter = 0;
 
     // Derived values.
     double BorderRadius = 0;

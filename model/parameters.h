@@ -38,6 +38,18 @@ constexpr int DefaultLinuxGraphicsEngine = 1;
 constexpr int CircularStimulus = 1;
 constexpr int GratingStimulus = 2;
 
+// The pages ActivePage names; each computation shows its picture only on its
+// own page.
+constexpr int ReceptiveFieldPage = 1;
+constexpr int StimulusPage = 2;
+constexpr int PSTHPage = 3;
+constexpr int ExperimentPage = 4;
+
+// LinuxGraphicsEngine: this value draws the images pixel by pixel through the
+// canvas, for systems whose raw image rows are not what they seem; any other
+// writes the rows directly.
+constexpr int CanvasPixelPath = 2;
+
 // Degrees to the radians the grating uses (multiply first, then divide).
 inline double DegreesToRadians(double degrees) { return degrees * 3.141592653589793 / 180; }
 

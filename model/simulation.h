@@ -1,7 +1,10 @@
 #pragma once
-// The four computations of the model: receptive field, stimulus, PSTH and the
-// variable-radius experiment. They read and write one ModelState and its
-// images and talk to the window only through a ComputationView.
+// The four commands of the model: receptive field, stimulus, PSTH and the
+// variable-radius experiment, each running the computations it needs (one
+// file each: receptive_field, stimulus, psth, experiment) in order, keeping
+// the stale flags and completing a pending experiment step before anything
+// else. They read and write one ModelState and its images and talk to the
+// window only through a ComputationView.
 
 #include "model/computation_view.h"
 #include "model/model_state.h"
@@ -22,6 +25,7 @@ struct ModelImages {
 // The average spike frequency over bins PSTHBegin .. PSTHEnd - 1 of the
 // state's PSTH, as the experiment measures it; a range reaching past the
 // last bin is cut to the bins that exist. An empty range raises MathError.
+// (Computed with the PSTH, in model/psth.cpp.)
 double AverageOverRange(const ModelState& state);
 
 class Simulation {
@@ -83,35 +87,21 @@ public:
     struct Workspace;
 
 private:
-    void ComputeField();
-    void FillFieldArrays();
-    void PaintReceptiveField();
-    void FinishReceptiveField();
     void CreateNeuronInside();
-    void CheckGrating() const;
-    void ComputeStimulus();
-    static int SpotHalfHeight(int offset, long long squaredRadius);
-    static long long SpotSquaredRadius(double radius);
-    void PaintStimulus();
+    void FinishReceptiveField();
     void ClearPSTHOutputs();
-    void BuildDelayOrder();
-    void ComputeTimes();
-    template <typename Arrivals>
-    void SweepBins(const Arrivals& arrivals, int binLimit);
     void FinishPSTH();
-    double ExperimentAverage() const;
     void ExperimentStep();
     bool ExperimentStepFast();
-    static int ClampCoordinate(double value);
 
     ModelState& state_;
     ModelImages& images_;
-    ComputationView& view_;
+    // The window, or while a pending experiment step is completed the silent
+    // view: the window has seen everything of that step already.
+    ComputationView* view_;
+    ComputationView silentView_;
     std::unique_ptr<Workspace> work_;
     char decimalSeparator_;
-    // Set while a pending experiment step is filled in: the window has seen
-    // everything of that step already and is not told again.
-    bool quiet_ = false;
 };
 
 } // namespace tessivo

@@ -224,19 +224,6 @@ void ImageBuffer::FillRect(int left, int top, int right, int bottom)
     }
 }
 
-void ImageBuffer::Ellipse(int left, int top, int right, int bottom)
-{
-    QPainter& p = Painter();
-    QPen pen(ToQColor(penColor_));
-    pen.setWidth(penWidth_);
-    p.setPen(pen);
-    if (brushSolid_)
-        p.setBrush(ToQColor(brushColor_));
-    else
-        p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
-}
-
 void ImageBuffer::Assign(const ImageBuffer& source)
 {
     ClosePainter();

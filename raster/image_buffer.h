@@ -56,7 +56,6 @@ public:
     void LineTo(int x, int y);
     void TextOut(int x, int y, const std::string& text);
     void FillRect(int left, int top, int right, int bottom); // right, bottom exclusive
-    void Ellipse(int left, int top, int right, int bottom);
 
     // Becomes a pixel-for-pixel copy of the source.
     void Assign(const ImageBuffer& source);

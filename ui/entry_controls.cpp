@@ -38,8 +38,6 @@ struct EntryBehaviour {
     tk::TrackBar* bar;
     double ModelParameters::*value;
     int ModelParameters::*integerValue;
-    double* valueOnEnter;
-    int* integerOnEnter;
     NumericKeys keys;
     EnterRule enter;
     Recompute onEnter;
@@ -48,12 +46,13 @@ struct EntryBehaviour {
     ChangeDrawing drawing;
 };
 
-EntryMember MemberOf(ModelState& s, const EntryBehaviour& b)
+EntryMember MemberOf(ModelState& s, EntryCopies& copies, const EntryBehaviour& b)
 {
     const Parameter& p = b.value ? ParameterOf(b.value) : ParameterOf(b.integerValue);
+    const size_t i = size_t(b.which);
     return {b.which, b.edit, b.bar,
             b.value ? &(s.*(b.value)) : nullptr, b.integerValue ? &(s.*(b.integerValue)) : nullptr,
-            b.valueOnEnter, b.integerOnEnter,
+            b.value ? &copies.value[i] : nullptr, b.integerValue ? &copies.integer[i] : nullptr,
             p.startupDefault, p.scale, p.BarMinimum(), p.BarMaximum(), p.tickFrequency,
             b.keys, b.enter, b.onEnter, b.onMouseUp, b.textFirst, b.drawing, &p};
 }
@@ -66,65 +65,65 @@ std::array<EntryMember, kEntryCount> EntryMembers(TNeuronModelMainForm& f)
     ModelState& s = f.State;
     // clang-format off
     const EntryBehaviour behaviours[kEntryCount] = {
-        // which, edit, bar, decimal member, integer member, copy, integer copy,
+        // which, edit, bar, decimal member, integer member,
         //   keys, Enter, Enter computes, release computes, text first, drawing
         {Entry::RadiusOfReceptiveField, f.RadiusOfReceptiveFieldEdit, f.RadiusOfReceptiveFieldTrackBar,
-         &P::RadiusOfReceptiveField, nullptr, &s.RadiusOfReceptiveFieldOnEnter, nullptr,
+         &P::RadiusOfReceptiveField, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::Nothing,
          false, ChangeDrawing::Nothing},
         {Entry::ExponentialDecay, f.ExponentialDecayEdit, f.ExponentialDecayTrackBar,
-         &P::ExponentialDecay, nullptr, &s.ExponentialDecayOnEnter, nullptr,
+         &P::ExponentialDecay, nullptr,
          NumericKeys::Decimal, EnterRule::ValueThenBar, Recompute::ReceptiveField, Recompute::ReceptiveField,
          false, ChangeDrawing::Nothing},
         {Entry::DistanceToSoma, f.DistanceToSomaEdit, f.DistanceToSomaTrackBar,
-         &P::DistanceToSoma, nullptr, &s.DistanceToSomaOnEnter, nullptr,
+         &P::DistanceToSoma, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::ReceptiveField,
          false, ChangeDrawing::Nothing},
         {Entry::Parameter1, f.SpeedEdit, f.SpeedTrackBar,
-         &P::Parameter1, nullptr, &s.Parameter1OnEnter, nullptr,
+         &P::Parameter1, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::ReceptiveField,
          false, ChangeDrawing::Nothing},
         {Entry::Parameter2, f.PeriodEdit, f.PeriodTrackBar,
-         &P::Parameter2, nullptr, &s.Parameter2OnEnter, nullptr,
+         &P::Parameter2, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::ReceptiveField,
          false, ChangeDrawing::Nothing},
         {Entry::RadiusOfStimulus, f.RadiusOfStimulusEdit, f.RadiusOfStimulusTrackBar,
-         &P::RadiusOfStimulus, nullptr, &s.RadiusOfStimulusOnEnter, nullptr,
+         &P::RadiusOfStimulus, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
          true, ChangeDrawing::StimulusPreview},
         {Entry::StimulusXOffset, f.StimulusXOffsetEdit, f.StimulusXOffsetTrackBar,
-         &P::StimulusXOffset, nullptr, &s.StimulusXOffsetOnEnter, nullptr,
+         &P::StimulusXOffset, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
          false, ChangeDrawing::StimulusPreview},
         {Entry::StimulusYOffset, f.StimulusYOffsetEdit, f.StimulusYOffsetTrackBar,
-         &P::StimulusYOffset, nullptr, &s.StimulusYOffsetOnEnter, nullptr,
+         &P::StimulusYOffset, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
          false, ChangeDrawing::StimulusPreview},
         {Entry::StimulusRotationAngle, f.RotationOfStimulusEdit, f.RotationOfStimulusTrackBar,
-         &P::StimulusRotationAngle, nullptr, &s.StimulusRotationAngleOnEnter, nullptr,
+         &P::StimulusRotationAngle, nullptr,
          NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
          false, ChangeDrawing::Nothing},
         {Entry::SpontaneousActivity, f.SpontaneousActivityEdit, f.SpontaneousActivityTrackBar,
-         &P::SpontaneousActivity, nullptr, &s.SpontaneousActivityOnEnter, nullptr,
+         &P::SpontaneousActivity, nullptr,
          NumericKeys::Decimal, EnterRule::ValueThenBar, Recompute::PSTH, Recompute::PSTH,
          false, ChangeDrawing::Nothing},
         {Entry::TimeScale, f.TimeScaleEdit, f.TimeScaleTrackBar,
-         &P::TimeScale, nullptr, &s.TimeScaleOnEnter, nullptr,
+         &P::TimeScale, nullptr,
          NumericKeys::Decimal, EnterRule::ValueThenBar, Recompute::PSTH, Recompute::PSTH,
          false, ChangeDrawing::Nothing},
         {Entry::PSTHBegin, f.PSTHbeginLabeledEdit, f.PSTHbeginTrackBar,
-         nullptr, &P::PSTHBegin, nullptr, &s.PSTHBeginOnEnter,
+         nullptr, &P::PSTHBegin,
          NumericKeys::DigitsOnly, EnterRule::IntegerThenBar, Recompute::Nothing, Recompute::Nothing,
          false, ChangeDrawing::RangeMarkers},
         {Entry::PSTHEnd, f.PSTHendLabeledEdit, f.PSTHendTrackBar,
-         nullptr, &P::PSTHEnd, nullptr, &s.PSTHEndOnEnter,
+         nullptr, &P::PSTHEnd,
          NumericKeys::Decimal, EnterRule::BarThenInteger, Recompute::ReceptiveField, Recompute::Nothing,
          false, ChangeDrawing::RangeMarkers},
     };
     // clang-format on
     std::array<EntryMember, kEntryCount> members{};
     for (int i = 0; i < kEntryCount; ++i)
-        members[size_t(i)] = MemberOf(s, behaviours[i]);
+        members[size_t(i)] = MemberOf(s, f.EntryCopiesOnEnter, behaviours[i]);
     return members;
 }
 
@@ -170,22 +169,20 @@ QString IntegerText(int value)
     return QString::number(value);
 }
 
-// The stimulus as a white disc over the receptive field, drawn on the output
-// image's own copy while a bar is dragged; the model images stay untouched.
+// The stimulus previewed while a bar is dragged.
 void DrawStimulusPreview(Form& f)
 {
     if (!f.Images)
         return; // released: the window is closing
     const tessivo::ModelState& s = f.State;
-    f.OutputImage->SetPicture(f.Images->ReceptiveFieldImage.Image());
     // Corners as a classic canvas takes them: integer halves of the grid,
     // then the reals; y grows downwards, so a positive Y offset is above.
-    const int x1 = Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset - s.RadiusOfStimulus);
-    const int y1 = Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset + s.RadiusOfStimulus);
-    const int x2 = Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset + s.RadiusOfStimulus);
-    const int y2 = Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset - s.RadiusOfStimulus);
-    tessivo::ui::DrawWhiteDisc(f.OutputImage->Picture(), x1, y1, x2, y2);
-    f.OutputImage->PictureChanged();
+    tessivo::ui::ShowStimulusPreview(
+        *f.OutputImage, f.Images->ReceptiveFieldImage.Image(),
+        Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset - s.RadiusOfStimulus),
+        Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset + s.RadiusOfStimulus),
+        Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset + s.RadiusOfStimulus),
+        Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset - s.RadiusOfStimulus));
 }
 
 // The averaging range as two vertical lines over the PSTH plot.
@@ -535,40 +532,65 @@ void TNeuronModelMainForm::InvertedStimulusCheckBoxClick(QObject*)
 
 // ---------------------------------------------------------------- reset buttons
 
-// Neuron, stimulus and PSTH: the PSTH computation regenerates the stimulus
-// and the receptive field on its way.
+namespace {
+
+enum class ResetButton { Neuron, Stimulus, PSTH, Experiment };
+
+// A reset button puts the entries of its section back to their start-up
+// defaults, with the section's controls that have no entry. Neuron,
+// stimulus and PSTH then compute the PSTH, which regenerates the stimulus
+// and the receptive field on its way; the averaging range is only held
+// within the on phase last computed, as nothing it feeds is on show until
+// the next run.
+void ResetClicked(Form& f, ResetButton which)
+{
+    using namespace tessivo;
+    switch (which) {
+    case ResetButton::Neuron:
+        ResetEntries(f, ini::kReceptiveField, [] {});
+        break;
+    case ResetButton::Stimulus:
+        ResetEntries(f, ini::kStimulus, [&f] {
+            f.State.StimulusType = DefaultStimulusType;
+            f.State.InvertedStimulus = DefaultInvertedStimulus;
+            // Checking the button or the box runs its click handler, as a
+            // user's click would; the default is the circular spot.
+            ShowRotationControls(f, false);
+            f.CircularStimulusRadioButton->SetChecked(true);
+            f.InvertedStimulusCheckBox->SetChecked(f.State.InvertedStimulus != 0);
+        });
+        break;
+    case ResetButton::PSTH:
+        ResetEntries(f, ini::kPSTH, [] {});
+        break;
+    case ResetButton::Experiment:
+        ResetEntries(f, ini::kCircularStimulusExperiment, [&f] {
+            f.PSTHbeginTrackBar->SetMax(f.State.StimulusOffBin);
+            f.PSTHendTrackBar->SetMax(f.State.StimulusOffBin);
+        });
+        return;
+    }
+    f.CalculatePeriStimulusTimeHistogramButtonClick(&f);
+}
+
+} // namespace
+
 void TNeuronModelMainForm::ResetNeuronButtonClick(QObject*)
 {
-    ResetEntries(*this, tessivo::ini::kReceptiveField, [] {});
-    CalculatePeriStimulusTimeHistogramButtonClick(this);
+    ResetClicked(*this, ResetButton::Neuron);
 }
 
 void TNeuronModelMainForm::ResetStimulusButtonClick(QObject*)
 {
-    ResetEntries(*this, tessivo::ini::kStimulus, [this] {
-        State.StimulusType = tessivo::DefaultStimulusType;
-        State.InvertedStimulus = tessivo::DefaultInvertedStimulus;
-        // Checking the button or the box runs its click handler, as a
-        // user's click would; the default is the circular spot.
-        ShowRotationControls(*this, false);
-        CircularStimulusRadioButton->SetChecked(true);
-        InvertedStimulusCheckBox->SetChecked(State.InvertedStimulus != 0);
-    });
-    CalculatePeriStimulusTimeHistogramButtonClick(this);
+    ResetClicked(*this, ResetButton::Stimulus);
 }
 
 void TNeuronModelMainForm::ResetPSTHButtonClick(QObject*)
 {
-    ResetEntries(*this, tessivo::ini::kPSTH, [] {});
-    CalculatePeriStimulusTimeHistogramButtonClick(this);
+    ResetClicked(*this, ResetButton::PSTH);
 }
 
-// Only the averaging range, within the on phase last computed: nothing it
-// feeds is on show until the next run.
 void TNeuronModelMainForm::ResetCircularExperimentButtonClick(QObject*)
 {
-    ResetEntries(*this, tessivo::ini::kCircularStimulusExperiment, [this] {
-        PSTHbeginTrackBar->SetMax(State.StimulusOffBin);
-        PSTHendTrackBar->SetMax(State.StimulusOffBin);
-    });
+    ResetClicked(*this, ResetButton::Experiment);
 }

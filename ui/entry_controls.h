@@ -75,6 +75,13 @@ enum class Entry {
 };
 constexpr int kEntryCount = 13;
 
+// Each member's value as it was when its field gained focus, given back
+// after a refused entry; indexed by Entry.
+struct EntryCopies {
+    std::array<double, kEntryCount> value{};
+    std::array<int, kEntryCount> integer{};
+};
+
 struct EntryMember {
     Entry which;
     tk::Edit* edit;

@@ -2,6 +2,7 @@
 // a run (the range order, the controls' states, the busy cursor and the way
 // back to idle) around the simulation's own steps.
 
+#include "model/scope_exit.h"
 #include "model/simulation.h"
 #include "ui/neuron_unit.h"
 
@@ -12,19 +13,6 @@
 #include <utility>
 
 namespace {
-
-// Runs its function when the scope is left, also by an error.
-template <typename Function>
-class ScopeExit {
-public:
-    explicit ScopeExit(Function function) : function_(std::move(function)) {}
-    ~ScopeExit() { function_(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    Function function_;
-};
 
 // Controls that would change the run under way are off while it runs; Stop
 // is on only then. Everything else stays live between the steps.
@@ -67,7 +55,7 @@ void TNeuronModelMainForm::CircularStimulusOfVariableRadiusExperimentButtonClick
     // Back to idle however the run ends: after all its steps, after a stop,
     // or after a step whose computation failed (its error is reported once
     // the window is idle again).
-    const ScopeExit idle([this] {
+    const tessivo::ScopeExit idle([this] {
         State.PSTHDisplayMode = true;
         State.ExperimentStopRequested = false;
         ShowExperimentRunning(*this, false);

@@ -8,6 +8,7 @@
 #include "files/export.h"
 #include "files/parameter_file.h"
 #include "model/decimal_text.h"
+#include "model/scope_exit.h"
 #include "model/simulation.h"
 
 #include <QApplication>
@@ -20,13 +21,11 @@ const QString kParameterFileFilter = QString::fromLatin1(tessivo::kTextFileFilte
 
 // The whole application shows the busy cursor while a file is written, and
 // the normal one again when writing ends, also when it fails.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
+auto BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return tessivo::ScopeExit([] { QApplication::restoreOverrideCursor(); });
+}
 
 // What the parameter controls show, exactly as typed.
 tessivo::ParameterEditTexts EditTextsOf(const TNeuronModelMainForm& form)
@@ -57,7 +56,7 @@ void SaveImage(TNeuronModelMainForm& form, const tessivo::ImageBuffer& image)
     dialog.Filter = QString::fromLatin1(tessivo::kImageFileFilter);
     if (!dialog.Execute())
         return;
-    const BusyCursor busy;
+    const auto busy = BusyCursor();
     tessivo::SaveImageFile(image, dialog.FileName.toStdString(), dialog.FilterIndex);
 }
 
@@ -81,13 +80,10 @@ void TNeuronModelMainForm::menuLoadNeuronParametersClick(QObject*)
     // be read leaves every parameter as it was.
     tessivo::LoadParameterFile(OpenDialog->FileName.toStdString(), State,
                                DecimalSeparator);
-    setWindowTitle(QStringLiteral("Loading... Tessivo"));
+    setWindowTitle(kLoadingCaption);
     // A failed computation ends the command, not the window: it goes back
     // to its plain caption either way.
-    struct Loaded {
-        QWidget* window;
-        ~Loaded() { window->setWindowTitle(QStringLiteral("Tessivo")); }
-    } loaded{this};
+    const tessivo::ScopeExit loaded([this] { setWindowTitle(kCaption); });
     ApplyNeuronParameters();
 }
 
@@ -129,7 +125,7 @@ void TNeuronModelMainForm::MenuSavePSTHdataClick(QObject*)
     SaveDialog->Filter = kParameterFileFilter;
     if (!SaveDialog->Execute())
         return;
-    const BusyCursor busy;
+    const auto busy = BusyCursor();
     tessivo::SavePSTHData(State.PSTH, SaveDialog->FileName.toStdString(),
                           DecimalSeparator);
 }

@@ -17,6 +17,7 @@
 #include "files/live_settings.h"
 #include "model/model_state.h"
 #include "ui/dialogs.h"
+#include "ui/entry_controls.h"
 #include "ui/tk_buttons.h"
 #include "ui/tk_edit.h"
 #include "ui/tk_menus.h"
@@ -50,6 +51,9 @@ public:
     // Size of the window's client area (below the menu bar).
     static constexpr int kClientWidth = 1035;
     static constexpr int kClientHeight = 640;
+    // The caption while parameters are being applied, and the caption.
+    static inline const QString kLoadingCaption = QStringLiteral("Loading... Tessivo");
+    static inline const QString kCaption = QStringLiteral("Tessivo");
 
     explicit TNeuronModelMainForm(QWidget* parent = nullptr);
     ~TNeuronModelMainForm() override;
@@ -175,6 +179,8 @@ public:
 
     // ---- State ----
     tessivo::ModelState State;
+    // The entry controls' values as they were when each field gained focus.
+    tessivo::ui::EntryCopies EntryCopiesOnEnter;
     // Created by FormCreate, released by FormClose.
     std::unique_ptr<tessivo::ModelImages> Images;
     std::unique_ptr<tessivo::Simulation> Simulator;
@@ -380,6 +386,7 @@ protected:
 
 private:
     void BuildLayout();
+    void MakeEntries(QWidget* page);
     void BuildReceptiveFieldPage();
     void BuildStimulusPage();
     void BuildExperimentPage();

@@ -1,5 +1,7 @@
 #include "ui/output_preview.h"
 
+#include "ui/tk_widgets.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -26,6 +28,14 @@ void DrawWhiteDisc(QImage& picture, int left, int top, int right, int bottom)
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void ShowStimulusPreview(tk::ImageView& output, const QImage& receptiveField, int left, int top, int right,
+                         int bottom)
+{
+    output.SetPicture(receptiveField);
+    DrawWhiteDisc(output.Picture(), left, top, right, bottom);
+    output.PictureChanged();
 }
 
 } // namespace tessivo::ui

@@ -13,7 +13,10 @@
 #include "ui/neuron_unit.h"
 
 #include "model/decimal_text.h"
+#include "model/scope_exit.h"
 #include "model/simulation.h"
+#include "model/stimulus_shape.h"
+#include "ui/accessibility.h"
 #include "ui/output_preview.h"
 
 #include <algorithm>
@@ -33,16 +36,11 @@ constexpr double kPi = 3.141592653589793;
 
 // The window shows the busy cursor while a page catches up, and the default
 // one afterwards, also when the computation fails.
-class BusyWindowCursor {
-public:
-    explicit BusyWindowCursor(QWidget* window) : window_(window) { window_->setCursor(Qt::WaitCursor); }
-    ~BusyWindowCursor() { window_->unsetCursor(); }
-    BusyWindowCursor(const BusyWindowCursor&) = delete;
-    BusyWindowCursor& operator=(const BusyWindowCursor&) = delete;
-
-private:
-    QWidget* window_;
-};
+auto BusyWindowCursor(QWidget* window)
+{
+    window->setCursor(Qt::WaitCursor);
+    return tessivo::ScopeExit([window] { window->unsetCursor(); });
+}
 
 // The two-way arrow along the pointer's direction from the centre; dx and dy
 // point from the pointer to the centre. The angle lies in (0, pi]: pi/2 is
@@ -61,13 +59,12 @@ Qt::CursorShape RimCursor(int dx, int dy)
     return Qt::SizeVerCursor;
 }
 
-// The receptive field with a white disc in the box over it, drawn on the
-// output image's own copy: the model's images stay as they are.
+// A drag's preview; the output says it shows the receptive field's picture.
 void ShowStimulusPreview(TNeuronModelMainForm& form, int left, int top, int right, int bottom)
 {
-    form.ShowImage(form.Images->ReceptiveFieldImage);
-    tessivo::ui::DrawWhiteDisc(form.OutputImage->Picture(), left, top, right, bottom);
-    form.OutputImage->PictureChanged();
+    tessivo::ui::DescribeOutputImage(form, form.Images->ReceptiveFieldImage);
+    tessivo::ui::ShowStimulusPreview(*form.OutputImage, form.Images->ReceptiveFieldImage.Image(), left, top,
+                                     right, bottom);
 }
 
 } // namespace
@@ -76,24 +73,24 @@ void TNeuronModelMainForm::NeuronPageControlChange(QObject*)
 {
     if (!Simulator || !Images)
         return; // the window has closed
-    const BusyWindowCursor busy(this);
+    const auto busy = BusyWindowCursor(this);
     tessivo::ModelState& s = State;
     QWidget* page = NeuronPageControl->ActivePage();
     if (page == ReceptiveFieldTabSheet) {
-        s.ActivePage = 1;
+        s.ActivePage = tessivo::ReceptiveFieldPage;
         if (s.ReceptiveFieldStale)
             CreateNeuronButtonClick(this);
         else
             ShowImage(Images->ReceptiveFieldImage);
     } else if (page == StimulusTabSheet) {
         s.PSTHDisplayMode = true;
-        s.ActivePage = 2;
+        s.ActivePage = tessivo::StimulusPage;
         if (s.StimulusStale)
             CreateStimulusButtonClick(this);
         else
             ShowImage(Images->StimulusImage);
     } else if (page == PSTHTabSheet) {
-        s.ActivePage = 3;
+        s.ActivePage = tessivo::PSTHPage;
         if (s.PSTHStale)
             CalculatePeriStimulusTimeHistogramButtonClick(this);
         else
@@ -101,7 +98,7 @@ void TNeuronModelMainForm::NeuronPageControlChange(QObject*)
     } else if (page == CircularStimulusOfVariableRadiusExperimentTabSheet) {
         // Only an experiment run draws this plot.
         ShowImage(Images->ExperimentImage);
-        s.ActivePage = 4;
+        s.ActivePage = tessivo::ExperimentPage;
     }
     // The About page has no picture of its own: the previous one stays.
 }
@@ -112,8 +109,9 @@ void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons butto
     if (NeuronPageControl->ActivePageIndex() != kStimulusPageIndex || !Images)
         return;
     const tessivo::ModelState& s = State;
-    const int dx = StimulusCentreX(s.StimulusXOffset) - x;
-    const int dy = StimulusCentreY(s.StimulusYOffset) - y;
+    const tessivo::StimulusCentre centre = tessivo::CentreOf(s);
+    const int dx = centre.x - x;
+    const int dy = centre.y - y;
     PointerDistance = std::sqrt(double(dx) * dx + double(dy) * dy);
     const double radius = s.RadiusOfStimulus;
 
@@ -162,16 +160,12 @@ void TNeuronModelMainForm::OutputImageMouseUp(QObject*, Qt::MouseButton, Qt::Key
     if (!Simulator)
         return; // the window has closed
     // Every release ends the drag, also one whose stimulus fails to compute.
-    struct EndDrag {
-        TNeuronModelMainForm& form;
-        ~EndDrag()
-        {
-            form.StimulusResizeMode = false;
-            form.StimulusMoveMode = false;
-            form.StimulusResizeDragging = false;
-            form.StimulusMoveDragging = false;
-        }
-    } endDrag{*this};
+    const tessivo::ScopeExit endDrag([this] {
+        StimulusResizeMode = false;
+        StimulusMoveMode = false;
+        StimulusResizeDragging = false;
+        StimulusMoveDragging = false;
+    });
 
     OutputImage->unsetCursor();
     tessivo::ModelState& s = State;

@@ -6,6 +6,7 @@
 #include "model/simulation.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -376,5 +377,32 @@ TEST(Batch, NoResultThatIsNotANumberGetsOut)
         simulation.CalculatePSTH();
         c.spoil(state);
         EXPECT_EQ(batch::FirstNonFiniteResult(state), c.message);
+// --help and --version answer on standard output and compute or write
+// nothing, wherever they stand among other arguments.
+TEST(Batch, HelpAndVersionAnswerWithoutRunning)
+{
+    QTemporaryDir dir;
+    const std::string out = dir.filePath("not-written").toStdString();
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected; // the whole output, or a part of it after "..."
+    };
+    const std::string version = std::string("tessivo-batch ") + TESSIVO_VERSION + "\n";
+    const std::vector<Case> cases = {
+        {{"--version"}, version},
+        {{"--set", "Parameter2=0", "--version", "--out", out}, version},
+        {{"--experiment", "--version"}, version},
+        {{"--help"}, "...  --version         show the version\n"},
+        {{"--out", out, "--help"}, "...Usage: tessivo-batch"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunBatch(c.args);
+        EXPECT_EQ(r.status, 0) << c.args.front();
+        EXPECT_EQ(r.err, "");
+        if (c.expected.rfind("...", 0) == 0)
+            EXPECT_NE(r.out.find(c.expected.substr(3)), std::string::npos) << r.out;
+        else
+            EXPECT_EQ(r.out, c.expected);
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out)));
     }
 }

@@ -485,3 +485,40 @@ TEST_F(Experiment, FailingStepEndsTheRunInDisplayMode)
     EXPECT_TRUE(state.PSTHDisplayMode);
     EXPECT_FALSE(state.ExperimentStopRequested);
 }
+
+// A step measured from the tables is completed before anything looks at the
+// arrays; the window saw that step already, so completing it tells the view
+// nothing, and leaves what the full computation of that step leaves.
+TEST_F(Experiment, CompletingAPendingStepTellsTheViewNothing)
+{
+    for (const int page : {ReceptiveFieldPage, PSTHPage, ExperimentPage}) {
+        SCOPED_TRACE(page);
+        state.ActivePage = page;
+        state.RadiusOfStimulus = 20;
+        state.StimulusXOffset = 7;
+        simulation.CalculatePSTH();
+        const double average = simulation.MeasureAverage();
+
+        const tessivo::testing::RecordingView before = view;
+        simulation.CompletePendingWork();
+        EXPECT_EQ(view.shown, before.shown);
+        EXPECT_EQ(view.averagingMaximum, before.averagingMaximum);
+        EXPECT_EQ(view.noCoverMessages, before.noCoverMessages);
+        EXPECT_EQ(view.psthTableClears, before.psthTableClears);
+        EXPECT_EQ(view.psthTableFills, before.psthTableFills);
+        EXPECT_EQ(view.fieldTrackBarMaximum, before.fieldTrackBarMaximum);
+
+        // The same bins and arrays as the step computed in full.
+        ModelState full;
+        ModelImages fullImages;
+        ComputationView quiet;
+        Simulation fullSimulation(full, fullImages, quiet);
+        full.CopyParametersFrom(state);
+        full.PSTHDisplayMode = false;
+        fullSimulation.CalculatePSTH();
+        EXPECT_EQ(state.PSTH, full.PSTH);
+        EXPECT_EQ(state.SortedStimulus, full.SortedStimulus);
+        EXPECT_EQ(state.ExperimentResults[0], average);
+        EXPECT_TRUE(SameBytes(images.StimulusImage, fullImages.StimulusImage));
+    }
+}

@@ -56,7 +56,12 @@ finish() {
 window=
 for _ in $(seq 1 300); do
     window=$(xwininfo -root -tree 2>/dev/null | awk '/ "Tessivo": \("tessivo" / { print $1; exit }')
-    [ -n "$window" ] && break
+    # Only a window on the screen counts: a native window made before its
+    # caption is set carries the application's name for a moment.
+    if [ -n "$window" ] && xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        break
+    fi
+    window=
     kill -0 "$pid" 2>/dev/null || finish "the program ended before its window read \"Tessivo\""
     sleep 0.1
 done

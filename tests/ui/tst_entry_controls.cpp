@@ -364,7 +364,7 @@ void TestEntryControls::enterBeyondTheRangeReachesTheComputation()
     const EntryMember period = Member(Entry::Parameter2);
     period.bar->SetPosition(15);
     TypeInto(period, "40");
-    QCOMPARE(form_->State.Parameter2OnEnter, 15.0);
+    QCOMPARE(*period.valueOnEnter, 15.0);
     QTest::keyClick(period.edit, Qt::Key_Return);
     QCOMPARE(form_->State.Parameter2, 40.0);
 

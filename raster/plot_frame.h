@@ -3,13 +3,19 @@
 // value range and scale, a white page, the two axes with their arrow heads
 // and the "0", maximum and minimum labels with their ticks.
 
-#include "model/model_state.h"
+#include "raster/floor.h"
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 namespace tessivo {
 
 class ImageBuffer;
+
+// How the plots write a number: the value rounded to `decimals` places, in
+// the reader's format. The caller decides; the images know no number format.
+using PlotLabel = std::function<std::string(double value, int decimals)>;
 
 // x of the value axis; also the left margin of every plotted x.
 constexpr int kPlotAxisX = 35;
@@ -36,6 +42,6 @@ void DrawPlotAxes(ImageBuffer& image, int baseline);
 
 // "0" at the baseline, and the maximum and minimum rounded to 4 decimals,
 // each on a white box with a tick on the value axis (the pen keeps its width).
-void DrawPlotValueLabels(ImageBuffer& image, const PlotScale& plot, char decimalSeparator);
+void DrawPlotValueLabels(ImageBuffer& image, const PlotScale& plot, const PlotLabel& label);
 
 } // namespace tessivo

@@ -1,15 +1,17 @@
-#include "model/plot_frame.h"
+#include "raster/plot_frame.h"
 
-#include "model/decimal_text.h"
 #include "raster/image_buffer.h"
+
+#include <limits>
 
 namespace tessivo {
 
 PlotScale ScalePlot(const double* values, std::size_t count, int imageHeight)
 {
     PlotScale plot;
-    plot.max = -LargestDouble;
-    plot.min = LargestDouble;
+    constexpr double largest = std::numeric_limits<double>::max();
+    plot.max = -largest;
+    plot.min = largest;
     for (std::size_t i = 0; i < count; ++i) {
         if (values[i] > plot.max)
             plot.max = values[i];
@@ -60,7 +62,7 @@ void DrawPlotAxes(ImageBuffer& image, int baseline)
     image.LineTo(kPlotAxisX + 5, 20);
 }
 
-void DrawPlotValueLabels(ImageBuffer& image, const PlotScale& plot, char decimalSeparator)
+void DrawPlotValueLabels(ImageBuffer& image, const PlotScale& plot, const PlotLabel& label)
 {
     image.SetFontColor(kBlack);
     image.SetBrushSolid(true);
@@ -68,7 +70,7 @@ void DrawPlotValueLabels(ImageBuffer& image, const PlotScale& plot, char decimal
     image.TextOut(25, plot.baseline - 15, "0");
     for (double value : {plot.max, plot.min}) {
         const int y = plot.Y(value);
-        image.TextOut(5, y - 15, FormatDecimal(RoundToDecimals(value, 4), decimalSeparator));
+        image.TextOut(5, y - 15, label(value, 4));
         image.SetPenColor(kBlack);
         image.MoveTo(30, y);
         image.LineTo(40, y);

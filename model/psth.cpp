@@ -1,0 +1,163 @@
+#include "model/psth.h"
+
+#include "model/computation_view.h"
+#include "model/errors.h"
+#include "model/receptive_field.h"
+#include "model/simulation.h"
+
+#include <cstring>
+
+namespace tessivo {
+
+void BuildDelayOrder(ModelState& s, const ReceptiveField& w)
+{
+    // The delays only grow with the squared distance, so the order is the
+    // grid's distance order.
+    const GridGeometry& grid = w.grid;
+
+    std::int32_t* order = s.DelayOrder.data();
+    double* delay = s.Delay.data();
+    double* sortedWeight = s.SortedStimulusWeight.data();
+    double* sortedSecond = s.SortedStimulusSecondWeight.data();
+    double* sortedStimulus = s.SortedStimulus.data();
+    const double* stimulus = s.Stimulus.data();
+
+    int k = 0;
+    for (int x = 0; x < ImageWidth; ++x) {
+        const int first = w.insideFirstRow[size_t(x)];
+        const int last = w.insideLastRow[size_t(x)];
+        const int base = PixelIndex(x, 0);
+        // Outside pixels have weight +0, so their products are +0 too.
+        auto outside = [&](int from, int to) {
+            if (from >= to)
+                return;
+            const int n = to - from;
+            for (int i = 0; i < n; ++i)
+                order[k + i] = base + from + i;
+            std::fill(delay + k, delay + k + n, 0.0);
+            std::fill(sortedWeight + k, sortedWeight + k + n, 0.0);
+            std::fill(sortedSecond + k, sortedSecond + k + n, 0.0);
+            std::memcpy(sortedStimulus + k, stimulus + base + from, size_t(n) * sizeof(double));
+            k += n;
+        };
+        if (last < first) {
+            outside(0, ImageHeight);
+        } else {
+            outside(0, first);
+            outside(last + 1, ImageHeight);
+        }
+    }
+    s.FirstPositiveDelayIndex = 0;
+    bool positiveFound = false;
+    s.MinLitDelay = LargestDouble;
+    // The field's pixels share delay and weights within one distance; the
+    // tables hold the same numbers as the arrays, without a lookup a pixel.
+    const std::int32_t* byDistance = grid.pixelsByDistance.data();
+    const std::int32_t* groupStart = grid.groupStart.data();
+    for (int g = 0; g < w.insideGroups; ++g) {
+        const double d = w.delay[size_t(g)];
+        const double wt = w.weight[size_t(g)];
+        const double second = w.secondWeight[size_t(g)];
+        if (d > 0 && !positiveFound) {
+            s.FirstPositiveDelayIndex = k;
+            positiveFound = true;
+        }
+        for (int j = groupStart[g]; j < groupStart[g + 1]; ++j, ++k) {
+            const int idx = byDistance[j];
+            const double lit = stimulus[idx];
+            order[k] = idx;
+            delay[k] = d;
+            sortedWeight[k] = wt * lit;
+            sortedSecond[k] = second * lit;
+            sortedStimulus[k] = lit;
+            if (d > 0 && lit > 0 && d < s.MinLitDelay)
+                s.MinLitDelay = d;
+        }
+    }
+    if (s.MinLitDelay == LargestDouble)
+        s.MinLitDelay = 0;
+    s.DelayOrderValid = true;
+}
+
+namespace {
+
+void ComputeTimes(ModelState& s)
+{
+    s.StimulusOffTime = 6 * s.MaxDelay;
+    s.PSTHDuration = 2 * s.StimulusOffTime;
+    s.StimulusOffBin = Floor(CheckedDivide(s.StimulusOffTime, s.TimeScale));
+    s.ComputedBinCount = Floor(CheckedDivide(s.PSTHDuration, s.TimeScale));
+    if (s.ComputedBinCount >= PSTHLength)
+        s.ComputedBinCount = PSTHLength;
+}
+
+template <typename Count>
+void SweepBins(ModelState& s, const Arrivals<Count>& arrivals, int binLimit)
+{
+    // One pass over the arrivals in delay order carries the running response
+    // from bin to bin. The additions happen in the same order as a fresh sum
+    // per bin would make them, so every bin is the same number. An arrival
+    // that repeats (equal pixels) adds its weight once per pixel, as the
+    // pixels would one after another.
+    double* psth = s.PSTH.data();
+    const int bins = std::min(s.ComputedBinCount, binLimit);
+    const double timeScale = s.TimeScale;
+    const double offTime = s.StimulusOffTime;
+    const int count = arrivals.size();
+
+    int j = 1;
+    double response = 0;
+    int next = 0;
+    for (; j < bins; ++j) {
+        const double t = j * timeScale;
+        if (!(t <= offTime))
+            break;
+        for (; next < count && arrivals.delay(next) <= t; ++next)
+            for (int r = arrivals.repeats(next); r > 0; --r)
+                response += arrivals.weight(next);
+        psth[j] = response;
+        s.ResponseAtStimulusOff = psth[j];
+    }
+    response = s.ResponseAtStimulusOff;
+    next = 0;
+    for (; j < bins; ++j) {
+        const double t = j * timeScale;
+        const double elapsed = t - offTime;
+        for (; next < count && arrivals.delay(next) <= elapsed; ++next)
+            for (int r = arrivals.repeats(next); r > 0; --r)
+                response -= arrivals.weight(next);
+        psth[j] = response;
+    }
+    for (int b = 0; b < PSTHLength; ++b)
+        psth[b] += s.SpontaneousActivity;
+}
+
+} // namespace
+
+template <typename Count>
+void ComputeBins(ModelState& s, ComputationView& view, const Arrivals<Count>& arrivals, int binLimit)
+{
+    if (s.MinLitDelay == 0)
+        view.ReportStimulusDoesNotCover(kStimulusDoesNotCoverMessage);
+    std::fill(s.PSTH.begin(), s.PSTH.end(), 0.0);
+    ComputeTimes(s);
+    view.SetAveragingRangeBounds(s.StimulusOffBin);
+    SweepBins(s, arrivals, binLimit);
+}
+
+template void ComputeBins<double>(ModelState&, ComputationView&, const Arrivals<double>&, int);
+template void ComputeBins<int>(ModelState&, ComputationView&, const Arrivals<int>&, int);
+
+double AverageOverRange(const ModelState& s)
+{
+    // Bins PSTHBegin .. PSTHEnd - 1; a range reaching past the last bin is
+    // cut to the bins that exist, and an empty one cannot be averaged.
+    const int begin = std::max(s.PSTHBegin, 0);
+    const int end = std::min(s.PSTHEnd, PSTHLength);
+    double sum = 0;
+    for (int k = begin; k < end; ++k)
+        sum += s.PSTH[size_t(k)];
+    return CheckedDivide(sum, double(end - begin > 0 ? end - begin : 0));
+}
+
+} // namespace tessivo

@@ -1,0 +1,105 @@
+// The table of stored parameters and the repairs beside it.
+
+#include "model/model_state.h"
+#include "model/parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace tessivo;
+
+namespace {
+
+// A default outside its own range would be refused by the command line and
+// by the field that shows it at start-up.
+TEST(ParameterTable, EveryDefaultLiesWithinItsRangeAndOnItsBar)
+{
+    const ModelParameters defaults;
+    for (const Parameter& p : Parameters()) {
+        SCOPED_TRACE(p.key);
+        const double value = p.ValueIn(defaults);
+        EXPECT_EQ(value, p.startupDefault);
+        EXPECT_LE(p.minimum, value);
+        EXPECT_LE(value, p.maximum);
+        if (p.HasTrackBar()) {
+            EXPECT_LE(p.BarMinimum(), Floor(value * p.scale));
+            EXPECT_LE(Floor(value * p.scale), p.BarMaximum());
+        }
+        EXPECT_EQ(p.value == nullptr, p.integerValue != nullptr);
+    }
+}
+
+TEST(ParameterTable, ResetGivesBackEveryDefault)
+{
+    ModelState state;
+    for (const Parameter& p : Parameters()) {
+        if (p.value)
+            state.*(p.value) = p.startupDefault + 3.5;
+        else
+            state.*(p.integerValue) = int(p.startupDefault) + 3;
+    }
+    ResetParameters(state);
+    for (const Parameter& p : Parameters())
+        EXPECT_EQ(p.ValueIn(state), p.startupDefault) << p.key;
+}
+
+struct RepairCase {
+    const char* name;
+    double ModelParameters::*member;
+    double value;
+    double repaired;
+};
+
+// Values a file may hold that no control could produce come back
+// computable; the others stay as they are.
+TEST(ParameterRepairs, DecimalsComeBackComputable)
+{
+    using P = ModelParameters;
+    const RepairCase cases[] = {
+        {"negative field radius", &P::RadiusOfReceptiveField, -3, 1},
+        {"zero field radius stays", &P::RadiusOfReceptiveField, 0, 0},
+        {"negative distance", &P::DistanceToSoma, -0.5, 1},
+        {"negative parameter 1", &P::Parameter1, -11, 1},
+        {"zero parameter 2 stays", &P::Parameter2, 0, 0},
+        {"negative spontaneous activity", &P::SpontaneousActivity, -4, 0},
+        {"zero time scale", &P::TimeScale, 0, 1},
+        {"negative time scale", &P::TimeScale, -0.2, 1},
+        {"small time scale stays", &P::TimeScale, 0.0005, 0.0005},
+        {"negative stimulus radius", &P::RadiusOfStimulus, -1, 0},
+        {"negative offset stays", &P::StimulusXOffset, -400, -400},
+        {"large angle stays", &P::StimulusRotationAngle, 720, 720},
+    };
+    for (const RepairCase& c : cases) {
+        ModelParameters p;
+        p.*(c.member) = c.value;
+        RepairParameters(p);
+        EXPECT_EQ(p.*(c.member), c.repaired) << c.name;
+    }
+}
+
+TEST(ParameterRepairs, UnknownStimulusTypeBecomesTheSpot)
+{
+    for (const int type : {-1, 0, 3, 99}) {
+        ModelParameters p;
+        p.StimulusType = type;
+        RepairParameters(p);
+        EXPECT_EQ(p.StimulusType, CircularStimulus) << type;
+    }
+    ModelParameters grating;
+    grating.StimulusType = GratingStimulus;
+    RepairParameters(grating);
+    EXPECT_EQ(grating.StimulusType, GratingStimulus);
+}
+
+TEST(ParameterTable, RotationInRadiansFollowsTheAngle)
+{
+    ModelParameters p;
+    for (const double angle : {0.0, 30.0, 45.5, 180.0}) {
+        p.StimulusRotationAngle = angle;
+        EXPECT_EQ(p.StimulusRotationRadians(), angle * 3.141592653589793 / 180) << angle;
+    }
+}
+
+} // namespace
