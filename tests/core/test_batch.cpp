@@ -377,6 +377,9 @@ TEST(Batch, NoResultThatIsNotANumberGetsOut)
         simulation.CalculatePSTH();
         c.spoil(state);
         EXPECT_EQ(batch::FirstNonFiniteResult(state), c.message);
+    }
+}
+
 // --help and --version answer on standard output and compute or write
 // nothing, wherever they stand among other arguments.
 TEST(Batch, HelpAndVersionAnswerWithoutRunning)
