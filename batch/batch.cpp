@@ -19,10 +19,14 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <functional>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 namespace tessivo::batch {
 
@@ -60,7 +64,8 @@ bins PSTHBegin .. PSTHEnd - 1 as the experiment does; it writes
   sweep.EXT             the tuning curve, swept value across
 
 Every run with --out also writes parameters.txt, a parameter file that given
-back with --params reproduces the run.
+back with --params reproduces the run: it says so in a section of its own,
+and its values are then taken exactly.
 
 With --spikes-wav it writes the neuron's answer as sound, as the live
 response window's "Listen" plays it: the stimulus flashed on and off in a
@@ -72,7 +77,11 @@ the same bytes. --out is then optional.
 
 Options:
   --params FILE     read a neuron parameter file, as "Load neuron parameters"
-                    does (missing keys take their start-up defaults)
+                    does in a window showing the start-up defaults: missing
+                    keys take their start-up defaults, and values no track
+                    bar holds are taken as the window takes them (each one
+                    named on standard error); a file that does not exist or
+                    cannot be read is refused
   --set KEY=VALUE   set one parameter by its parameter-file key (any letter
                     case), after --params, in the order given. Values use
                     your decimal separator and are taken exactly. Keys and
@@ -90,7 +99,7 @@ const char* const kUsageBeforeSweepKeys =
   --sweep KEY=FROM:TO:STEP
 )";
 const char* const kUsageAfterSweepKeys =
-    R"(  --jobs N          computations at once (default: the number of cores);
+    R"(  --jobs N          sweep points at once (default: the number of cores);
                     the results are the same for any N
   --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
   --out DIR         the folder to write to (required unless --spikes-wav)
@@ -114,8 +123,9 @@ activity). A stimulus that does not cover the receptive field is reported on
 standard error; a progress line goes there too when it is a terminal.
 
 Exit status: 0 done; 1 a computation failed (for example a division by zero
-when Parameter1 or Parameter2 is 0) or a file could not be written; 2 the
-arguments were refused.
+when Parameter1 or Parameter2 is 0) or gave a result that is not a finite
+number, or a file could not be written; 2 the arguments were refused (an
+empty value or a parameter file that cannot be read among them).
 )";
 
 std::string Lower(std::string text)
@@ -132,6 +142,14 @@ std::string Exact(double value)
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                       std::chars_format::general, 17);
+    return std::string(buffer, result.ptr);
+}
+
+// The shortest text that reads back as the value, for messages.
+std::string Shortest(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
@@ -205,12 +223,21 @@ public:
     explicit BatchView(std::ostream& err) : err_(err) {}
     void ReportStimulusDoesNotCover(const std::string& message) override
     {
+        if (collecting) {
+            collected.push_back(message);
+            return;
+        }
         std::string text = message;
         text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
         err_ << text << '\n';
         covers = false;
     }
+    // The messages of the experiment's points, kept to be counted.
+    std::vector<std::string> TakeMessages() { return std::exchange(collected, {}); }
+
     bool covers = true;
+    bool collecting = false;
+    std::vector<std::string> collected;
 
 private:
     std::ostream& err_;
@@ -256,6 +283,9 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             const auto v = value(a.c_str());
             if (!v)
                 return a + " needs a value";
+            // An empty name would silently mean "no file" or "this folder".
+            if (v->empty() && (a == "--params" || a == "--out" || a == "--sweep" || a == "--spikes-wav"))
+                return a + " needs a value, not an empty text";
             if (a == "--params")
                 o.paramsFile = *v;
             else if (a == "--set")
@@ -308,6 +338,21 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
     return std::nullopt;
 }
 
+// The folder chain, or FileError with the system's reason.
+void CreateFolder(const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::u8path(folder);
+    if (std::filesystem::is_directory(path, error))
+        return;
+    std::filesystem::create_directories(path, error);
+    // create_directories reports no error when the name is taken by a file.
+    if (!error && !std::filesystem::is_directory(path, error))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error)
+        throw FileError("Cannot create the folder " + folder + ": " + error.message());
+}
+
 std::string Join(const std::string& folder, const std::string& name)
 {
     return QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(name)).toStdString();
@@ -345,14 +390,67 @@ std::optional<std::string> SetParameter(ModelState& state, const std::string& na
     return std::nullopt;
 }
 
+std::optional<std::string> FirstNonFiniteResult(const ModelState& s)
+{
+    const std::pair<const char*, double> values[] = {
+        {"BorderRadius", s.BorderRadius},
+        {"MaxDelay", s.MaxDelay},
+        {"StimulusOffTime", s.StimulusOffTime},
+    };
+    for (const auto& [name, value] : values)
+        if (!std::isfinite(value))
+            return std::string("The computation gave ") + name + " = " + Shortest(value) + ", not a finite number";
+    for (size_t i = 0; i < s.PSTH.size(); ++i)
+        if (!std::isfinite(s.PSTH[i]))
+            return "The computation gave bin " + std::to_string(i) + " of the PSTH = " + Shortest(s.PSTH[i])
+                   + ", not a finite number";
+    return std::nullopt;
+}
+
 namespace {
+
+// Where parameters.txt says that it was written by this tool.
+constexpr const char* kCommandLineSection = "CommandLine";
+constexpr const char* kValuesTakenExactlyKey = "ValuesTakenExactly";
+
+// Nothing is written or printed from points that are not all numbers.
+bool AllFinite(const PointResults& results, const char* what, std::ostream& err)
+{
+    for (size_t i = 0; i < results.averages.size(); ++i) {
+        if (!std::isfinite(results.averages[i])) {
+            err << "tessivo-batch: " << what << " gave " << Shortest(results.averages[i]) << " at point "
+                << i << ", not a finite number\n";
+            return false;
+        }
+    }
+    return true;
+}
 
 // Every key the load command reads, so that --params gives the run back.
 std::string ParameterFileText(const ModelState& s, char decimalSeparator)
 {
     IniStore store;
     WriteStoredParameters(store, s, decimalSeparator);
+    // --set takes values exactly; this file must give them back as they
+    // were, so it says that its values are to be taken so.
+    store.WriteInteger(kCommandLineSection, kValuesTakenExactlyKey, 1);
     return store.Text();
+}
+
+// A file this tool wrote, whose values all lie within the ranges --set
+// takes: it reproduces its run only when read back exactly.
+bool TakenExactly(const IniStore& store, const ModelParameters& read)
+{
+    if (store.ReadInteger(kCommandLineSection, kValuesTakenExactlyKey, 0) != 1)
+        return false;
+    for (const Parameter& p : Parameters()) {
+        if (!p.HasTrackBar() || !p.value)
+            continue;
+        const double v = read.*(p.value);
+        if (!(v >= p.minimum && v <= p.maximum))
+            return false;
+    }
+    return true;
 }
 
 // "\rsweep 12/106" on a terminal, ended by a line break when complete.
@@ -430,21 +528,34 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
     const int jobs = options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
 
-    // The workers build their models while this thread computes.
+    // The sweep's workers build their models while this thread computes. The
+    // experiment needs none: its points share the field computed here.
     std::unique_ptr<PointPool> pool;
-    if (options.experiment || sweep.key)
-        pool = std::make_unique<PointPool>(sweep.key ? std::min(jobs, sweep.count) : jobs);
+    if (sweep.key)
+        pool = std::make_unique<PointPool>(std::min(jobs, sweep.count));
 
     ModelState state;
+    bool exactFile = false;
     if (!options.paramsFile.empty()) {
         try {
-            LoadParameterFile(options.paramsFile, state, decimalSeparator);
+            // Unlike the window's load, a name that leads nowhere is a typing
+            // mistake here, not a request for the defaults.
+            const IniStore store = IniStore::FromText(ReadExistingFile(options.paramsFile, IniStore::kMaxFileSize));
+            ReadParameters(store, state, decimalSeparator);
+            exactFile = TakenExactly(store, state);
         } catch (const TessivoError& e) {
             err << "tessivo-batch: " << e.what() << '\n';
             return 2;
         }
     }
-    RepairParameters(state);
+    // The file's values as the window's load leaves them in a window that
+    // shows the start-up defaults, and a word on every one that it changes.
+    if (exactFile)
+        RepairParameters(state);
+    else
+        for (const AppliedChange& c : ApplyThroughTrackBars(state, StartupBarStand))
+            err << "tessivo-batch: " << c.parameter->key << " " << Shortest(c.before) << " is taken as "
+                << Shortest(c.after) << ", as the window takes it\n";
     for (const std::string& assignment : options.sets) {
         const size_t equals = assignment.find('=');
         if (equals == std::string::npos) {
@@ -467,8 +578,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     try {
         const bool toFolder = !options.outDir.empty();
         if (toFolder) {
-            if (!QDir().mkpath(QString::fromStdString(options.outDir)))
-                throw FileError("Cannot create the folder " + options.outDir);
+            CreateFolder(options.outDir);
             WriteFileAtomically(Join(options.outDir, "parameters.txt"), ParameterFileText(state, decimalSeparator));
         }
 
@@ -476,6 +586,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         state.PSTHDisplayMode = true;
         state.PSTHInProgress = false;
         simulation.CalculatePSTH();
+        if (const auto problem = FirstNonFiniteResult(state)) {
+            err << "tessivo-batch: " << *problem << '\n';
+            return 1;
+        }
         const bool covers = view.covers;
         out << "BorderRadius=" << Exact(state.BorderRadius) << '\n'
             << "MaxDelay=" << Exact(state.MaxDelay) << '\n'
@@ -505,8 +619,12 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         state.PSTHEnd = std::clamp(state.PSTHEnd, 0, std::max(state.StimulusOffBin, 0));
 
         if (options.experiment) {
-            const PointResults results = pool->MeasureExperiment(state, ProgressLine(err, showProgress, "experiment"));
-            if (!ReportPoints(results, err))
+            view.collecting = true;
+            const PointResults results = MeasureExperimentInPlace(
+                state, simulation, [&view] { return view.TakeMessages(); },
+                ProgressLine(err, showProgress, "experiment"));
+            view.collecting = false;
+            if (!ReportPoints(results, err) || !AllFinite(results, "the experiment", err))
                 return 1;
             std::fill(state.ExperimentResults.begin(), state.ExperimentResults.end(), 0.0);
             std::copy(results.averages.begin(), results.averages.end(), state.ExperimentResults.begin());
@@ -527,7 +645,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             const PointResults results = pool->Measure(
                 state, sweep.count, [&](ModelState& s, int i) { s.*(key->value) = sweep.ValueAt(i); },
                 ProgressLine(err, showProgress, "sweep"));
-            if (!ReportPoints(results, err))
+            if (!ReportPoints(results, err) || !AllFinite(results, "the sweep", err))
                 return 1;
             std::vector<double> values;
             std::string csv = std::string(key->key) + ",average_spike_frequency\n";

@@ -23,6 +23,10 @@ const Parameter* FindParameter(const std::string& name);
 std::optional<std::string> SetParameter(ModelState& state, const std::string& name,
                                         const std::string& valueText, char decimalSeparator);
 
+// The first result of a PSTH computation that is not a finite number, as a
+// message; nothing when all are. No output of the tool ever holds one.
+std::optional<std::string> FirstNonFiniteResult(const ModelState& state);
+
 // Runs the tool with the arguments after the program name. Returns the exit
 // status: 0 done, 1 a computation or a file failed, 2 the arguments were refused.
 // showProgress: a progress line on err (for a terminal).

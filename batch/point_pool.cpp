@@ -20,6 +20,16 @@ public:
     std::vector<std::string> messages;
 };
 
+// Each point as a run of its own: nothing carried over from the model's
+// previous point.
+void StartPoint(ModelState& state, const ModelParameters& base)
+{
+    state.CopyParametersFrom(base);
+    state.ResponseAtStimulusOff = 0;
+    state.ExperimentIndex = 0;
+    state.PSTHInProgress = false;
+}
+
 // A model of its own for one worker.
 struct WorkerModel {
     ModelState state;
@@ -55,12 +65,7 @@ struct PointPool::Shared {
     void RunPoints(WorkerModel& m, Between&& between)
     {
         for (int i; (i = next.fetch_add(1)) < count;) {
-            m.state.CopyParametersFrom(*base);
-            // Each point as a run of its own: nothing carried over from the
-            // worker's previous point.
-            m.state.ResponseAtStimulusOff = 0;
-            m.state.ExperimentIndex = 0;
-            m.state.PSTHInProgress = false;
+            StartPoint(m.state, *base);
             m.view.messages.clear();
             try {
                 (*setPoint)(m.state, i);
@@ -185,22 +190,66 @@ PointResults PointPool::Measure(const ModelState& base, int count, const SetPoin
     return results;
 }
 
-PointResults PointPool::MeasureExperiment(const ModelState& base, const Progress& progress)
+namespace {
+
+// Radius r for every whole r below the field's radius, as the window's run
+// steps its radius track bar from 0.
+int ExperimentRadii(const ModelParameters& base)
 {
-    // Radius r for every whole r below the field's radius, as the window's
-    // run steps its radius track bar from 0.
     int radii = 0;
     while (radii < ExperimentLength && radii < base.RadiusOfReceptiveField)
         ++radii;
-    return Measure(
-        base, radii,
-        [](ModelState& s, int radius) {
-            s.StimulusXOffset = 0;
-            s.StimulusYOffset = 0;
-            s.RadiusOfStimulus = radius;
-            s.ActivePage = ExperimentPage;
-        },
-        progress);
+    return radii;
+}
+
+void SetExperimentPoint(ModelState& s, int radius)
+{
+    s.StimulusXOffset = 0;
+    s.StimulusYOffset = 0;
+    s.RadiusOfStimulus = radius;
+    s.ActivePage = ExperimentPage;
+}
+
+} // namespace
+
+PointResults PointPool::MeasureExperiment(const ModelState& base, const Progress& progress)
+{
+    return Measure(base, ExperimentRadii(base), SetExperimentPoint, progress);
+}
+
+PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
+                                      const std::function<std::vector<std::string>()>& takeMessages,
+                                      const Progress& progress)
+{
+    const ModelParameters base = state;
+    const int count = ExperimentRadii(base);
+    PointResults results;
+    results.averages.assign(size_t(count), 0.0);
+    results.messages.assign(size_t(count), {});
+    using Clock = std::chrono::steady_clock;
+    auto lastReport = Clock::now();
+    takeMessages();
+    for (int i = 0; i < count; ++i) {
+        StartPoint(state, base);
+        try {
+            SetExperimentPoint(state, i);
+            results.averages[size_t(i)] = simulation.MeasureAverage();
+        } catch (const std::exception& e) {
+            if (results.failedPoint < 0) {
+                results.failedPoint = i;
+                results.failure = e.what();
+            }
+        }
+        results.messages[size_t(i)] = takeMessages();
+        if (progress && Clock::now() - lastReport > std::chrono::milliseconds(100)) {
+            progress(i + 1, count);
+            lastReport = Clock::now();
+        }
+    }
+    if (progress)
+        progress(count, count);
+    StartPoint(state, base);
+    return results;
 }
 
 PointResults MeasurePoints(const ModelState& base, int count, const SetPoint& setPoint, int jobs,

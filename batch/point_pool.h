@@ -10,6 +10,7 @@
 
 namespace tessivo {
 
+class Simulation;
 struct ModelState;
 
 namespace batch {
@@ -57,6 +58,16 @@ private:
     struct Shared;
     std::unique_ptr<Shared> shared_;
 };
+
+// The variable-radius experiment's points one after the other on a model
+// that has just computed the neuron of `state`: its field and its memory are
+// ready, so no worker and no fresh model would pay for itself (a point costs
+// microseconds). Equal, entry for entry, to MeasureExperiment. The
+// parameters of `state` are put back afterwards. takeMessages() returns and
+// forgets what the model's view was told since it was last called.
+PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
+                                      const std::function<std::vector<std::string>()>& takeMessages,
+                                      const Progress& progress = {});
 
 // One-off forms of the above with a pool of their own.
 PointResults MeasurePoints(const ModelState& base, int count, const SetPoint& setPoint, int jobs,

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -11,7 +12,10 @@
 #include <fstream>
 #include <io.h>
 #else
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +142,52 @@ private:
     int fd_;
 };
 
+// The process id of a name of our temporary pattern (".NAME.tmp-PID-N"), or
+// 0 when the name is not one.
+pid_t TemporaryOwner(const char* name)
+{
+    const std::string_view text(name);
+    if (text.size() < 2 || text.front() != '.')
+        return 0;
+    const auto marker = text.rfind(".tmp-");
+    if (marker == std::string_view::npos || marker == 0)
+        return 0;
+    const std::string_view tail = text.substr(marker + 5);
+    const auto dash = tail.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == tail.size())
+        return 0;
+    auto allDigits = [](std::string_view digits) {
+        return digits.size() <= 9
+               && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!allDigits(tail.substr(0, dash)) || !allDigits(tail.substr(dash + 1)))
+        return 0;
+    return pid_t(std::stol(std::string(tail.substr(0, dash))));
+}
+
+// A run killed between writing its temporary and renaming it leaves the
+// temporary behind; the next save into the folder clears those whose process
+// is gone. A process that still runs (or that we may not signal) keeps its own.
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TemporaryOwner(entry->d_name);
+        if (owner <= 0 || owner == self)
+            continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = folder.empty() ? std::string(entry->d_name) : folder + "/" + entry->d_name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            (void)::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_t maxBytes)
@@ -201,6 +251,8 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
         if (::access(target.c_str(), W_OK) != 0)
             Fail("Cannot create file", fileName, SystemMessage(errno));
     }
+
+    RemoveStaleTemporaries(FolderOf(target));
 
     std::string temporary;
     int fd = -1;
@@ -336,5 +388,19 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
 }
 
 #endif
+
+std::string ReadExistingFile(const std::string& fileName, std::size_t maxBytes)
+{
+    if (auto content = ReadWholeFile(fileName, maxBytes))
+        return std::move(*content);
+#ifdef _WIN32
+    Fail("Cannot open file", fileName, WindowsMessage(ERROR_FILE_NOT_FOUND));
+#else
+    // Missing or behind something that is not a folder: ask again for which.
+    struct stat status {};
+    const int error = ::stat(fileName.c_str(), &status) == 0 ? ENOENT : errno;
+    Fail("Cannot open file", fileName, SystemMessage(error));
+#endif
+}
 
 } // namespace tessivo

@@ -29,6 +29,10 @@ inline constexpr std::string_view kPlatformLineBreak = "\n";
 // than maxBytes) raises FileError.
 std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_t maxBytes);
 
+// The same for a file that must exist: a missing one raises FileError with
+// the system's reason too.
+std::string ReadExistingFile(const std::string& fileName, std::size_t maxBytes);
+
 // Replaces the file's content by `content` at once, creating its folder chain
 // if needed. A target the user may not write is left alone and reported, as a
 // direct write would be, even though the rename could replace it.

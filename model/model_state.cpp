@@ -5,6 +5,16 @@
 
 namespace tessivo {
 
+int StimulusCentreX(double xOffset)
+{
+    return ImageWidth / 2 + std::clamp(Floor(xOffset), -StimulusOffsetLimit, StimulusOffsetLimit);
+}
+
+int StimulusCentreY(double yOffset)
+{
+    return ImageHeight / 2 - std::clamp(Floor(yOffset), -StimulusOffsetLimit, StimulusOffsetLimit);
+}
+
 ModelState::ModelState()
 {
     Initialise();

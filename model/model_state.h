@@ -22,6 +22,16 @@ constexpr double LargestDouble = 1.7976931348623157e308;
 // Pixel (x, y) of a per-pixel array (column-major).
 constexpr int PixelIndex(int x, int y) { return x * ImageHeight + y; }
 
+// The stimulus centre on the grid: column ImageWidth div 2 + Floor(x offset),
+// row ImageHeight div 2 - Floor(y offset). Offsets from a file may be as
+// large as a double gets; the floored offset is held within
+// +-StimulusOffsetLimit, so that distances from the centre stay far inside an
+// int. A spot reaches no farther than about 1,500 pixels, so every centre
+// beyond the limit lights what the limit lights: nothing.
+constexpr int StimulusOffsetLimit = 1 << 24;
+int StimulusCentreX(double xOffset);
+int StimulusCentreY(double yOffset);
+
 struct ModelState : ModelParameters {
     ModelState();
     ModelState(const ModelState&) = delete;

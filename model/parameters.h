@@ -8,6 +8,7 @@
 // could produce and the rotation in radians live beside it.
 
 #include <climits>
+#include <functional>
 #include <vector>
 
 namespace tessivo {
@@ -171,5 +172,38 @@ void ResetParameters(ModelParameters& parameters);
 // becomes 1; a negative RadiusOfStimulus becomes 0; a StimulusType other
 // than 1 or 2 becomes 1.
 void RepairParameters(ModelParameters& parameters);
+
+// What a track bar stands at: its range and its position.
+struct BarStand {
+    int minimum = 0;
+    int maximum = 0;
+    int position = 0;
+};
+
+// Where a parameter's track bar stands in a window that shows the start-up
+// defaults (the receptive field's radius bar at the border the defaults
+// give, which is their radius).
+BarStand StartupBarStand(const Parameter& parameter);
+
+// The position a track bar takes for a value: Floor(value * scale), held
+// within the bar's range.
+int BarPositionFor(const Parameter& parameter, double value, int barMinimum, int barMaximum);
+
+// A value parameter application changed: before and after.
+struct AppliedChange {
+    const Parameter* parameter;
+    double before;
+    double after;
+};
+
+// The values parameter application leaves, as the window's track bars
+// carry it out: the repairs, then every parameter that has a bar (the
+// averaging range's apart, whose bounds come from a computation) set
+// through it. The bar takes BarPositionFor the value; when that moves it,
+// its change handler puts position / scale in the parameter, and a bar that
+// already stood there leaves the exact value. barOf tells where each bar
+// stands before. Returns what changed, in the table's order.
+std::vector<AppliedChange> ApplyThroughTrackBars(ModelParameters& parameters,
+                                                 const std::function<BarStand(const Parameter&)>& barOf);
 
 } // namespace tessivo

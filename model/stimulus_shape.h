@@ -22,7 +22,7 @@ struct StimulusCentre {
 
 inline StimulusCentre CentreOf(const ModelParameters& p)
 {
-    return {ImageWidth / 2 + Floor(p.StimulusXOffset), ImageHeight / 2 - Floor(p.StimulusYOffset)};
+    return {StimulusCentreX(p.StimulusXOffset), StimulusCentreY(p.StimulusYOffset)};
 }
 
 // Largest n with sqrt(n) <= radius (the plain pixel test of the spot), so

@@ -1,8 +1,13 @@
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QTemporaryDir>
 
 namespace tessivo::ui {
 
@@ -16,10 +21,59 @@ QtDialogs& QtInstance()
     return dialogs;
 }
 
+// Types and icons from the file name only. Qt's own provider reads the
+// first bytes of a file whose name does not tell its type, and a read that
+// never returns (a file of /proc, a device) would hang the dialog.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    NameOnlyIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
+
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(Folder);
+        const QMimeType mime = MimeOf(info);
+        QIcon themed = QIcon::fromTheme(mime.iconName());
+        if (themed.isNull())
+            themed = QIcon::fromTheme(mime.genericIconName());
+        return themed.isNull() ? QFileIconProvider::icon(File) : themed;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        // Folders, pipes, devices: Qt names them without opening them.
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = MimeOf(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeType MimeOf(const QFileInfo& info) const
+    {
+        return database_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase database_;
+};
+
 QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& filter, int* filterIndex,
-                      const QString& fileName)
+                      const QString& fileName, const QString& folder)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    // The dialog starts listing the folder it is made with at once, before
+    // the icon provider below is in place: let that be an empty one.
+    const QTemporaryDir empty;
+    QFileDialog dialog(QApplication::activeWindow(), QString(),
+                       empty.isValid() ? empty.path() : QDir::currentPath());
+    NameOnlyIconProvider icons;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&icons);
+    // Every dialog its own folder: Qt would otherwise start in whichever
+    // folder any dialog of the program visited last.
+    dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -57,14 +111,16 @@ void QtDialogs::ShowMessage(const QString& text)
     box.exec();
 }
 
-QString QtDialogs::OpenFile(const QString& filter, int* filterIndex, const QString& fileName)
+QString QtDialogs::OpenFile(const QString& filter, int* filterIndex, const QString& fileName,
+                           const QString& folder)
 {
-    return RunFileDialog(QFileDialog::AcceptOpen, filter, filterIndex, fileName);
+    return RunFileDialog(QFileDialog::AcceptOpen, filter, filterIndex, fileName, folder);
 }
 
-QString QtDialogs::SaveFile(const QString& filter, int* filterIndex, const QString& fileName)
+QString QtDialogs::SaveFile(const QString& filter, int* filterIndex, const QString& fileName,
+                           const QString& folder)
 {
-    return RunFileDialog(QFileDialog::AcceptSave, filter, filterIndex, fileName);
+    return RunFileDialog(QFileDialog::AcceptSave, filter, filterIndex, fileName, folder);
 }
 
 Dialogs& CurrentDialogs()
@@ -101,11 +157,12 @@ QStringList NameFiltersOf(const QString& filter)
 bool FileDialog::Execute()
 {
     int index = FilterIndex;
-    const QString name = kind_ == Kind::Open ? CurrentDialogs().OpenFile(Filter, &index, FileName)
-                                             : CurrentDialogs().SaveFile(Filter, &index, FileName);
+    const QString name = kind_ == Kind::Open ? CurrentDialogs().OpenFile(Filter, &index, FileName, Folder)
+                                             : CurrentDialogs().SaveFile(Filter, &index, FileName, Folder);
     if (name.isEmpty())
         return false;
     FileName = name;
+    Folder = QFileInfo(name).absolutePath();
     FilterIndex = index;
     return true;
 }

@@ -26,16 +26,25 @@ public:
     // The chosen file name, or an empty text when the user cancels.
     // filterIndex: in, the filter shown first; out, the filter in use.
     // fileName: the name the dialog starts from (empty: none).
-    virtual QString OpenFile(const QString& filter, int* filterIndex, const QString& fileName) = 0;
-    virtual QString SaveFile(const QString& filter, int* filterIndex, const QString& fileName) = 0;
+    // folder: the folder it shows when no file name says otherwise (empty:
+    // the working folder), never one another dialog used last.
+    virtual QString OpenFile(const QString& filter, int* filterIndex, const QString& fileName,
+                             const QString& folder = QString()) = 0;
+    virtual QString SaveFile(const QString& filter, int* filterIndex, const QString& fileName,
+                             const QString& folder = QString()) = 0;
 };
 
-// Modal QMessageBox and QFileDialog over the active window.
+// Modal QMessageBox and QFileDialog over the active window. The file dialog
+// is Qt's own, never the desktop's, and tells files apart by their names
+// alone: it opens no file to guess its type or icon, so a folder holding a
+// named pipe or a file of /proc that blocks on reading cannot hang it.
 class QtDialogs : public Dialogs {
 public:
     void ShowMessage(const QString& text) override;
-    QString OpenFile(const QString& filter, int* filterIndex, const QString& fileName) override;
-    QString SaveFile(const QString& filter, int* filterIndex, const QString& fileName) override;
+    QString OpenFile(const QString& filter, int* filterIndex, const QString& fileName,
+                     const QString& folder = QString()) override;
+    QString SaveFile(const QString& filter, int* filterIndex, const QString& fileName,
+                     const QString& folder = QString()) override;
 };
 
 // The dialogs in use. Until something else is installed these are a
@@ -71,9 +80,9 @@ public:
 
     FileDialog(Kind kind, QString filter) : kind_(kind), Filter(std::move(filter)) {}
 
-    // Shows the dialog through CurrentDialogs(), starting from the file name
-    // and filter chosen last. False when the user cancels; then FileName and
-    // FilterIndex keep their values.
+    // Shows the dialog through CurrentDialogs(), starting from the file name,
+    // folder and filter this dialog chose last. False when the user cancels;
+    // then FileName, Folder and FilterIndex keep their values.
     bool Execute();
 
     Kind DialogKind() const { return kind_; }
@@ -85,6 +94,8 @@ public:
     QString Filter;
     int FilterIndex = 1;
     QString FileName;
+    // The folder of the last file chosen here (empty: the working folder).
+    QString Folder;
 };
 
 } // namespace tessivo::ui

@@ -199,8 +199,13 @@ void DrawRangeMarkers(Form& f)
         pen.setWidth(2);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
-        painter.drawLine(s.PSTHAxisX + s.PSTHBegin, 0, s.PSTHAxisX + s.PSTHBegin, tessivo::ImageHeight);
-        painter.drawLine(s.PSTHAxisX + s.PSTHEnd, 0, s.PSTHAxisX + s.PSTHEnd, tessivo::ImageHeight);
+        // A range bound from a file can be any int; past the picture's edge
+        // a line is not seen wherever it lies.
+        auto markerX = [&](int bin) {
+            return int(std::clamp<long long>(static_cast<long long>(s.PSTHAxisX) + bin, -100000, 100000));
+        };
+        painter.drawLine(markerX(s.PSTHBegin), 0, markerX(s.PSTHBegin), tessivo::ImageHeight);
+        painter.drawLine(markerX(s.PSTHEnd), 0, markerX(s.PSTHEnd), tessivo::ImageHeight);
     }
     f.OutputImage->PictureChanged();
 }

@@ -121,6 +121,10 @@ std::tuple<QLabel*, Edit*, TrackBar*> MakeEntry(QWidget* page, const QString& st
 void TNeuronModelMainForm::BuildLayout()
 {
     setWindowTitle(kLoadingCaption);
+    // The tabs' tool tips carry the captions the tabs have no room for; they
+    // must come up for a pointer resting on a tab whether or not the window
+    // has the keyboard (Qt shows tool tips in the active window only).
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     ClientArea = Named(new QWidget(this), "ClientArea");
     setCentralWidget(ClientArea);

@@ -5,12 +5,19 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 
 namespace tessivo::ui {
 
 void DrawWhiteDisc(QImage& picture, int left, int top, int right, int bottom)
 {
+    // Corners from values no control gives can lie anywhere in an int; a box
+    // that far out draws the same on a 500-pixel picture, and its sides stay
+    // countable.
+    constexpr int far = 1 << 24;
+    for (int* corner : {&left, &top, &right, &bottom})
+        *corner = std::clamp(*corner, -far, far);
     if (right < left)
         std::swap(left, right);
     if (bottom < top)

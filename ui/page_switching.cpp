@@ -19,11 +19,14 @@
 #include "ui/accessibility.h"
 #include "ui/output_preview.h"
 
+#include <algorithm>
 #include <cmath>
 
 using tessivo::Floor;
 using tessivo::ImageHeight;
 using tessivo::ImageWidth;
+using tessivo::StimulusCentreX;
+using tessivo::StimulusCentreY;
 
 namespace {
 
@@ -137,16 +140,16 @@ void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons butto
     DragPointerY = y;
     if (StimulusMoveMode) {
         // The stimulus as it would be, centred under the pointer.
-        const int r = Floor(radius);
+        const int r = std::min(Floor(radius), tessivo::StimulusOffsetLimit);
         ShowStimulusPreview(*this, x - r, y - r, x + r, y + r);
         StimulusMoveDragging = true;
     } else if (StimulusResizeMode) {
         // The stimulus around its centre, reaching the pointer.
         const double d = PointerDistance;
-        ShowStimulusPreview(*this, ImageWidth / 2 + Floor(s.StimulusXOffset - d),
-                            ImageHeight / 2 - Floor(s.StimulusYOffset - d),
-                            ImageWidth / 2 + Floor(s.StimulusXOffset + d),
-                            ImageHeight / 2 - Floor(s.StimulusYOffset + d));
+        ShowStimulusPreview(*this, StimulusCentreX(s.StimulusXOffset - d),
+                            StimulusCentreY(s.StimulusYOffset - d),
+                            StimulusCentreX(s.StimulusXOffset + d),
+                            StimulusCentreY(s.StimulusYOffset + d));
         StimulusResizeDragging = true;
     }
 }

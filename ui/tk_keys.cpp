@@ -1,5 +1,6 @@
 #include "ui/tk_keys.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace tessivo::tk {
@@ -51,8 +52,55 @@ int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers)
     }
 }
 
+int KeyCodeOfKeycode(quint32 keycode)
+{
+    // X keycodes of a PC keyboard are the evdev codes plus 8: the top row's
+    // 1 .. 9 are 10 .. 18 and its 0 is 19.
+    if (keycode >= 10 && keycode <= 18)
+        return Key::Digit0 + 1 + int(keycode - 10);
+    switch (keycode) {
+    case 19: return Key::Digit0;
+    case 20: return Key::Minus;
+    case 21: return Key::Plus;
+    case 59: return Key::Comma;
+    case 60: return Key::Period;
+    default: return Key::None;
+    }
+}
+
+namespace {
+
+// Platforms whose key events carry X keycodes. The offscreen platform has no
+// keyboard; its key events are made by tests, which give X keycodes.
+bool EventsCarryXKeycodes()
+{
+    static const bool carry = [] {
+        const QString platform = QGuiApplication::platformName();
+        return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))
+            || platform == QLatin1String("offscreen");
+    }();
+    return carry;
+}
+
+} // namespace
+
 int KeyCodeOf(const QKeyEvent& event)
 {
+    // The key pressed counts, not the symbol the layout and the shift state
+    // make of it: shift+1 is the 1 key even where it types "!". The keypad
+    // keeps Qt's key, since num lock decides whether it types digits at all.
+    if (!event.modifiers().testFlag(Qt::KeypadModifier) && EventsCarryXKeycodes()) {
+        if (const int code = KeyCodeOfKeycode(event.nativeScanCode()); code != Key::None)
+            return code;
+    }
+#ifdef Q_OS_WIN
+    // Windows hands over the key code itself.
+    const quint32 virtualKey = event.nativeVirtualKey();
+    if (!event.modifiers().testFlag(Qt::KeypadModifier)
+        && ((virtualKey >= quint32(Key::Digit0) && virtualKey <= quint32(Key::Digit9))
+            || virtualKey == quint32(Key::Comma) || virtualKey == quint32(Key::Period)))
+        return int(virtualKey);
+#endif
     return KeyCodeOf(event.key(), event.modifiers());
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Key codes of the edit fields' key-down event. The numbers are the classic
-// virtual-key numbers in which the entry rules of the window are written;
-// KeyCodeOf maps Qt's keys onto them by the key's meaning: the keypad has its
-// own digit and decimal codes, and a shifted key is the symbol it types
-// (shift+1 on a US keyboard is '!', which has no code here and counts as
-// Unmapped), so only keys that type a digit reach the field as digits.
+// virtual-key numbers in which the entry rules of the window are written.
+// Qt's key names the symbol typed (shift+1 on a US keyboard is '!'), so the
+// key event's physical key decides for the main block's digit and separator
+// keys where the platform gives it; otherwise Qt's key is mapped by meaning,
+// the keypad with its own digit and decimal codes.
 
 #include <QChar>
+#include <QtGlobal>
 #include <QString>
 #include <Qt>
 
@@ -57,7 +58,13 @@ constexpr int Unmapped = 255;
 } // namespace Key
 
 int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers);
+// The code of the key pressed, whatever it types: where the event names the
+// physical key (an X keycode, a Windows key code), the main block's digit,
+// comma, full-stop, minus and equals keys are known by it, so a shifted
+// digit key is still its digit.
 int KeyCodeOf(const QKeyEvent& event);
+// The code of a main-block key by its X keycode, or Key::None.
+int KeyCodeOfKeycode(quint32 keycode);
 
 // A digit of the main block or of the keypad.
 constexpr bool IsDigitKey(int code)

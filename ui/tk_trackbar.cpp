@@ -1,6 +1,9 @@
 #include "ui/tk_trackbar.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -44,6 +47,57 @@ void TrackBar::SetPosition(int position)
 void TrackBar::SetFrequency(int frequency)
 {
     setTickInterval(frequency);
+}
+
+void TrackBar::paintEvent(QPaintEvent* event)
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const int available = style()->pixelMetric(QStyle::PM_SliderSpaceAvailable, &option, this);
+    const qint64 range = qint64(option.maximum) - option.minimum;
+    const qint64 interval = std::max(option.tickInterval, 1);
+    // Ticks at most a pixel apart cover every pixel from the first to the
+    // last, so asking the style for one tick a pixel draws the same picture
+    // at a cost that no longer grows with the number of positions.
+    if (option.tickPosition == QSlider::NoTicks || option.orientation != Qt::Horizontal
+        || option.upsideDown || available <= 0 || range <= 0 || interval * available > range) {
+        QSlider::paintEvent(event);
+        return;
+    }
+    // The style draws a tick at minimum + k * interval up to the maximum, and
+    // one at the maximum itself only when the last step lands on it or just
+    // past it; the ticks at the two ends are a pixel longer.
+    qint64 lastTick = option.minimum + (range + 1) / interval * interval;
+    if (lastTick > option.maximum)
+        lastTick = option.maximum;
+    const int lastPixel = QStyle::sliderPositionFromValue(option.minimum, option.maximum, int(lastTick), available);
+    const bool lastIsEnd = lastTick == option.maximum;
+    const int handleLength = style()->pixelMetric(QStyle::PM_SliderLength, &option, this);
+
+    QPainter painter(this);
+    QStyleOptionSlider part = option;
+    part.subControls = QStyle::SC_SliderGroove;
+    style()->drawComplexControl(QStyle::CC_Slider, &part, &painter, this);
+
+    // One position a pixel: the span from the first tick to the last (or one
+    // past it, cut off, when the last is no end and must stay short).
+    QStyleOptionSlider ticks = option;
+    ticks.subControls = QStyle::SC_SliderTickmarks;
+    ticks.activeSubControls = QStyle::SC_None;
+    ticks.minimum = 0;
+    ticks.maximum = lastIsEnd ? lastPixel : lastPixel + 1;
+    ticks.tickInterval = 1;
+    ticks.sliderPosition = ticks.sliderValue = 0;
+    ticks.rect.setWidth(ticks.maximum + handleLength);
+    painter.save();
+    if (!lastIsEnd)
+        painter.setClipRect(QRect(option.rect.x(), option.rect.y(), handleLength / 2 + lastPixel + 1,
+                                  option.rect.height()));
+    style()->drawComplexControl(QStyle::CC_Slider, &ticks, &painter, this);
+    painter.restore();
+
+    part.subControls = QStyle::SC_SliderHandle;
+    style()->drawComplexControl(QStyle::CC_Slider, &part, &painter, this);
 }
 
 void TrackBar::ChangedByUser()

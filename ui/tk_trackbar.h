@@ -37,6 +37,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Ticks closer than a pixel are drawn once a pixel.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ChangedByUser();

@@ -3,6 +3,10 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
+
+#include <algorithm>
 #include <QTimer>
 
 namespace tessivo::tk {
@@ -77,8 +81,66 @@ void Shape::paintEvent(QPaintEvent*)
 
 // ---- StringGrid ----
 
+namespace {
+
+// Column headings that break between words when they are wider than their
+// column, instead of being cut at both ends; the heading row grows to hold
+// the tallest. The column widths stay as they are set.
+class WrappingHeader : public QHeaderView {
+public:
+    explicit WrappingHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // A column width set later changes how many lines a heading takes.
+        connect(this, &QHeaderView::sectionResized, this,
+                [this](int logicalIndex, int, int) { headerDataChanged(orientation(), logicalIndex, logicalIndex); });
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        const QRect text = TextRect(logicalIndex, sectionSize(logicalIndex));
+        const int oneLine = fontMetrics().height();
+        size.setHeight(size.height() + std::max(0, text.height() - oneLine));
+        return size;
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = rect;
+        const QString text = option.text;
+        option.text.clear();
+        painter->save();
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
+        // The style leaves its own clipping behind; the text keeps to the section.
+        painter->save();
+        painter->setClipRect(rect);
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        painter->setPen(option.palette.color(QPalette::ButtonText));
+        painter->drawText(label, Qt::AlignCenter | Qt::TextWordWrap, text);
+        painter->restore();
+    }
+
+private:
+    // Where the wrapped heading goes in a section of that width.
+    QRect TextRect(int logicalIndex, int width) const
+    {
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        return fontMetrics().boundingRect(QRect(0, 0, std::max(width - 2 * margin, 1), 100000),
+                                          Qt::AlignCenter | Qt::TextWordWrap, text);
+    }
+};
+
+} // namespace
+
 StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
 {
+    setHorizontalHeader(new WrappingHeader(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->hide();
@@ -151,6 +213,15 @@ void StringGrid::SetCell(int column, int row, const QString& text)
     QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(column) : item(row - 1, column);
     if (cell)
         cell->setText(text);
+    // A heading may now take another number of lines.
+    if (row == 0)
+        updateGeometries();
+}
+
+void StringGrid::SetColWidth(int column, int width)
+{
+    setColumnWidth(column, width);
+    updateGeometries();
 }
 
 // ---- Memo ----

@@ -80,7 +80,7 @@ public:
     void SetColCount(int count);
     void SetRowCount(int count);
     int ColWidth(int column) const { return columnWidth(column); }
-    void SetColWidth(int column, int width) { setColumnWidth(column, width); }
+    void SetColWidth(int column, int width);
 
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);

@@ -182,6 +182,50 @@ TEST_F(AtomicFile, KilledWriteLeavesTheOldFileWhole)
     EXPECT_EQ(Entries(Dir()).size(), 2);
     WriteFileAtomically(name, "new\n");
     EXPECT_EQ(ReadBytes(name), "new\n");
+    // The writer is gone, so the next write into the folder clears its leftover.
+    EXPECT_EQ(Entries(Dir()), QStringList{"neuron.ini"});
+}
+
+// Leftovers of our own pattern go once their process has ended; anything
+// else that merely looks alike stays.
+TEST_F(AtomicFile, RemovesOnlyTemporariesOfEndedProcesses)
+{
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string gone = std::to_string(ended);
+    const std::string running = std::to_string(getppid());
+    const std::string self = std::to_string(getpid());
+
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".neuron.ini.tmp-" + gone + "-0", true},
+        {".other file.png.tmp-" + gone + "-17", true},
+        {".a.tmp-b.tmp-" + gone + "-2", true},
+        {".neuron.ini.tmp-" + running + "-0", false},
+        {".neuron.ini.tmp-" + self + "-5", false},
+        {"neuron.ini.tmp-" + gone + "-0", false},
+        {".neuron.ini.tmp-" + gone + "-", false},
+        {".neuron.ini.tmp-" + gone + "x-0", false},
+        {".neuron.ini.tmp-" + gone, false},
+        {".tmp-" + gone + "-0", false},
+    };
+    for (const Case& c : cases)
+        WriteBytes(Path(c.name), "partial");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path(".folder.tmp-" + gone + "-0"))));
+
+    WriteFileAtomically(Path("neuron.ini"), "[PSTH]\n");
+
+    const QStringList left = Entries(Dir());
+    for (const Case& c : cases)
+        EXPECT_EQ(left.contains(QString::fromStdString(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(left.contains(QString::fromStdString(".folder.tmp-" + gone + "-0")));
+    EXPECT_TRUE(left.contains("neuron.ini"));
 }
 
 } // namespace

@@ -11,8 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <limits>
+
+#include <cctype>
+#include <functional>
 #include <map>
 #include <sstream>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 using namespace tessivo;
 
@@ -161,6 +172,9 @@ TEST(Batch, RefusesBadArguments)
         {{"--format", "gif", "--out", "x"}, 2, "Unknown format"},
         {{"--experiment"}, 2, "--out DIR is required"},
         {{"--bogus", "--out", "x"}, 2, "Unknown argument"},
+        {{"--params", "", "--out", "x"}, 2, "--params needs a value, not an empty text"},
+        {{"--sweep", "", "--out", "x"}, 2, "--sweep needs a value, not an empty text"},
+        {{"--out", ""}, 2, "--out needs a value, not an empty text"},
     };
     for (const Case& c : cases) {
         const Result r = RunBatch(c.args);
@@ -186,6 +200,184 @@ TEST(Batch, ComputationErrorsAndMissedFields)
     r = RunBatch({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--experiment"), std::string::npos);
+}
+
+// A parameter file that is not there or cannot be read is a mistake the run
+// must not cover with the defaults; nothing is written then.
+TEST(Batch, RefusesParameterFilesItCannotRead)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("plain"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const std::string folder = dir.path().toStdString();
+    struct Case {
+        std::string params;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {folder + "/missing.txt", "No such file or directory"},
+        {folder + "/missing/p.txt", "No such file or directory"},
+        {folder, "Is a directory"},
+        {folder + "/plain/p.txt", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunBatch({"--params", c.params, "--out", folder + "/out"});
+        EXPECT_EQ(r.status, 2) << c.params;
+        EXPECT_NE(r.err.find("\"" + c.params + "\""), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_FALSE(QFile::exists(dir.filePath("out")));
+    }
+}
+
+TEST(Batch, SaysWhyTheOutputFolderCannotBeMade)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("plain"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        std::string out;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {dir.filePath("plain").toStdString(), "Not a directory"},
+        {dir.filePath("plain/sub").toStdString(), "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunBatch({"--out", c.out});
+        EXPECT_EQ(r.status, 1) << c.out;
+        EXPECT_NE(r.err.find("Cannot create the folder " + c.out + ": " + c.reason), std::string::npos)
+            << r.err;
+    }
+}
+
+// The experiment's points share the field the run has just computed, so
+// asking for them must not build worker models or touch fresh memory for
+// them: a whole run with --experiment faults in about the pages of the same
+// run without it. A model of its own is megabytes.
+TEST(Batch, ExperimentNeedsNoModelsOfItsOwn)
+{
+    QTemporaryDir dir;
+    auto pageFaults = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), TESSIVO_BATCH_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        int status = 0;
+        rusage usage {};
+        EXPECT_EQ(wait4(child, &status, 0, &usage), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args.back();
+        return long(usage.ru_minflt);
+    };
+    const std::string out = dir.filePath("o").toStdString();
+    long plain = std::numeric_limits<long>::max();
+    long experiment = std::numeric_limits<long>::max();
+    for (int i = 0; i < 3; ++i) {
+        plain = std::min(plain, pageFaults({"--jobs", "4", "--out", out}));
+        experiment = std::min(experiment, pageFaults({"--experiment", "--jobs", "4", "--out", out}));
+    }
+    // 2 MiB of pages: less than a tenth of one model.
+    EXPECT_LT(experiment - plain, 512) << experiment << " page faults against " << plain;
+}
+
+// Values a parameter file may hold that no track bar does: the run takes them
+// as the window's load takes them, says so, and writes only numbers.
+TEST(Batch, ParameterFileValuesAsTheWindowTakesThem)
+{
+    struct Case {
+        std::string file;
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"[PSTH]\nSpontaneousActivity=1E308\n", {"--experiment"}, "SpontaneousActivity 1e+308 is taken as 100"},
+        {"[ReceptiveField]\nExponentialDecay=-100\n", {}, "ExponentialDecay -100 is taken as 0"},
+        {"[ReceptiveField]\nDistanceToSoma=1E308\n", {"--experiment"}, "DistanceToSoma 1e+308 is taken as 50"},
+        {"[PSTH]\nTimeScale=1E-300\n", {}, "TimeScale 1e-300 is taken as 0.001"},
+        {"[Stimulus]\nStimulusXOffset=-1E308\nStimulusType=2\n", {},
+         "StimulusXOffset -1e+308 is taken as -250"},
+        // A file the tool wrote itself is read back exactly, but only with
+        // values the command line takes.
+        {"[ReceptiveField]\nDistanceToSoma=1E308\n[CommandLine]\nValuesTakenExactly=1\n", {"--experiment"},
+         "DistanceToSoma 1e+308 is taken as 50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const QString params = dir.filePath("p.txt");
+        {
+            QFile f(params);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file.data(), qint64(c.file.size()));
+        }
+        std::vector<std::string> args = {"--params", params.toStdString(), "--out", dir.filePath("o").toStdString()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = RunBatch(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("tessivo-batch: " + c.said + ", as the window takes it\n"), std::string::npos) << r.err;
+        // Every number after a '=' or a ',' (the keys hold letters of their own).
+        auto finite = [](const std::string& text) {
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);) {
+                const auto at = line.find_first_of("=,");
+                if (at == std::string::npos)
+                    continue;
+                std::string value = line.substr(at + 1);
+                for (char& ch : value)
+                    ch = char(std::tolower(static_cast<unsigned char>(ch)));
+                if (value.find("inf") != std::string::npos || value.find("nan") != std::string::npos)
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(finite(r.out)) << r.out;
+        for (const char* name : {"psth.txt", "experiment.csv", "parameters.txt"})
+            EXPECT_TRUE(finite(ReadFile(dir.filePath(QString("o/") + name)))) << name;
+        const auto summary = Summary(r.out);
+        EXPECT_NE(summary.at("StimulusOffBin"), "2147483647");
+    }
+}
+
+TEST(Batch, NoResultThatIsNotANumberGetsOut)
+{
+    ModelState state;
+    ModelImages images;
+    ComputationView view;
+    Simulation simulation(state, images, view);
+    simulation.CalculatePSTH();
+    EXPECT_EQ(batch::FirstNonFiniteResult(state), std::nullopt);
+
+    struct Case {
+        std::function<void(ModelState&)> spoil;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[](ModelState& s) { s.PSTH[7] = std::numeric_limits<double>::infinity(); },
+         "The computation gave bin 7 of the PSTH = inf, not a finite number"},
+        {[](ModelState& s) { s.PSTH[1023] = -std::numeric_limits<double>::infinity(); },
+         "The computation gave bin 1023 of the PSTH = -inf, not a finite number"},
+        {[](ModelState& s) { s.MaxDelay = std::numeric_limits<double>::quiet_NaN(); },
+         "The computation gave MaxDelay = nan, not a finite number"},
+        {[](ModelState& s) { s.StimulusOffTime = std::numeric_limits<double>::infinity(); },
+         "The computation gave StimulusOffTime = inf, not a finite number"},
+    };
+    for (const Case& c : cases) {
+        simulation.CalculatePSTH();
+        c.spoil(state);
+        EXPECT_EQ(batch::FirstNonFiniteResult(state), c.message);
+    }
 }
 
 // --help and --version answer on standard output and compute or write

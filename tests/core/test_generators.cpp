@@ -5,6 +5,7 @@
 
 #include "model/errors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -319,3 +320,52 @@ TEST_P(PixelModes, RawAndCanvasGiveIdenticalImages)
 
 INSTANTIATE_TEST_SUITE_P(BothStimulusTypes, PixelModes,
                          ::testing::Values(CircularStimulus, GratingStimulus));
+
+// Offsets as large as a file can hold: every computation that places the
+// stimulus finishes, and a spot that far out lights what one just beyond the
+// grid's reach lights (nothing, or everything when inverted), in the full
+// computation and in the experiment's quick step alike.
+TEST_F(Stimulus, OffsetsFarBeyondAnyIntAreSafe)
+{
+    struct Case {
+        double x;
+        double y;
+        int type;
+        int inverted;
+    };
+    const double huge = 1e308;
+    const double limit = StimulusOffsetLimit;
+    const std::vector<Case> cases = {
+        {huge, -huge, CircularStimulus, 0},      {-huge, huge, CircularStimulus, 1},
+        {2147483647.5, 0, CircularStimulus, 0},  {0, -2147483649.0, CircularStimulus, 0},
+        {huge, -huge, GratingStimulus, 0},       {-huge, huge, GratingStimulus, 1},
+        {limit + 0.5, -limit - 0.5, GratingStimulus, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << " type " << c.type);
+        state.Initialise();
+        state.StimulusXOffset = c.x;
+        state.StimulusYOffset = c.y;
+        state.StimulusType = c.type;
+        state.InvertedStimulus = c.inverted;
+        state.ActivePage = 2;
+        simulation.CalculatePSTH();
+        const std::vector<double> stimulus(state.Stimulus.begin(), state.Stimulus.end());
+        for (double v : stimulus)
+            ASSERT_TRUE(v == 0.0 || v == 1.0);
+        if (c.type == CircularStimulus) {
+            const double expected = c.inverted ? 1.0 : 0.0;
+            EXPECT_EQ(std::count(stimulus.begin(), stimulus.end(), expected), PixelCount);
+        }
+        const std::vector<double> psth(state.PSTH.begin(), state.PSTH.end());
+        // The experiment's step on the same stimulus gives the same average.
+        state.PSTHBegin = 0;
+        state.PSTHEnd = 30;
+        state.ActivePage = 4;
+        const double quick = simulation.MeasureAverage();
+        double sum = 0;
+        for (int k = 0; k < 30; ++k)
+            sum += psth[size_t(k)];
+        EXPECT_EQ(quick, sum / 30);
+    }
+}

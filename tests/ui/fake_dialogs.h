@@ -13,6 +13,7 @@ struct FileRequest {
     QString filter;
     int filterIndex = 0;
     QString fileName;
+    QString folder;
 };
 
 class FakeDialogs : public tessivo::ui::Dialogs {
@@ -24,14 +25,16 @@ public:
 
     void ShowMessage(const QString& text) override { messages << text; }
 
-    QString OpenFile(const QString& filter, int* filterIndex, const QString& fileName) override
+    QString OpenFile(const QString& filter, int* filterIndex, const QString& fileName,
+                     const QString& folder = QString()) override
     {
-        return Reply(false, filter, filterIndex, fileName);
+        return Reply(false, filter, filterIndex, fileName, folder);
     }
 
-    QString SaveFile(const QString& filter, int* filterIndex, const QString& fileName) override
+    QString SaveFile(const QString& filter, int* filterIndex, const QString& fileName,
+                     const QString& folder = QString()) override
     {
-        return Reply(true, filter, filterIndex, fileName);
+        return Reply(true, filter, filterIndex, fileName, folder);
     }
 
     QStringList messages;
@@ -39,9 +42,10 @@ public:
     QList<FileRequest> requests;
 
 private:
-    QString Reply(bool save, const QString& filter, int* filterIndex, const QString& fileName)
+    QString Reply(bool save, const QString& filter, int* filterIndex, const QString& fileName,
+                  const QString& folder)
     {
-        requests << FileRequest{save, filter, filterIndex ? *filterIndex : 0, fileName};
+        requests << FileRequest{save, filter, filterIndex ? *filterIndex : 0, fileName, folder};
         if (answers.isEmpty())
             return QString();
         const auto answer = answers.takeFirst();

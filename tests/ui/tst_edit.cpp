@@ -62,8 +62,11 @@ private slots:
 
     void keyCode_data();
     void keyCode();
+    void keyCodeOfThePhysicalKey_data();
+    void keyCodeOfThePhysicalKey();
     void numericKeyFilter_data();
     void numericKeyFilter();
+    void shiftedDigitKeysReachTheField();
 
     void swallowedKeysNeverReachTheField();
     void swallowedTabKeepsTheFocus();
@@ -126,6 +129,46 @@ void TestEdit::keyCode()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, code);
     QCOMPARE(KeyCodeOf(qtKey, modifiers), code);
+}
+
+// A key event as an X session delivers it: Qt's key is the symbol typed, the
+// scan code the X keycode of the key pressed.
+void TestEdit::keyCodeOfThePhysicalKey_data()
+{
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<uint>("keycode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    QTest::addRow("1") << int(Qt::Key_1) << none << 10u << "1" << 49;
+    QTest::addRow("shift 1 on US types !") << int(Qt::Key_Exclam) << shift << 10u << "!" << 49;
+    QTest::addRow("shift 9 on US types (") << int(Qt::Key_ParenLeft) << shift << 18u << "(" << 57;
+    QTest::addRow("shift 0 on US types )") << int(Qt::Key_ParenRight) << shift << 19u << ")" << 48;
+    QTest::addRow("shift 3 on UK types pound") << int(Qt::Key_sterling) << shift << 12u << "\u00a3" << 51;
+    QTest::addRow("1 key on AZERTY types &") << int(Qt::Key_Ampersand) << none << 10u << "&" << 49;
+    QTest::addRow("shift full stop types >") << int(Qt::Key_Greater) << shift << 60u << ">" << Key::Period;
+    QTest::addRow("shift comma types <") << int(Qt::Key_Less) << shift << 59u << "<" << Key::Comma;
+    QTest::addRow("shift minus types _") << int(Qt::Key_Underscore) << shift << 20u << "_" << Key::Minus;
+    QTest::addRow("keypad 1 with num lock") << int(Qt::Key_1) << keypad << 87u << "1" << 97;
+    QTest::addRow("keypad 1 without num lock") << int(Qt::Key_End) << keypad << 87u << "" << Key::End;
+    QTest::addRow("letter q") << int(Qt::Key_Q) << none << 24u << "q" << 81;
+    QTest::addRow("Tab") << int(Qt::Key_Tab) << none << 23u << "\t" << Key::Tab;
+    QTest::addRow("no keycode: the symbol decides") << int(Qt::Key_Exclam) << shift << 0u << "!" << Key::Unmapped;
+}
+
+void TestEdit::keyCodeOfThePhysicalKey()
+{
+    QFETCH(int, qtKey);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(uint, keycode);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    const QKeyEvent event(QEvent::KeyPress, qtKey, modifiers, keycode, 0, 0, text);
+    QCOMPARE(KeyCodeOf(event), code);
 }
 
 // ---------------------------------------------------------------- numeric rules
@@ -219,6 +262,40 @@ void TestEdit::swallowedKeysNeverReachTheField()
     QCOMPARE(edit->Text(), QString("1.24"));
     QCOMPARE(seen.mid(0, 7), (QList<int>{49, 65, 190, 50, 190, Key::Minus, 51}));
     QCOMPARE(seen.at(7), 103);
+}
+
+// The filter looks at the key only: a shifted digit key passes and its
+// symbol reaches the field, where the conversion will refuse it.
+void TestEdit::shiftedDigitKeysReachTheField()
+{
+    TwoFields window;
+    QVERIFY(window.ShowAndActivate());
+    Edit* edit = window.first;
+    edit->setFocus();
+    QList<int> seen;
+    edit->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers) {
+        seen << key;
+        FilterNumericKey(key, edit->Text(), QChar('.'), NumericKeys::Decimal);
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 keycode;
+        const char* text;
+    } presses[] = {
+        {Qt::Key_1, {}, 10, "1"},
+        {Qt::Key_Exclam, Qt::ShiftModifier, 10, "!"},
+        {Qt::Key_Greater, Qt::ShiftModifier, 60, ">"},
+        {Qt::Key_Less, Qt::ShiftModifier, 59, "<"},
+        {Qt::Key_Underscore, Qt::ShiftModifier, 20, "_"},
+        {Qt::Key_At, Qt::ShiftModifier, 11, "@"},
+    };
+    for (const auto& p : presses) {
+        QKeyEvent press(QEvent::KeyPress, p.key, p.modifiers, p.keycode, 0, 0, QString::fromLatin1(p.text));
+        QApplication::sendEvent(edit, &press);
+    }
+    QCOMPARE(seen, (QList<int>{49, 49, Key::Period, Key::Comma, Key::Minus, 50}));
+    QCOMPARE(edit->Text(), QString("1!>@"));
 }
 
 void TestEdit::swallowedTabKeepsTheFocus()

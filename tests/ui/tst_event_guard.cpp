@@ -10,12 +10,19 @@
 #include "ui/tk_trackbar.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 using tessivo::ui::RunGuarded;
 
@@ -42,6 +49,8 @@ private slots:
     void fileDialogKeepsChoiceOnlyWhenAccepted();
     void qtFileDialogStartsFromTheLastChoice_data();
     void qtFileDialogStartsFromTheLastChoice();
+    void qtFileDialogTellsFilesApartByNameAlone();
+    void qtFileDialogsKeepTheirOwnFolders();
 
 private:
     std::unique_ptr<InstalledFakeDialogs> dialogs_;
@@ -293,6 +302,136 @@ void TestEventGuard::qtFileDialogStartsFromTheLastChoice()
     QCOMPARE(index, 2);
     QCOMPARE(selected, QStringList{name});
     QCOMPARE(nameFilter, QString("JPG image (*.jpg)"));
+}
+
+namespace {
+
+// Runs `look` on the real file dialog once it is up, every 20 ms until it
+// returns true or five seconds have passed; then cancels the dialog unless
+// `look` closed it.
+void WhenDialogIsUp(const std::function<bool(QFileDialog&)>& look)
+{
+    auto* timer = new QTimer;
+    auto* started = new QElapsedTimer;
+    started->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, started, look] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const bool done = look(*dialog);
+        if (!done && started->elapsed() < 5000)
+            return;
+        if (dialog->isVisible())
+            dialog->reject();
+        timer->stop();
+        timer->deleteLater();
+        delete started;
+    });
+    timer->start();
+}
+
+} // namespace
+
+// A folder holding a named pipe and files whose names do not tell their
+// type: the dialog lists them all, opens none of them and comes back.
+void TestEventGuard::qtFileDialogTellsFilesApartByNameAlone()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(mkfifo(QFile::encodeName(folder.filePath("pipe")).constData(), 0600) == 0);
+    QVERIFY(mkfifo(QFile::encodeName(folder.filePath("pipe.png")).constData(), 0600) == 0);
+    for (const char* name : {"picture", "notes.txt"}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16); // a PNG's first bytes
+    }
+
+    QMap<QString, QString> types;
+    WhenDialogIsUp([&](QFileDialog& dialog) {
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        if (!model)
+            return false;
+        const QModelIndex parent = model->index(folder.path());
+        types.clear();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex entry = model->index(row, 0, parent);
+            const QString type = model->type(entry);
+            if (!type.isEmpty())
+                types[model->fileName(entry)] = type;
+        }
+        return types.contains("notes.txt") && types.contains("picture");
+    });
+    tessivo::ui::QtDialogs qt;
+    int index = 1;
+    const QString chosen = qt.OpenFile("All files (*)|*|", &index, QString(), folder.path());
+    QCOMPARE(chosen, QString());
+    // The pipes are system entries, which the dialog does not list; it looked
+    // at them all the same.
+    QVERIFY(types.contains("notes.txt"));
+    QVERIFY(types.contains("picture"));
+    // Only the name counts: the PNG bytes make neither file a PNG image.
+    QCOMPARE(types["notes.txt"], QMimeDatabase().mimeTypeForName("text/plain").comment());
+    QVERIFY2(types["picture"] != QMimeDatabase().mimeTypeForName("image/png").comment(),
+             qPrintable(types["picture"]));
+}
+
+// Qt remembers one folder for all its dialogs; each of ours starts where it
+// itself chose last, or in the working folder.
+void TestEventGuard::qtFileDialogsKeepTheirOwnFolders()
+{
+    QTemporaryDir pictures, parameters;
+    QVERIFY(pictures.isValid() && parameters.isValid());
+    const QString parameterFile = parameters.filePath("p.txt");
+    {
+        QFile file(parameterFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    tessivo::ui::QtDialogs qt;
+    const tessivo::ui::ScopedDialogs real(qt);
+    using tessivo::ui::FileDialog;
+    FileDialog save(FileDialog::Kind::Save, "PNG image (*.png)|*.png|");
+    FileDialog open(FileDialog::Kind::Open, "TXT files (*.txt)|*.txt|");
+
+    auto choose = [](const QString& name) {
+        WhenDialogIsUp([name](QFileDialog& dialog) {
+            // The whole name typed, then the Open or Save button.
+            auto* typed = dialog.findChild<QLineEdit*>("fileNameEdit");
+            if (!typed)
+                return false;
+            typed->setText(name);
+            static_cast<QDialog&>(dialog).accept();
+            return true;
+        });
+    };
+    QString shown;
+    auto lookAtFolder = [&shown] {
+        WhenDialogIsUp([&shown](QFileDialog& dialog) {
+            shown = dialog.directory().absolutePath();
+            return true;
+        });
+    };
+
+    choose(pictures.filePath("field.png"));
+    QVERIFY(save.Execute());
+    QCOMPARE(save.Folder, pictures.path());
+
+    lookAtFolder();
+    QVERIFY(!open.Execute());
+    QCOMPARE(shown, QDir::currentPath());
+
+    choose(parameterFile);
+    QVERIFY(open.Execute());
+    QCOMPARE(open.Folder, parameters.path());
+
+    save.FileName.clear(); // the folder alone brings it back
+    lookAtFolder();
+    QVERIFY(!save.Execute());
+    QCOMPARE(shown, pictures.path());
+
+    lookAtFolder();
+    QVERIFY(!open.Execute());
+    QCOMPARE(shown, parameters.path());
 }
 
 QTEST_MAIN(TestEventGuard)

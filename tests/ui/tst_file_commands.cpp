@@ -4,12 +4,17 @@
 #include "ui_test_env.h"
 #include "window_fixture.h"
 
+#include "batch/batch.h"
 #include "files/export.h"
+#include "files/parameter_file.h"
+#include "model/parameters.h"
 #include "model/simulation.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImageReader>
+
+#include <sstream>
 
 namespace {
 
@@ -48,6 +53,8 @@ private slots:
     void loadedRadiusMeetsItsBar();
     void loadingTheSettingsFileRestoresEverything();
     void loadWithoutKeysGivesDefaults();
+    void commandLineGivesWhatTheLoadGives_data();
+    void commandLineGivesWhatTheLoadGives();
     void loadCancelledOrUnreadableChangesNothing();
     void saveNamesAndEntries_data();
     void saveNamesAndEntries();
@@ -114,6 +121,76 @@ void TestFileCommands::loadAppliesUnderTheLoadingCaption()
     QCOMPARE(form.State.ActivePage, 3);
     QCOMPARE(form.NeuronPageControl->ActivePage(), form.PSTHTabSheet);
     QCOMPARE(form.OutputImage->Picture(), form.Images->PSTHImage.Snapshot());
+}
+
+void TestFileCommands::commandLineGivesWhatTheLoadGives_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("changed");
+
+    QTest::addRow("spontaneous activity far above its bar")
+        << QByteArray("[PSTH]\nSpontaneousActivity=1E308\n") << QStringList{"SpontaneousActivity 1e+308 is taken as 100"};
+    QTest::addRow("decay far below its bar")
+        << QByteArray("[ReceptiveField]\nExponentialDecay=-100\n") << QStringList{"ExponentialDecay -100 is taken as 0"};
+    QTest::addRow("soma far away")
+        << QByteArray("[ReceptiveField]\nDistanceToSoma=1E308\n") << QStringList{"DistanceToSoma 1e+308 is taken as 50"};
+    QTest::addRow("time scale next to nothing")
+        << QByteArray("[PSTH]\nTimeScale=1E-300\n") << QStringList{"TimeScale 1e-300 is taken as 0.001"};
+    QTest::addRow("radius where its bar already stands")
+        << QByteArray("[Stimulus]\nRadiusOfStimulus=36.5\n") << QStringList{};
+    QTest::addRow("radius that moves its bar")
+        << QByteArray("[Stimulus]\nRadiusOfStimulus=40.5\n") << QStringList{"RadiusOfStimulus 40.5 is taken as 40"};
+    QTest::addRow("repaired values")
+        << QByteArray("[ReceptiveField]\nDistanceToSoma=-5\n[Stimulus]\nStimulusType=7\n")
+        << QStringList{"DistanceToSoma -5 is taken as 1", "StimulusType 7 is taken as 1"};
+    QTest::addRow("grating beyond every range")
+        << QByteArray("[Stimulus]\nStimulusType=2\nStimulusXOffset=1E308\nStimulusYOffset=-1E308\n"
+                      "StimulusRotationAngle=270\nRadiusOfStimulus=12.25\n"
+                      "[CircularStimulusExperiment]\n"
+                      "end_PSTH_circular_stimulus_of_variable_radius_experiment=2147483647\n")
+        << QStringList{"RadiusOfStimulus 12.25 is taken as 12", "StimulusXOffset 1e+308 is taken as 250",
+                       "StimulusYOffset -1e+308 is taken as -250", "StimulusRotationAngle 270 is taken as 180"};
+}
+
+// The command line's --params gives the model what loading the same file
+// gives it in a window showing the start-up defaults, and names each value
+// that differs from the file's.
+void TestFileCommands::commandLineGivesWhatTheLoadGives()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, changed);
+    TNeuronModelMainForm& form = Form();
+    const QString path = files_.filePath("params.txt");
+    QVERIFY(Write(path, file));
+    Answer(path);
+    form.menuLoadNeuronParameters->trigger();
+
+    std::ostringstream out, err;
+    const QString results = files_.filePath("run");
+    const int status = tessivo::batch::Run({"--params", path.toStdString(), "--out", results.toStdString()},
+                                           out, err, form.DecimalSeparator);
+    QCOMPARE(status, 0);
+
+    tessivo::ModelState run;
+    tessivo::LoadParameterFile((results + "/parameters.txt").toStdString(), run, form.DecimalSeparator);
+    using P = tessivo::ModelParameters;
+    for (const tessivo::Parameter& p : tessivo::Parameters()) {
+        // Computed, held by the computation's bounds, or of the window alone.
+        if (p.value == &P::RadiusOfReceptiveField || p.integerValue == &P::StimulusOffBin
+            || p.integerValue == &P::PSTHBegin || p.integerValue == &P::PSTHEnd
+            || p.integerValue == &P::ActivePage)
+            continue;
+        QVERIFY2(p.ValueIn(run) == p.ValueIn(form.State), p.key);
+    }
+    // The same values, so the same PSTH to the last digit.
+    QCOMPARE(ReadAll(results + "/psth.txt"),
+             QByteArray::fromStdString(tessivo::PSTHText(form.State.PSTH, tessivo::PSTHTextForm::Comma,
+                                                         form.DecimalSeparator)));
+    QStringList said;
+    for (const QString& line : QString::fromStdString(err.str()).split('\n'))
+        if (line.contains(" is taken as "))
+            said << line.section(": ", 1).section(", as the window", 0, 0);
+    QCOMPARE(said, changed);
 }
 
 void TestFileCommands::loadedRadiusMeetsItsBar_data()

@@ -20,7 +20,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
 #include <QTabBar>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,12 +161,15 @@ private slots:
     void legendColours_data();
     void legendColours();
     void pages();
+    void tabCaptionsReadInFull();
     void trackBarRanges_data();
     void trackBarRanges();
     void nothingShownBeforeFirstTick();
     void menus();
     void grids_data();
     void grids();
+    void gridHeadingsReadInFull_data() { grids_data(); }
+    void gridHeadingsReadInFull();
 
     void aboutText();
     void aboutMemoFollowsThePageControl();
@@ -430,6 +435,38 @@ void TestMainForm::pages()
              qPrintable(QString("%1x%2").arg(page.width()).arg(page.height())));
 }
 
+// Every caption can be read whole: on its tab, or in the tool tip that
+// comes up for a pointer resting on the tab, also while another window has
+// the keyboard.
+void TestMainForm::tabCaptionsReadInFull()
+{
+    form_ = NewForm();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QWidget elsewhere;
+    elsewhere.setGeometry(0, 0, 100, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QTRY_VERIFY(elsewhere.isActiveWindow());
+    QVERIFY(!form_->isActiveWindow());
+
+    QTabBar* tabs = form_->NeuronPageControl->tabBar();
+    const QFontMetrics metrics(tabs->font());
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QString caption = tabs->tabText(i);
+        QCOMPARE(tabs->tabToolTip(i), caption);
+        if (metrics.horizontalAdvance(caption) < tabs->tabRect(i).width() - 8)
+            continue; // the tab shows it whole
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint at = tabs->tabRect(i).center();
+        QTest::mouseMove(tabs, at - QPoint(3, 0));
+        QTest::mouseMove(tabs, at);
+        QTRY_VERIFY2(QToolTip::isVisible(), qPrintable(caption));
+        QCOMPARE(QToolTip::text(), caption);
+    }
+}
+
 void TestMainForm::trackBarRanges_data()
 {
     QTest::addColumn<QString>("name");
@@ -568,6 +605,42 @@ void TestMainForm::grids()
     QCOMPARE(grid->Cell(0, 1), QString());
     QCOMPARE(grid->Cell(1, 1024), QString());
     QVERIFY(grid->horizontalHeader()->isVisible() || !form_->isVisible());
+}
+
+// Column widths stay as they are; a heading too wide for its column takes
+// more lines, and the heading row is tall enough for all of them.
+void TestMainForm::gridHeadingsReadInFull()
+{
+    QFETCH(QString, name);
+    form_ = NewForm();
+    auto* grid = form_->findChild<tessivo::tk::StringGrid*>(name);
+    QVERIFY(grid);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QHeaderView* header = grid->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetrics metrics(header->font());
+    for (int column = 0; column < grid->ColCount(); ++column) {
+        const QString heading = grid->Cell(column, 0);
+        const int room = header->sectionSize(column) - 2 * margin;
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, room, 1000), Qt::AlignCenter | Qt::TextWordWrap, heading);
+        QVERIFY2(needed.width() <= room, qPrintable(heading));
+        QVERIFY2(header->height() >= needed.height() + 2,
+                 qPrintable(QString("%1: %2 high, the heading needs %3")
+                                .arg(heading).arg(header->height()).arg(needed.height())));
+        // Each of its lines is drawn: text in every line's band of the section.
+        const QImage picture = header->grab().toImage();
+        const int lines = needed.height() / metrics.lineSpacing();
+        const int top = (header->height() - needed.height()) / 2;
+        for (int line = 0; line < lines; ++line) {
+            int dark = 0;
+            for (int y = top + line * metrics.lineSpacing(); y < top + (line + 1) * metrics.lineSpacing(); ++y)
+                for (int x = header->sectionPosition(column); x < header->sectionPosition(column) + header->sectionSize(column); ++x)
+                    dark += qGray(picture.pixel(x, y)) < 96;
+            QVERIFY2(dark > 10, qPrintable(QString("%1, line %2").arg(heading).arg(line + 1)));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- About page

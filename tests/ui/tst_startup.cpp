@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QTabBar>
 
+#include <cmath>
+
 namespace {
 
 const char* const kEditNames[] = {
@@ -44,6 +46,8 @@ private slots:
     void repairsWhenApplying_data();
     void repairsWhenApplying();
     void averagingRangeFollowsTheComputedOnPhase();
+    void valuesFarBeyondEveryRange_data();
+    void valuesFarBeyondEveryRange();
     void failedFirstTickKeepsLoading();
     void handlerErrorIsReportedAndTheWindowGoesOn_data();
     void handlerErrorIsReportedAndTheWindowGoesOn();
@@ -226,6 +230,54 @@ void TestStartup::repairsWhenApplying()
         QCOMPARE(s.ExponentialDecay, 0.062);
         QCOMPARE(form.ExponentialDecayTrackBar->Position(), 62);
     }
+}
+
+void TestStartup::valuesFarBeyondEveryRange_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("page");
+
+    const QByteArray onStimulusPage("[NeuronModelDemo]\nActivePage=2\n");
+    const QByteArray offsets("[Stimulus]\nStimulusXOffset=1E308\nStimulusYOffset=-1E308\n");
+    QTest::addRow("offsets, spot") << onStimulusPage + offsets << 2;
+    QTest::addRow("offsets, grating") << onStimulusPage + offsets + "StimulusType=2\n" << 2;
+    QTest::addRow("offsets the other way, inverted spot")
+        << onStimulusPage + "[Stimulus]\nStimulusXOffset=-1E308\nStimulusYOffset=1E308\nInvertedStimulus=1\n"
+        << 2;
+    QTest::addRow("offsets and radius, PSTH page")
+        << offsets + "RadiusOfStimulus=1E308\n[NeuronModelDemo]\nActivePage=3\n" << 3;
+    QTest::addRow("averaging range at the ends of an int")
+        << QByteArray("[PSTH]\nTimeScale=1E-300\n[NeuronModelDemo]\nActivePage=3\n"
+                      "[CircularStimulusExperiment]\n"
+                      "begin_PSTH_circular_stimulus_of_variable_radius_experiment=-2147483648\n"
+                      "end_PSTH_circular_stimulus_of_variable_radius_experiment=2147483647\n") << 3;
+}
+
+// Values no control can give, from a settings file: the window starts, every
+// computation on the way finishes, and the user can go on working.
+void TestStartup::valuesFarBeyondEveryRange()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, page);
+    fixture_.WriteSettings(settings);
+    QVERIFY(fixture_.Start());
+    TNeuronModelMainForm& form = *fixture_.form;
+    const tessivo::ModelState& s = form.State;
+    QCOMPARE(s.ActivePage, page);
+    // The offset bars pulled the offsets into their range on the way.
+    QVERIFY(std::abs(s.StimulusXOffset) <= 250);
+    QVERIFY(std::abs(s.StimulusYOffset) <= 250);
+
+    // The range markers, the stimulus page and the mouse over the image.
+    form.PSTHendTrackBar->SetPosition(form.PSTHendTrackBar->Max());
+    form.PSTHbeginTrackBar->SetPosition(form.PSTHbeginTrackBar->Min());
+    UserPicksPage(form, 1);
+    QCOMPARE(s.ActivePage, 2);
+    form.OutputImageMouseMove(form.OutputImage, Qt::LeftButton, {}, 250, 250);
+    form.OutputImageMouseUp(form.OutputImage, Qt::LeftButton, {}, 250, 250);
+    UserPicksPage(form, 3);
+    QCOMPARE(s.ActivePage, 3);
+    QVERIFY(!s.PSTHStale);
 }
 
 void TestStartup::averagingRangeFollowsTheComputedOnPhase()

@@ -9,6 +9,7 @@
 #include "ui/tk_trackbar.h"
 #include "ui/tk_widgets.h"
 
+#include <QPicture>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
@@ -85,6 +86,9 @@ private slots:
     void trackBarRange_data();
     void trackBarRange();
     void trackBarProgramErrorReachesCaller();
+    void trackBarTicksLookAsTheStyleDrawsThem_data();
+    void trackBarTicksLookAsTheStyleDrawsThem();
+    void trackBarPaintingCostsNoMoreThanItsWidth();
     void trackBarUserMovesRunChangeThenMouseUp_data();
     void trackBarUserMovesRunChangeThenMouseUp();
     void trackBarKeyboardMoveRunsNoMouseUp();
@@ -221,6 +225,63 @@ void TestToolkit::trackBarRange()
     bar.SetFrequency(10);
     QCOMPARE(bar.Frequency(), 10);
     QCOMPARE(calls, 0);
+}
+
+void TestToolkit::trackBarTicksLookAsTheStyleDrawsThem_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("frequency");
+    QTest::addColumn<int>("position");
+
+    QTest::addRow("ticks apart") << 0 << 195 << 1 << 40;
+    QTest::addRow("ticks apart, every tenth") << 0 << 600 << 10 << 36;
+    QTest::addRow("a tick a pixel or closer") << 0 << 484 << 1 << 484;
+    QTest::addRow("many positions") << 0 << 58645 << 1 << 1000;
+    QTest::addRow("many positions, every fiftieth") << 1 << 58645 << 50 << 58645;
+    QTest::addRow("negative minimum, no tick at the maximum") << -30000 << 30000 << 7 << 0;
+    QTest::addRow("last step just past the maximum") << 0 << 58645 << 2 << 7;
+    QTest::addRow("last step on the maximum") << 0 << 58644 << 3 << 58644;
+}
+
+// However many positions a bar has, it looks as the style draws it.
+void TestToolkit::trackBarTicksLookAsTheStyleDrawsThem()
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, frequency);
+    QFETCH(int, position);
+    TrackBar bar;
+    QSlider plain(Qt::Horizontal);
+    plain.setTickPosition(QSlider::TicksBelow);
+    for (QSlider* slider : {static_cast<QSlider*>(&bar), &plain}) {
+        slider->setRange(minimum, maximum);
+        slider->setTickInterval(frequency);
+        slider->setValue(position);
+        slider->resize(501, 46);
+    }
+    // Fusion's first painting of a slider differs from every later one.
+    bar.grab();
+    plain.grab();
+    QCOMPARE(bar.grab().toImage(), plain.grab().toImage());
+}
+
+// The picture a bar paints grows with its width, not with its positions.
+void TestToolkit::trackBarPaintingCostsNoMoreThanItsWidth()
+{
+    auto recorded = [](int maximum) {
+        TrackBar bar;
+        bar.SetMax(maximum);
+        bar.SetFrequency(1);
+        bar.resize(501, 46);
+        QPicture picture;
+        bar.render(&picture);
+        return picture.size();
+    };
+    const uint tickAPixel = recorded(501);
+    QVERIFY(recorded(195) <= tickAPixel);
+    QVERIFY2(recorded(58645) <= tickAPixel + tickAPixel / 10,
+             qPrintable(QString("%1 bytes against %2").arg(recorded(58645)).arg(tickAPixel)));
 }
 
 void TestToolkit::trackBarProgramErrorReachesCaller()
