@@ -247,8 +247,8 @@ void MakeAccessible(TNeuronModelMainForm& f)
         auto* caption = f.findChild<QLabel*>(member.edit->objectName() + QStringLiteral("_Label"));
         if (!caption)
             continue;
-        if (member.scale != 1) {
-            RegisterScaledBar(member.bar, ScaledBar{member.scale, [&f](double value) {
+        if (member.Scale() != 1) {
+            RegisterScaledBar(member.bar, ScaledBar{member.Scale(), [&f](double value) {
                                                         return f.DecimalText(value);
                                                     }});
         }

@@ -53,7 +53,6 @@ EntryMember MemberOf(ModelState& s, EntryCopies& copies, const EntryBehaviour& b
     return {b.which, b.edit, b.bar,
             b.value ? &(s.*(b.value)) : nullptr, b.integerValue ? &(s.*(b.integerValue)) : nullptr,
             b.value ? &copies.value[i] : nullptr, b.integerValue ? &copies.integer[i] : nullptr,
-            p.startupDefault, p.scale, p.BarMinimum(), p.BarMaximum(), p.tickFrequency,
             b.keys, b.enter, b.onEnter, b.onMouseUp, b.textFirst, b.drawing, &p};
 }
 
@@ -149,8 +148,8 @@ QString RangeBoundText(int bound, int scale, char decimalSeparator)
 
 QString RangeRefusalMessage(const EntryMember& member, char decimalSeparator)
 {
-    return QStringLiteral("Please enter value from ") + RangeBoundText(member.bar->Min(), member.scale, decimalSeparator)
-        + QStringLiteral(" to ") + RangeBoundText(member.bar->Max(), member.scale, decimalSeparator);
+    return QStringLiteral("Please enter value from ") + RangeBoundText(member.bar->Min(), member.Scale(), decimalSeparator)
+        + QStringLiteral(" to ") + RangeBoundText(member.bar->Max(), member.Scale(), decimalSeparator);
 }
 
 } // namespace tessivo::ui
@@ -222,7 +221,7 @@ void TrackBarChanged(Form& f, const EntryMember& m)
         m.edit->SetText(IntegerText(position));
         *m.value = tessivo::ParseDecimalOrThrow(m.edit->Text().toStdString(), f.DecimalSeparator);
     } else {
-        *m.value = m.scale == 1 ? double(position) : double(position) / m.scale;
+        *m.value = m.Scale() == 1 ? double(position) : double(position) / m.Scale();
         m.edit->SetText(RealText(f, *m.value));
     }
     switch (m.drawing) {
@@ -267,14 +266,14 @@ void FieldLeft(Form& f, const EntryMember& m)
     bool accepted = false;
     if (m.IsInteger()) {
         const int typed =
-            tessivo::ParseInteger(text.toStdString()).value_or(static_cast<int>(m.fallback));
+            tessivo::ParseInteger(text.toStdString()).value_or(static_cast<int>(m.Fallback()));
         *m.integerValue = typed;
         accepted = !text.isEmpty() && m.bar->Min() <= typed && typed <= m.bar->Max();
     } else {
         const double typed =
-            tessivo::ParseDecimal(text.toStdString(), f.DecimalSeparator).value_or(m.fallback);
+            tessivo::ParseDecimal(text.toStdString(), f.DecimalSeparator).value_or(m.Fallback());
         *m.value = typed;
-        const double position = typed * m.scale;
+        const double position = typed * m.Scale();
         accepted = !text.isEmpty() && m.bar->Min() <= position && position <= m.bar->Max();
     }
     if (!accepted) {
@@ -305,13 +304,13 @@ void EnterPressed(Form& f, const EntryMember& m)
     switch (m.enter) {
     case EnterRule::BarThenText: {
         const double typed = RealOfText(f, m.edit->Text());
-        m.bar->SetPosition(Floor(typed * m.scale));
+        m.bar->SetPosition(Floor(typed * m.Scale()));
         *m.value = RealOfText(f, m.edit->Text());
         break;
     }
     case EnterRule::ValueThenBar:
         *m.value = RealOfText(f, m.edit->Text());
-        m.bar->SetPosition(Floor(*m.value * m.scale));
+        m.bar->SetPosition(Floor(*m.value * m.Scale()));
         break;
     case EnterRule::IntegerThenBar:
         *m.integerValue = tessivo::ParseIntegerOrThrow(m.edit->Text().toStdString());
@@ -497,15 +496,15 @@ void ResetEntries(Form& f, const char* section, Between&& between)
             members.push_back(m);
     for (const EntryMember& m : members) {
         if (m.IsInteger())
-            *m.integerValue = static_cast<int>(m.fallback);
+            *m.integerValue = static_cast<int>(m.Fallback());
         else
-            *m.value = m.fallback;
+            *m.value = m.Fallback();
     }
     between();
     for (const EntryMember& m : members)
         m.edit->SetText(m.IsInteger() ? IntegerText(*m.integerValue) : RealText(f, *m.value));
     for (const EntryMember& m : members)
-        m.bar->SetPosition(m.IsInteger() ? *m.integerValue : Floor(*m.value * m.scale));
+        m.bar->SetPosition(m.IsInteger() ? *m.integerValue : Floor(*m.value * m.Scale()));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // each name their member and leave the work to the code in
 // ui/entry_controls.cpp that reads this table.
 
+#include "model/parameters.h"
 #include "ui/tk_keys.h"
 
 #include <QString>
@@ -16,10 +17,6 @@
 #include <array>
 
 class TNeuronModelMainForm;
-
-namespace tessivo {
-struct Parameter;
-}
 
 namespace tessivo::tk {
 class Edit;
@@ -92,14 +89,6 @@ struct EntryMember {
     int* integerValue;
     double* valueOnEnter;
     int* integerOnEnter;
-    // From the parameter table: the start-up default, read in place of a
-    // text that is no number when the field is left; the bar's scale, and
-    // its range and tick frequency before any computation changes it.
-    double fallback;
-    int scale;
-    int minimum;
-    int maximum;
-    int frequency;
     tk::NumericKeys keys;
     EnterRule enter;
     Recompute onEnter;
@@ -113,6 +102,14 @@ struct EntryMember {
     const Parameter* parameter;
 
     bool IsInteger() const { return integerValue != nullptr; }
+    // Read from the row: the start-up default, taken in place of a text that
+    // is no number when the field is left; the bar's scale, and its range and
+    // tick frequency before any computation changes them.
+    double Fallback() const { return parameter->startupDefault; }
+    int Scale() const { return parameter->scale; }
+    int Minimum() const { return parameter->BarMinimum(); }
+    int Maximum() const { return parameter->BarMaximum(); }
+    int Frequency() const { return parameter->tickFrequency; }
 };
 
 // The members in page order, bound to the window's controls and state.

@@ -297,9 +297,9 @@ void TNeuronModelMainForm::FormCreate(QObject*)
     // Every entry's bar gets its range and tick frequency from the
     // parameter table; the positions follow silently.
     for (const tessivo::ui::EntryMember& m : tessivo::ui::EntryMembers(*this)) {
-        m.bar->SetMin(m.minimum);
-        m.bar->SetMax(m.maximum);
-        m.bar->SetFrequency(m.frequency);
+        m.bar->SetMin(m.Minimum());
+        m.bar->SetMax(m.Maximum());
+        m.bar->SetFrequency(m.Frequency());
     }
 
     // The output shows the images at their size.
@@ -434,7 +434,7 @@ void TNeuronModelMainForm::ApplyNeuronParameters()
     auto showBars = [this](std::initializer_list<Entry> entries) {
         for (const Entry which : entries) {
             const tessivo::ui::EntryMember m = tessivo::ui::EntryMemberOf(*this, which);
-            m.bar->SetPosition(Floor(*m.value * m.scale));
+            m.bar->SetPosition(Floor(*m.value * m.Scale()));
         }
     };
 

@@ -169,9 +169,9 @@ void TestEntryControls::tableMatchesTheBarsAsCreated()
     const auto members = tessivo::ui::EntryMembers(*form_);
     for (const EntryMember& m : members) {
         const QString name = m.bar->objectName();
-        QVERIFY2(m.bar->Min() == m.minimum, qPrintable(name));
-        QVERIFY2(m.bar->Max() == m.maximum, qPrintable(name));
-        QVERIFY2(m.bar->Frequency() == m.frequency, qPrintable(name));
+        QVERIFY2(m.bar->Min() == m.Minimum(), qPrintable(name));
+        QVERIFY2(m.bar->Max() == m.Maximum(), qPrintable(name));
+        QVERIFY2(m.bar->Frequency() == m.Frequency(), qPrintable(name));
         QVERIFY2((m.value == nullptr) != (m.integerValue == nullptr), qPrintable(name));
         // The field of the pair is the one named like its bar.
         QString stem = name;
