@@ -42,10 +42,12 @@ Frame MakeFrame(const QImage& image, double x0, double x1, double y0, double y1)
     return Frame{area, x0, x1, y0, y1};
 }
 
-// A value range with something to show: an empty one is widened around its value.
+// A value range with something to show: one too narrow for readable tick
+// labels (a value that stayed the same, give or take rounding) is widened
+// around its value.
 void Widen(double& low, double& high)
 {
-    if (!(high - low > 1e-10)) {
+    if (!(high - low > 1e-6 * std::max(1.0, std::fabs(low)))) {
         const double middle = low;
         const double half = std::max(1.0, std::fabs(middle) * 0.1);
         low = middle - half;
@@ -203,10 +205,10 @@ void DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double
         low = 0;
         high = 1;
     }
-    const double pad = std::max((high - low) * 0.1, 1e-9);
+    Widen(low, high);
+    const double pad = (high - low) * 0.1;
     low -= pad;
     high += pad;
-    Widen(low, high);
     const AxisTicks xTicks = NiceTicks(-span, 0, 4);
     const AxisTicks yTicks = NiceTicks(low, high, 4);
     const Frame f = MakeFrame(image, -span, 0, low, high);
