@@ -2,8 +2,8 @@
 // The seventeen stored parameters of one neuron and its stimulus, each
 // described once: where the files keep it, the member that holds it, its
 // start-up default, the values it may take, how its track bar shows it,
-// whether a sweep may vary it and the shorter name the command line also
-// takes. Parameter and settings files, the command line and the window's
+// whether a sweep may vary it, the shorter name the command line also
+// takes, and what it means in words with its unit. Parameter and settings files, the command line and the window's
 // entry controls all read the table below; the repairs of values no control
 // could produce and the rotation in radians live beside it.
 
@@ -144,6 +144,10 @@ struct Parameter {
     int sweepOrder;
     // A shorter name the command line also takes, or nullptr.
     const char* alias;
+    // What the parameter is and its unit, in words for people (screen
+    // readers, tool tips, the browser page); the unit is empty for a choice.
+    const char* meaning;
+    const char* unit;
 
     bool IsInteger() const { return integerValue != nullptr; }
     bool HasTrackBar() const { return scale != 0; }

@@ -1,9 +1,11 @@
 #include "ui/accessibility.h"
 
 #include "model/simulation.h"
+#include "model/receptive_field_zones.h"
 #include "model/size_tuning.h"
 #include "ui/entry_controls.h"
 #include "ui/neuron_unit.h"
+#include "ui/tk_menus.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -11,6 +13,11 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTabBar>
 #include <QPainter>
 #include <QPalette>
 #include <QProgressBar>
@@ -27,18 +34,62 @@ namespace {
 
 // ---------------------------------------------------------------- look
 
-// The focus frame: two pixels in the highlight colour, inside the given
-// rectangle so that the control's own edge never cuts it off.
-void DrawFocusFrame(QPainter* painter, const QRect& rect)
+double Luminance(const QColor& colour)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+        + 0.0722 * channel(colour.blueF());
+}
+
+// The colour blended toward black or white, whichever stands farther from
+// `against`, just far enough to reach the ratio (or all the way).
+QColor StandingOut(const QColor& colour, const QColor& against, double ratio)
+{
+    if (ContrastRatio(colour, against) >= ratio)
+        return colour;
+    const QColor target = ContrastRatio(Qt::black, against) >= ContrastRatio(Qt::white, against)
+        ? QColor(Qt::black) : QColor(Qt::white);
+    for (int step = 1; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const QColor mixed = QColor::fromRgbF(float(colour.redF() + (target.redF() - colour.redF()) * t),
+                                              float(colour.greenF() + (target.greenF() - colour.greenF()) * t),
+                                              float(colour.blueF() + (target.blueF() - colour.blueF()) * t));
+        if (ContrastRatio(mixed, against) >= ratio)
+            return mixed;
+    }
+    return target;
+}
+
+// The focus frame: two pixels in the palette's focus colour, inside the
+// given rectangle so that the control's own edge never cuts it off.
+void DrawFocusFrame(QPainter* painter, const QRect& rect, const QPalette& palette, int width = 2)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(kHighlightColour);
-    pen.setWidth(2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(FocusColour(palette));
+    // Four filled bands rather than a wide pen: exact pixels at any width.
+    const QRect r = rect;
+    painter->drawRect(QRect(r.left(), r.top(), r.width(), width));
+    painter->drawRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width));
+    painter->drawRect(QRect(r.left(), r.top(), width, r.height()));
+    painter->drawRect(QRect(r.right() - width + 1, r.top(), width, r.height()));
+    painter->restore();
+}
+
+// An edit field's edge when it has no focus: one pixel that can be told
+// from the window behind it.
+void DrawFieldEdge(QPainter* painter, const QRect& rect, const QPalette& palette)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(StandingOut(palette.color(QPalette::Mid), palette.color(QPalette::Window), 3.0));
+    const QRect r = rect;
+    painter->drawRect(QRect(r.left(), r.top(), r.width(), 1));
+    painter->drawRect(QRect(r.left(), r.bottom(), r.width(), 1));
+    painter->drawRect(QRect(r.left(), r.top(), 1, r.height()));
+    painter->drawRect(QRect(r.right(), r.top(), 1, r.height()));
     painter->restore();
 }
 
@@ -53,13 +104,21 @@ public:
                        const QWidget* widget) const override
     {
         if (element == PE_FrameFocusRect) {
-            DrawFocusFrame(painter, option->rect);
+            DrawFocusFrame(painter, option->rect, option->palette);
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         // Framed text areas (the About text) show nothing of their own.
         if (element == PE_Frame && (option->state & State_HasFocus))
-            DrawFocusFrame(painter, option->rect);
+            DrawFocusFrame(painter, option->rect, option->palette);
+        // Edit fields: the same frame with the focus, an edge that can be
+        // seen without.
+        if (element == PE_FrameLineEdit) {
+            if (option->state & State_HasFocus)
+                DrawFocusFrame(painter, option->rect, option->palette);
+            else
+                DrawFieldEdge(painter, option->rect, option->palette);
+        }
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -69,7 +128,7 @@ public:
         const bool focused = (option->state & State_HasFocus)
             || (element == CE_TabBarTab && widget && widget->hasFocus() && (option->state & State_Selected));
         if (focused && (element == CE_PushButton || element == CE_TabBarTab))
-            DrawFocusFrame(painter, option->rect);
+            DrawFocusFrame(painter, option->rect, option->palette);
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -77,16 +136,15 @@ public:
     {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         if (control == CC_Slider && (option->state & State_HasFocus))
-            DrawFocusFrame(painter, option->rect);
+            DrawFocusFrame(painter, option->rect, option->palette);
     }
 
+    // The theme's own highlight stays where its text can be read on it;
+    // where not, it is moved just far enough toward black or white.
     void polish(QPalette& palette) override
     {
         QProxyStyle::polish(palette);
-        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-            palette.setColor(group, QPalette::Highlight, kHighlightColour);
-            palette.setColor(group, QPalette::HighlightedText, Qt::white);
-        }
+        ReadableHighlight(palette);
     }
 };
 
@@ -158,13 +216,229 @@ private:
     ScaledBar bar_;
 };
 
+// A field that shows a computed value: it can be read, selected and
+// copied, never typed into, so it says it is read-only and nothing else.
+class ReadOnlyFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface, public MadeHere {
+public:
+    explicit ReadOnlyFieldAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.editable = false;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return field()->text();
+        return QAccessibleWidget::text(type);
+    }
+
+    // The text, for reading by character, word or line.
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && field()->hasSelectedText()) {
+            *startOffset = field()->selectionStart();
+            *endOffset = *startOffset + int(field()->selectedText().size());
+        }
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int) override { field()->deselect(); }
+    void setSelection(int, int startOffset, int endOffset) override
+    {
+        field()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return field()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(field()->text().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+private:
+    QLineEdit* field() const { return static_cast<QLineEdit*>(object()); }
+};
+
+// A menu, or an item of one, that tells its keys: the access letter, the
+// letters from the menu bar down, and the window-wide keys of the item
+// (Ctrl+O), so that a screen reader says them with the caption.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface, public MadeHere {
+public:
+    MenuItemAccessible(QWidget* owner, QAction* action) : owner_(owner), action_(action) {}
+
+    bool isValid() const override { return owner_ && action_; }
+    QObject* object() const override { return action_; }
+    QWindow* window() const override
+    {
+        QAccessibleInterface* owner = parent();
+        return owner ? owner->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override { return owner_ ? QAccessible::queryAccessibleInterface(owner_) : nullptr; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu()) : nullptr;
+    }
+    int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && action_ && action_->menu() && child->object() == action_->menu() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (!action_)
+            return QString();
+        switch (type) {
+        case QAccessible::Name: {
+            QString caption = action_->text();
+            caption.remove(QLatin1Char('&'));
+            return caption;
+        }
+        case QAccessible::Accelerator: return Accelerator();
+        case QAccessible::Description: return action_->toolTip() == action_->text() ? QString() : action_->toolTip();
+        default: return QString();
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!owner_ || !action_)
+            return QRect();
+        QRect area;
+        if (auto* bar = qobject_cast<QMenuBar*>(owner_))
+            area = bar->actionGeometry(action_);
+        else if (auto* menu = qobject_cast<QMenu*>(owner_))
+            area = menu->actionGeometry(action_);
+        return area.isNull() ? area : QRect(owner_->mapToGlobal(area.topLeft()), area.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!owner_ || !action_)
+            return state;
+        if (!owner_->isVisible() || !action_->isVisible())
+            state.invisible = true;
+        if (auto* menu = qobject_cast<QMenu*>(owner_); menu && menu->activeAction() == action_)
+            state.focused = true;
+        if (auto* bar = qobject_cast<QMenuBar*>(owner_); bar && bar->activeAction() == action_)
+            state.focused = true;
+        if (action_->isSeparator() || !action_->isEnabled())
+            state.disabled = true;
+        state.checkable = action_->isCheckable();
+        state.checked = action_->isChecked();
+        if (action_->menu())
+            state.hasPopup = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!action_ || action_->isSeparator())
+            return {};
+        return {action_->menu() ? showMenuAction() : pressAction()};
+    }
+    void doAction(const QString& name) override
+    {
+        if (!action_ || !action_->isEnabled())
+            return;
+        if (name == pressAction()) {
+            action_->trigger();
+        } else if (name == showMenuAction()) {
+            if (auto* bar = qobject_cast<QMenuBar*>(owner_))
+                bar->setActiveAction(action_);
+            else if (auto* menu = qobject_cast<QMenu*>(owner_))
+                menu->setActiveAction(action_);
+        }
+    }
+    // As desktop toolkits give them: access letter; letters from the menu
+    // bar; window-wide keys.
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        if (!actionNames().contains(name))
+            return {};
+        return {QString(Letter(owner_, action_)), Path(), Accelerator()};
+    }
+
+private:
+    static QChar Letter(const QWidget* owner, const QAction* action)
+    {
+        if (auto* menu = dynamic_cast<const tk::Menu*>(owner))
+            return menu->AccessLetter(action);
+        if (auto* bar = dynamic_cast<const tk::MenuBar*>(owner))
+            return bar->AccessLetter(action);
+        return QChar();
+    }
+
+    // Alt+F for a menu of the bar, Alt+F, L for an item of that menu.
+    QString Path() const
+    {
+        const QChar letter = Letter(owner_, action_);
+        if (letter.isNull())
+            return QString();
+        if (qobject_cast<QMenuBar*>(owner_))
+            return QStringLiteral("Alt+") + letter.toUpper();
+        auto* menu = qobject_cast<QMenu*>(owner_.data());
+        if (!menu)
+            return QString();
+        for (QObject* holder : menu->menuAction()->associatedObjects())
+            if (auto* bar = dynamic_cast<tk::MenuBar*>(holder); bar && !bar->AccessLetter(menu->menuAction()).isNull())
+                return QStringLiteral("Alt+") + bar->AccessLetter(menu->menuAction()).toUpper() + QStringLiteral(", ")
+                    + letter.toUpper();
+        return QString();
+    }
+
+    QString Accelerator() const
+    {
+        if (auto* item = dynamic_cast<tk::MenuItem*>(action_.data()); item && !item->Keys().isEmpty())
+            return item->Keys().first().toString(QKeySequence::NativeText);
+        if (qobject_cast<QMenuBar*>(owner_))
+            return Path();
+        return QString();
+    }
+
+    QPointer<QWidget> owner_;
+    QPointer<QAction> action_;
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object)
 {
     const auto found = Makers().constFind(object);
     return found == Makers().constEnd() ? nullptr : (*found)(object);
 }
 
-void Register(QWidget* widget, InterfaceMaker maker)
+void Register(QObject* widget, InterfaceMaker maker)
 {
     static const bool installed = [] {
         QAccessible::installFactory(Factory);
@@ -184,6 +458,14 @@ void RegisterScaledBar(QAbstractSlider* bar, ScaledBar scaled)
 {
     Register(bar, [scaled](QObject* object) -> QAccessibleInterface* {
         return new ScaledSliderAccessible(static_cast<QAbstractSlider*>(object), scaled);
+    });
+}
+
+void RegisterMenuItem(QWidget* owner, QAction* action)
+{
+    QPointer<QWidget> holder(owner);
+    Register(action, [holder](QObject* object) -> QAccessibleInterface* {
+        return new MenuItemAccessible(holder, static_cast<QAction*>(object));
     });
 }
 
@@ -213,14 +495,62 @@ QString NameOf(const QLabel* label)
     return text;
 }
 
-double Luminance(const QColor& colour)
+QString ParameterDescription(const QString& caption, const tessivo::Parameter& parameter)
 {
-    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
-        + 0.0722 * channel(colour.blueF());
+    QString text = caption + QStringLiteral(": ") + QString::fromUtf8(parameter.meaning);
+    if (*parameter.unit)
+        text += QStringLiteral(", ") + QString::fromUtf8(parameter.unit);
+    return text;
 }
 
 } // namespace
+
+QString SpokenNumber(double value, char decimalSeparator)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("not a number");
+    if (value == 0)
+        return QStringLiteral("0");
+    // Three significant digits, never an exponent: 211.27 reads 211,
+    // 0.050123 reads 0.0501, 1234.5 reads 1230.
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::max(0, 2 - magnitude);
+    const double step = std::pow(10.0, 2 - magnitude);
+    double rounded = std::round(value * step) / step;
+    if (rounded == 0)
+        rounded = 0; // no "-0"
+    QString text = QString::number(rounded, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    text.replace(QLatin1Char('.'), QLatin1Char(decimalSeparator));
+    return text;
+}
+
+QColor FocusColour(const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    return StandingOut(palette.color(QPalette::Highlight), window, 3.0);
+}
+
+void ReadableHighlight(QPalette& palette)
+{
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor highlight = palette.color(group, QPalette::Highlight);
+        QColor text = palette.color(group, QPalette::HighlightedText);
+        if (ContrastRatio(text, highlight) >= 4.5)
+            continue;
+        // The better of black and white text first, then a highlight that
+        // carries it.
+        text = ContrastRatio(Qt::white, highlight) >= ContrastRatio(Qt::black, highlight) ? QColor(Qt::white)
+                                                                                         : QColor(Qt::black);
+        palette.setColor(group, QPalette::HighlightedText, text);
+        palette.setColor(group, QPalette::Highlight, StandingOut(highlight, text, 4.5));
+    }
+}
 
 double ContrastRatio(const QColor& a, const QColor& b)
 {
@@ -253,8 +583,10 @@ void MakeAccessible(TNeuronModelMainForm& f)
                                                     }});
         }
         caption->setBuddy(member.edit);
-        Name(member.edit, NameOf(caption));
-        Name(member.bar, NameOf(caption));
+        // What the parameter is, with its unit, from the parameter table.
+        const QString described = ParameterDescription(NameOf(caption), *member.parameter);
+        Name(member.edit, NameOf(caption), described);
+        Name(member.bar, NameOf(caption), described);
     }
 
     Name(f.NeuronPageControl, QStringLiteral("Pages"));
@@ -295,7 +627,118 @@ void MakeAccessible(TNeuronModelMainForm& f)
     f.menuSaveNeuronParameters->SetKeys(&f, QKeySequence::keyBindings(QKeySequence::Save));
     f.menuExit->SetKeys(&f, QKeySequence::keyBindings(QKeySequence::Quit));
     f.MenuAbout->SetKeys(&f, QKeySequence::keyBindings(QKeySequence::HelpContents));
+
+    // Menus and their items say their keys.
+    for (QAction* top : f.MainMenu1->actions()) {
+        RegisterMenuItem(f.MainMenu1, top);
+        if (QMenu* menu = top->menu())
+            for (QAction* item : menu->actions())
+                RegisterMenuItem(menu, item);
+    }
+
+    // The computed radius can be read and copied, not typed into.
+    Register(f.RadiusOfReceptiveFieldEdit, [](QObject* object) -> QAccessibleInterface* {
+        return new ReadOnlyFieldAccessible(static_cast<QLineEdit*>(object));
+    });
+
+    // The three buttons that only own the computations are never shown: as
+    // windows of their own that never open, they stay out of the page's
+    // accessible children (and out of the focus chain) for good.
+    for (QWidget* hidden : {static_cast<QWidget*>(f.CreateNeuronButton), static_cast<QWidget*>(f.CreateStimulusButton),
+                            static_cast<QWidget*>(f.CalculatePeriStimulusTimeHistogramButton)}) {
+        const QRect place = hidden->geometry();
+        hidden->setWindowFlag(Qt::Window);
+        hidden->setAttribute(Qt::WA_DontShowOnScreen);
+        hidden->setGeometry(place);
+        hidden->hide();
+    }
+
+    // The tab bar's name is the page in front: say when it changes, as a
+    // page change by code or by the keyboard changes it.
+    QTabBar* tabs = f.NeuronPageControl->tabBar();
+    QObject::connect(tabs, &QTabBar::currentChanged, tabs, [tabs](int) {
+        QAccessibleEvent changed(tabs, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    });
 }
+
+namespace {
+
+int PeakBin(const tessivo::ModelState& s)
+{
+    // The bins the table lists.
+    int peak = 1;
+    for (int bin = 1; bin < tessivo::PSTHLength; ++bin)
+        if (s.PSTH[size_t(bin)] > s.PSTH[size_t(peak)])
+            peak = bin;
+    return peak;
+}
+
+QString ReceptiveFieldWords(const TNeuronModelMainForm& f)
+{
+    const tessivo::ModelState& s = f.State;
+    auto number = [&f](double value) { return SpokenNumber(value, f.DecimalSeparator); };
+    const tessivo::ReceptiveFieldZones zones = tessivo::ZonesOf(s, s.RadiusOfReceptiveField);
+    QString text = QStringLiteral("Receptive field of radius %1 pixels").arg(number(s.RadiusOfReceptiveField));
+    if (!zones.valid)
+        return text;
+    const QString centre = zones.centreOn ? QStringLiteral("ON centre (green)") : QStringLiteral("OFF centre (red)");
+    const QString surround = zones.centreOn ? QStringLiteral("OFF surround (red)") : QStringLiteral("ON surround (green)");
+    if (!zones.hasSurround)
+        return text + QStringLiteral(": %1 reaching the end of the field (blue), weight %2 at the middle")
+                          .arg(centre, number(zones.centreWeight));
+    return text + QStringLiteral(": %1 of radius %2 pixels, weight %3 at the middle; %4 out to the end of the "
+                                 "field (blue), strongest weight %5 at %6 pixels")
+                      .arg(centre, number(zones.centreRadius), number(zones.centreWeight), surround,
+                           number(zones.surroundWeight), number(zones.surroundPeakRadius));
+}
+
+QString StimulusWords(const TNeuronModelMainForm& f)
+{
+    const tessivo::ModelState& s = f.State;
+    auto number = [&f](double value) { return SpokenNumber(value, f.DecimalSeparator); };
+    const QString inverted = s.InvertedStimulus != 0 ? QStringLiteral("inverted ") : QString();
+    QString text;
+    if (s.StimulusType == tessivo::GratingStimulus)
+        text = QStringLiteral("%1grating stimulus, stripes of size %2 pixels rotated by %3 degrees")
+                   .arg(inverted, number(s.RadiusOfStimulus), number(s.StimulusRotationAngle));
+    else
+        text = QStringLiteral("%1circular stimulus of radius %2 pixels").arg(inverted, number(s.RadiusOfStimulus));
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+QString PSTHWords(const TNeuronModelMainForm& f, const QString& lead)
+{
+    const tessivo::ModelState& s = f.State;
+    const int peak = PeakBin(s);
+    if (s.PSTH[size_t(peak)] == 0)
+        return lead + QStringLiteral(": spike frequency 0 in every time bin");
+    return lead + QStringLiteral(": peak %1 spikes per second at time %2")
+                      .arg(SpokenNumber(s.PSTH[size_t(peak)], f.DecimalSeparator), QString::number(peak));
+}
+
+QString ExperimentWords(const TNeuronModelMainForm& f, bool* run = nullptr)
+{
+    const tessivo::ModelState& s = f.State;
+    const int count = std::clamp(s.ExperimentIndex, 0, tessivo::ExperimentLength);
+    if (run)
+        *run = count > 0;
+    if (count == 0)
+        return QStringLiteral("Experiment not run yet");
+    const std::vector<double> averages(s.ExperimentResults.begin(), s.ExperimentResults.begin() + count);
+    const tessivo::SizeTuning tuning = tessivo::AnalyseSizeTuning(averages, s.SpontaneousActivity);
+    QString text = QStringLiteral("highest response at radius %1").arg(tuning.peakIndex);
+    if (tuning.suppressionIndex)
+        text += QStringLiteral(", suppression index %1").arg(SpokenNumber(*tuning.suppressionIndex, f.DecimalSeparator));
+    else
+        text += QStringLiteral(", no response above the spontaneous activity");
+    return QStringLiteral("Experiment: average spike frequency by radius of stimulus from 0 to %1; ")
+               .arg(count - 1)
+        + text;
+}
+
+} // namespace
 
 void DescribeOutputImage(TNeuronModelMainForm& f, const tessivo::ImageBuffer& shown)
 {
@@ -303,55 +746,26 @@ void DescribeOutputImage(TNeuronModelMainForm& f, const tessivo::ImageBuffer& sh
         return;
     const tessivo::ModelImages& images = *f.Images;
     const tessivo::ModelState& s = f.State;
-    auto number = [&f](double value) { return f.DecimalText(value); };
+    auto number = [&f](double value) { return SpokenNumber(value, f.DecimalSeparator); };
 
     QString name;
     QString description;
     if (&shown == &images.ReceptiveFieldImage) {
         name = f.ReceptiveFieldTabSheet->accessibleName();
-        description = QStringLiteral("Receptive field of radius %1 pixels: ON field green, OFF field red, "
-                                     "end of field blue")
-                          .arg(number(s.RadiusOfReceptiveField));
+        description = ReceptiveFieldWords(f);
     } else if (&shown == &images.StimulusImage) {
         name = f.StimulusTabSheet->accessibleName();
-        const QString inverted = s.InvertedStimulus != 0 ? QStringLiteral("inverted ") : QString();
-        if (s.StimulusType == tessivo::GratingStimulus)
-            description = QStringLiteral("%1grating stimulus, stripes of size %2 pixels rotated by %3 degrees")
-                              .arg(inverted, number(s.RadiusOfStimulus), number(s.StimulusRotationAngle));
-        else
-            description = QStringLiteral("%1circular stimulus of radius %2 pixels").arg(inverted, number(s.RadiusOfStimulus));
-        description += QStringLiteral(", offset %1 pixels horizontally and %2 vertically, over the receptive field")
-                           .arg(number(s.StimulusXOffset), number(s.StimulusYOffset));
-        description[0] = description[0].toUpper();
+        description = StimulusWords(f)
+            + QStringLiteral(", offset %1 pixels horizontally and %2 vertically, over the receptive field")
+                  .arg(number(s.StimulusXOffset), number(s.StimulusYOffset));
     } else if (&shown == &images.PSTHImage) {
         name = f.PSTHTabSheet->accessibleName();
-        // The bins the table lists.
-        int peak = 1;
-        for (int bin = 1; bin < tessivo::PSTHLength; ++bin)
-            if (s.PSTH[size_t(bin)] > s.PSTH[size_t(peak)])
-                peak = bin;
-        if (s.PSTH[size_t(peak)] == 0)
-            description = QStringLiteral("PSTH: spike frequency 0 in every time bin");
-        else
-            description = QStringLiteral("PSTH: highest spike frequency %1 at time %2; stimulus on until time %3")
-                              .arg(number(s.PSTH[size_t(peak)]), QString::number(peak),
-                                   QString::number(s.StimulusOffBin));
+        description = PSTHWords(f, QStringLiteral("PSTH"));
+        if (s.PSTH[size_t(PeakBin(s))] != 0)
+            description += QStringLiteral("; stimulus on until time %1").arg(s.StimulusOffBin);
     } else if (&shown == &images.ExperimentImage) {
         name = f.CircularStimulusOfVariableRadiusExperimentTabSheet->accessibleName();
-        const int count = std::clamp(s.ExperimentIndex, 0, tessivo::ExperimentLength);
-        if (count == 0) {
-            description = QStringLiteral("Experiment not run yet");
-        } else {
-            const std::vector<double> averages(s.ExperimentResults.begin(), s.ExperimentResults.begin() + count);
-            const tessivo::SizeTuning tuning = tessivo::AnalyseSizeTuning(averages, s.SpontaneousActivity);
-            description = QStringLiteral("Experiment: average spike frequency by radius of stimulus from 0 to %1; "
-                                         "highest response at radius %2")
-                              .arg(QString::number(count - 1), QString::number(tuning.peakIndex));
-            if (tuning.suppressionIndex)
-                description += QStringLiteral(", suppression index %1").arg(number(*tuning.suppressionIndex));
-            else
-                description += QStringLiteral(", no response above the spontaneous activity");
-        }
+        description = ExperimentWords(f);
     } else {
         return;
     }

@@ -6,6 +6,7 @@
 // and a look whose focus and highlighted text stand out enough to be seen.
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 
 class QWidget;
@@ -17,16 +18,21 @@ class ImageBuffer;
 
 namespace tessivo::ui {
 
-// Colour of highlighted text's background (selected cells, selected text,
-// the highlighted menu item) and of the focus frame. White text on it has a
-// contrast of 6.6:1, and it stands out 5.8:1 from the window's background.
-inline const QColor kHighlightColour{0x1f, 0x5f, 0x99};
-
 // The application's style with a focus frame that can be seen: two pixels
-// wide in the highlight colour, drawn whenever a control has the focus (not
-// only after the first Tab), and the highlight colour above. Installed once;
-// later calls change nothing.
+// wide in the focus colour, drawn whenever a control has the focus (not only
+// after the first Tab), edit fields with an edge that can be told from the
+// window, and a highlight whose text can be read. Installed once; later
+// calls change nothing.
 void UseVisibleFocus();
+
+// The colour of the focus frame in a palette: its highlight where that
+// stands 3:1 or more from the window colour, else the highlight moved
+// toward black or white until it does.
+QColor FocusColour(const QPalette& palette);
+
+// Keeps the palette's own highlight where its text stands 4.5:1 from it;
+// otherwise picks black or white text and moves the highlight until it does.
+void ReadableHighlight(QPalette& palette);
 
 // Names the window's controls, ties every caption to its edit field, and
 // gives the scaled track bars their value in the parameter's units. Run once
@@ -36,6 +42,10 @@ void MakeAccessible(TNeuronModelMainForm& form);
 // The output image's name (the page whose picture it shows) and description
 // (what that picture shows, in words). Run whenever a model image is shown.
 void DescribeOutputImage(TNeuronModelMainForm& form, const tessivo::ImageBuffer& shown);
+
+// A number as a description says it: three significant digits, no
+// exponent, the window's decimal separator (211.273 reads 211).
+QString SpokenNumber(double value, char decimalSeparator);
 
 // The contrast ratio of two colours (1 to 21), from their relative luminance.
 double ContrastRatio(const QColor& a, const QColor& b);

@@ -103,3 +103,24 @@ TEST(ParameterTable, RotationInRadiansFollowsTheAngle)
 }
 
 } // namespace
+
+namespace {
+
+// People read what each parameter is from the table: the window's
+// descriptions and the browser page take these words.
+TEST(ParameterTable, EveryParameterSaysWhatItIs)
+{
+    for (const Parameter& p : Parameters()) {
+        SCOPED_TRACE(p.key);
+        ASSERT_NE(p.meaning, nullptr);
+        ASSERT_NE(p.unit, nullptr);
+        EXPECT_GT(std::string(p.meaning).size(), 10u);
+        // A value with a track bar is a quantity: it has a unit.
+        if (p.HasTrackBar())
+            EXPECT_FALSE(std::string(p.unit).empty());
+    }
+    EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).meaning), "propagation speed of the signal");
+    EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).unit), "pixels per time unit");
+}
+
+} // namespace

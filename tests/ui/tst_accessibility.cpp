@@ -74,16 +74,17 @@ QAccessibleInterface* Accessible(QObject* object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
-// Pixels that the focus changed, counted where old and new colour stand
-// 3:1 or more apart.
-int StrongFocusPixels(const QImage& without, const QImage& with)
+// Pixels that the focus changed, counted where the new colour stands 3:1
+// or more from the window's colour.
+int StrongFocusPixels(const QImage& without, const QImage& with, const QColor& window)
 {
     if (without.size() != with.size())
         return 0;
     int count = 0;
     for (int y = 0; y < with.height(); ++y)
         for (int x = 0; x < with.width(); ++x)
-            if (tessivo::ui::ContrastRatio(without.pixelColor(x, y), with.pixelColor(x, y)) >= 3.0)
+            if (without.pixel(x, y) != with.pixel(x, y)
+                && tessivo::ui::ContrastRatio(window, with.pixelColor(x, y)) >= 3.0)
                 ++count;
     return count;
 }
@@ -493,8 +494,8 @@ void TestAccessibility::outputImageIsDescribed()
         if (s.PSTH[size_t(bin)] > s.PSTH[size_t(peak)])
             peak = bin;
     const QString psth = image->text(QAccessible::Description);
-    QVERIFY2(psth.contains("highest spike frequency " + Form().DecimalText(s.PSTH[size_t(peak)]) + " at time "
-                           + QString::number(peak)),
+    QVERIFY2(psth.contains("peak " + tessivo::ui::SpokenNumber(s.PSTH[size_t(peak)], Form().DecimalSeparator)
+                           + " spikes per second at time " + QString::number(peak)),
              qPrintable(psth));
 
     PickPage(ExperimentPage);
@@ -713,7 +714,7 @@ void TestAccessibility::focusIsVisible()
     QTRY_VERIFY(!widget->hasFocus());
     const QImage unfocused = widget->grab().toImage();
     // A frame of its own, not a faint tint.
-    const int strong = StrongFocusPixels(unfocused, focused);
+    const int strong = StrongFocusPixels(unfocused, focused, widget->palette().color(QPalette::Window));
     QVERIFY2(strong >= 2 * (widget == tabs ? 20 : std::min(widget->width(), 40)),
              qPrintable(QString("%1 pixels").arg(strong)));
 }
@@ -735,7 +736,7 @@ void TestAccessibility::highlightedTextStandsOut()
     grid->setCurrentCell(2, 1);
     const QRect cell = grid->visualItemRect(grid->item(2, 1));
     const QImage drawn = grid->viewport()->grab(cell).toImage();
-    QCOMPARE(drawn.pixelColor(drawn.width() - 3, drawn.height() / 2), tessivo::ui::kHighlightColour);
+    QCOMPARE(drawn.pixelColor(drawn.width() - 3, drawn.height() / 2), grid->palette().color(QPalette::Active, QPalette::Highlight));
 }
 
 // ---------------------------------------------------------------- small screens

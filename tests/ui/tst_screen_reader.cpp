@@ -1,0 +1,279 @@
+// What a screen reader hears: every field and bar says what its parameter is
+// with its unit, numbers are spoken to three digits, the receptive field is
+// described by its centre and surround, menus tell their keys, the
+// computed radius is only read-only, and
+// the buttons that are never shown are not there at all.
+
+#include "ui_test_env.h"
+#include "window_fixture.h"
+
+#include "model/parameters.h"
+#include "ui/accessibility.h"
+#include "ui/entry_controls.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QLabel>
+
+namespace {
+
+QAccessibleInterface* Accessible(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+void Collect(QAccessibleInterface* node, QStringList& names)
+{
+    if (!node)
+        return;
+    names << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        Collect(node->child(i), names);
+}
+
+} // namespace
+
+class TestScreenReader : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { UseOffscreenWithoutDisplay(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(fixture_.Prepare());
+    }
+    void init()
+    {
+        fixture_.Begin();
+        QVERIFY(fixture_.Start());
+    }
+    void cleanup() { fixture_.End(); }
+
+    void fieldsAndBarsSayWhatTheParameterIs();
+    void numbersAreSpokenToThreeDigits_data();
+    void numbersAreSpokenToThreeDigits();
+    void receptiveFieldDescriptionFollowsEveryNeuronParameter();
+    void menuItemsTellTheirKeys();
+    void computedRadiusIsOnlyReadOnly();
+    void neverShownButtonsAreNotInTheTree();
+    void focusFrameStandsOutInEveryTheme_data();
+    void focusFrameStandsOutInEveryTheme();
+
+private:
+    TNeuronModelMainForm& Form() { return *fixture_.form; }
+    WindowFixture fixture_;
+};
+
+void TestScreenReader::fieldsAndBarsSayWhatTheParameterIs()
+{
+    for (const tessivo::ui::EntryMember& m : tessivo::ui::EntryMembers(Form())) {
+        const auto* caption = Form().findChild<QLabel*>(m.edit->objectName() + "_Label");
+        QVERIFY(caption);
+        QString expected = caption->text() + ": " + m.parameter->meaning;
+        if (*m.parameter->unit)
+            expected += QString(", ") + m.parameter->unit;
+        QCOMPARE(Accessible(m.edit)->text(QAccessible::Description), expected);
+        QCOMPARE(Accessible(m.bar)->text(QAccessible::Description), expected);
+    }
+    QCOMPARE(Accessible(Form().SpeedEdit)->text(QAccessible::Description),
+             QString("Parameter #1: propagation speed of the signal, pixels per time unit"));
+}
+
+void TestScreenReader::numbersAreSpokenToThreeDigits_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("spoken");
+    QTest::addRow("fifteen digits") << 211.273097267053 << '.' << "211";
+    QTest::addRow("small") << 0.050123 << '.' << "0.0501";
+    QTest::addRow("rounded up") << 1.3456 << '.' << "1.35";
+    QTest::addRow("thousands, no exponent") << 1234.5 << '.' << "1230";
+    QTest::addRow("carry into a new digit") << 999.7 << '.' << "1000";
+    QTest::addRow("negative") << -0.028015 << '.' << "-0.028";
+    QTest::addRow("whole") << 106.0 << '.' << "106";
+    QTest::addRow("zero") << 0.0 << '.' << "0";
+    QTest::addRow("comma") << 0.3 << ',' << "0,3";
+}
+
+void TestScreenReader::numbersAreSpokenToThreeDigits()
+{
+    QFETCH(double, value);
+    QFETCH(char, separator);
+    QFETCH(QString, spoken);
+    QCOMPARE(tessivo::ui::SpokenNumber(value, separator), spoken);
+}
+
+void TestScreenReader::receptiveFieldDescriptionFollowsEveryNeuronParameter()
+{
+    Form().NeuronPageControl->setCurrentIndex(0);
+    QAccessibleInterface* image = Accessible(Form().OutputImage);
+    const QString start = image->text(QAccessible::Description);
+    QVERIFY2(start.startsWith("Receptive field of radius 106 pixels: ON centre (green) of radius 30.9 pixels"),
+             qPrintable(start));
+    QVERIFY2(start.contains("OFF surround (red)"), qPrintable(start));
+    // Each neuron parameter typed and entered: the description moves.
+    const QList<QPair<tessivo::tk::Edit*, QString>> typed = {
+        {Form().ExponentialDecayEdit, "0.1"}, {Form().DistanceToSomaEdit, "30"},
+        {Form().SpeedEdit, "12"}, {Form().PeriodEdit, "12"}};
+    QString before = start;
+    for (const auto& [field, text] : typed) {
+        field->setFocus();
+        field->SetText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        const QString now = image->text(QAccessible::Description);
+        QVERIFY2(now != before, qPrintable(field->objectName() + ": " + now));
+        before = now;
+    }
+    // A soma far below the field turns the centre: weights at the middle
+    // arrive a half wave late.
+    Form().DistanceToSomaEdit->SetText("30");
+    Form().PeriodEdit->SetText("5");
+    Form().CreateNeuronButtonClick(&Form());
+    QVERIFY2(image->text(QAccessible::Description).contains("OFF centre (red)"),
+             qPrintable(image->text(QAccessible::Description)));
+}
+
+void TestScreenReader::menuItemsTellTheirKeys()
+{
+    QAccessibleInterface* load = Accessible(Form().menuLoadNeuronParameters);
+    QVERIFY(load && load->actionInterface());
+    const QStringList actions = load->actionInterface()->actionNames();
+    QCOMPARE(actions.size(), 1);
+    const QStringList keys = load->actionInterface()->keyBindingsForAction(actions.first());
+    const QChar letter = static_cast<tessivo::tk::Menu*>(Form().MenuFile)->AccessLetter(Form().menuLoadNeuronParameters);
+    const QChar menuLetter = Form().MainMenu1->AccessLetter(Form().MenuFile->menuAction());
+    QCOMPARE(keys, QStringList({QString(letter), QString("Alt+%1, %2").arg(menuLetter).arg(letter),
+                                QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText)}));
+    QCOMPARE(load->text(QAccessible::Name), QString("Load neuron parameters"));
+    QCOMPARE(load->role(), QAccessible::MenuItem);
+    // An item without window-wide keys still has its letters; a menu of the
+    // bar has Alt and its letter.
+    QAccessibleInterface* save = Accessible(Form().MenuSavePSTHdata);
+    QCOMPARE(save->actionInterface()->keyBindingsForAction(save->actionInterface()->actionNames().first()).value(2),
+             QString());
+    QAccessibleInterface* file = Accessible(Form().MenuFile->menuAction());
+    QCOMPARE(file->text(QAccessible::Accelerator), QString("Alt+%1").arg(menuLetter));
+    // Pressing the item through the reader runs the command.
+    bool ran = false;
+    Form().MenuAbout->OnClick = [&ran](QObject*) { ran = true; };
+    QAccessibleInterface* about = Accessible(Form().MenuAbout);
+    about->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(ran);
+}
+
+void TestScreenReader::computedRadiusIsOnlyReadOnly()
+{
+    QAccessibleInterface* radius = Accessible(Form().RadiusOfReceptiveFieldEdit);
+    QVERIFY(radius->state().readOnly);
+    QVERIFY(!radius->state().editable);
+    QCOMPARE(radius->text(QAccessible::Value), QString("106"));
+    QVERIFY(radius->textInterface());
+    QCOMPARE(radius->textInterface()->text(0, radius->textInterface()->characterCount()), QString("106"));
+}
+
+void TestScreenReader::neverShownButtonsAreNotInTheTree()
+{
+    QStringList names;
+    Collect(Accessible(&Form()), names);
+    QVERIFY(names.contains("Reset neuron settings"));
+    for (const char* hidden : {"Create neuron", "Create stimulus", "Calculate peri-stimulus-time-histogram (PSTH)"})
+        QVERIFY2(!names.contains(hidden), hidden);
+}
+
+namespace {
+
+QPalette DarkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    p.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Mid, QColor(0x3a, 0x3a, 0x3a));
+    // A light theme's highlight kept in a dark one: 1.45:1 on the window.
+    p.setColor(QPalette::Highlight, QColor(0x1f, 0x5f, 0x99));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+QPalette HighContrastPalette()
+{
+    QPalette p(Qt::white, Qt::black);
+    p.setColor(QPalette::Base, Qt::black);
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Highlight, Qt::yellow);
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    return p;
+}
+
+// The pixels of a band `width` wide along each edge, halfway along it.
+QList<QColor> EdgeBand(const QImage& image, int width)
+{
+    QList<QColor> band;
+    for (int i = 0; i < width; ++i) {
+        band << image.pixelColor(i, image.height() / 2) << image.pixelColor(image.width() - 1 - i, image.height() / 2)
+             << image.pixelColor(image.width() / 2, i) << image.pixelColor(image.width() / 2, image.height() - 1 - i);
+    }
+    return band;
+}
+
+} // namespace
+
+void TestScreenReader::focusFrameStandsOutInEveryTheme_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("ownHighlight");
+    QTest::addRow("light") << QApplication::style()->standardPalette() << true;
+    QTest::addRow("dark") << DarkPalette() << false;
+    QTest::addRow("high contrast") << HighContrastPalette() << true;
+}
+
+void TestScreenReader::focusFrameStandsOutInEveryTheme()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, ownHighlight);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    // A window made under the theme (a running application passes a new
+    // theme on to its windows; a test has no running event loop).
+    fixture_.End();
+    fixture_.Begin();
+    QVERIFY(fixture_.Start());
+    const QColor window = palette.color(QPalette::Window);
+    const QColor focus = tessivo::ui::FocusColour(QApplication::palette());
+    QVERIFY(tessivo::ui::ContrastRatio(focus, window) >= 3.0);
+    // The theme's highlight where it stands out, another only where not.
+    QCOMPARE(focus == palette.color(QPalette::Highlight), ownHighlight);
+    QCOMPARE(QApplication::palette().color(QPalette::Highlight), palette.color(QPalette::Highlight));
+
+    Form().NeuronPageControl->setCurrentIndex(0);
+    const QList<QWidget*> controls = {Form().SpeedEdit, Form().SpeedTrackBar, Form().ResetNeuronButton,
+                                      Form().RadiusOfReceptiveFieldEdit};
+    for (QWidget* control : controls) {
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+        // Drawn: a frame two pixels wide all round, in the focus colour.
+        for (const QColor& pixel : EdgeBand(control->grab().toImage(), 2)) {
+            QVERIFY2(tessivo::ui::ContrastRatio(pixel, window) >= 3.0,
+                     qPrintable(control->objectName() + " " + pixel.name()));
+            QCOMPARE(pixel.rgb(), focus.rgb());
+        }
+    }
+    // An edit field without the focus still shows where it is.
+    Form().ResetNeuronButton->setFocus();
+    QTRY_VERIFY(!Form().SpeedEdit->hasFocus());
+    for (const QColor& pixel : EdgeBand(Form().SpeedEdit->grab().toImage(), 1))
+        QVERIFY2(tessivo::ui::ContrastRatio(pixel, window) >= 3.0, qPrintable(pixel.name()));
+}
+
+QTEST_MAIN(TestScreenReader)
+#include "tst_screen_reader.moc"
