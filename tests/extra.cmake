@@ -23,3 +23,14 @@ endif()
 add_test(NAME smoke_tessivo
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/smoke_tessivo.sh $<TARGET_FILE:tessivo> "${TESSIVO_WINDOW_CLOSER}")
 set_tests_properties(smoke_tessivo PROPERTIES TIMEOUT 120)
+
+# The program as a screen reader meets it, on a virtual display with the
+# accessibility bus: the tree, the sentences announced after a PSTH and an
+# experiment run or stop, Enter on a track bar, the live window, and (on a
+# screen too small for the window) scrolling by keyboard. Needs xvfb, dbus,
+# at-spi2-core and python3-pyatspi.
+add_test(NAME accessibility_events
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/accessibility_tree.sh $<TARGET_FILE:tessivo> 1280x1024 1 --checks)
+add_test(NAME accessibility_small_screen
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/accessibility_tree.sh $<TARGET_FILE:tessivo> 800x600 1 --scroll)
+set_tests_properties(accessibility_events accessibility_small_screen PROPERTIES TIMEOUT 240)

@@ -3,6 +3,7 @@
 #include "model/simulation.h"
 #include "model/receptive_field_zones.h"
 #include "model/size_tuning.h"
+#include "ui/announcements.h"
 #include "ui/entry_controls.h"
 #include "ui/neuron_unit.h"
 #include "ui/tk_menus.h"
@@ -568,6 +569,54 @@ void UseVisibleFocus()
     QApplication::setStyle(style);
 }
 
+namespace {
+
+// A bar moved by the keys (or the wheel) computes nothing until Enter: the
+// picture on show is still the one for the value before, and the output
+// image says so.
+struct PendingBar {
+    QPointer<QAbstractSlider> bar;
+    double shownValue = 0; // the value the picture was computed with
+    QString description;   // the picture's own description
+};
+
+QHash<const TNeuronModelMainForm*, PendingBar>& Pending()
+{
+    static QHash<const TNeuronModelMainForm*, PendingBar> pending;
+    return pending;
+}
+
+void WatchUncommittedMoves(TNeuronModelMainForm& f, const EntryMember& member)
+{
+    tk::TrackBar* bar = member.bar;
+    const tessivo::Parameter* parameter = member.parameter;
+    TNeuronModelMainForm* form = &f;
+    // Before a key or the wheel moves the bar: the value it stood for.
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [form, bar, parameter](int) {
+        PendingBar& pending = Pending()[form];
+        if (pending.bar != bar) {
+            pending.bar = bar;
+            pending.shownValue = double(bar->value()) / parameter->scale;
+            pending.description = form->OutputImage->accessibleDescription();
+        }
+    });
+    QObject::connect(bar, &QAbstractSlider::valueChanged, bar, [form, bar, parameter](int position) {
+        const auto found = Pending().constFind(form);
+        if (bar->isSliderDown() || found == Pending().constEnd() || found->bar != bar)
+            return; // a drag: its release computes
+        auto number = [form](double value) { return SpokenNumber(value, form->DecimalSeparator); };
+        const QString unit = *parameter->unit ? QStringLiteral(" ") + QString::fromUtf8(parameter->unit) : QString();
+        const QString note = QStringLiteral("%1. This picture is for %2 %3%4; press Enter on the bar to compute "
+                                            "with %5%4.")
+                                 .arg(found->description, bar->accessibleName(), number(found->shownValue), unit,
+                                      number(double(position) / parameter->scale));
+        form->OutputImage->setAccessibleDescription(note);
+    });
+    QObject::connect(form, &QObject::destroyed, [form] { Pending().remove(form); });
+}
+
+} // namespace
+
 void MakeAccessible(TNeuronModelMainForm& f)
 {
     // The thirteen parameters: each field and bar is named by its caption,
@@ -582,6 +631,8 @@ void MakeAccessible(TNeuronModelMainForm& f)
                                                         return f.DecimalText(value);
                                                     }});
         }
+        if (member.onMouseUp != Recompute::Nothing)
+            WatchUncommittedMoves(f, member);
         caption->setBuddy(member.edit);
         // What the parameter is, with its unit, from the parameter table.
         const QString described = ParameterDescription(NameOf(caption), *member.parameter);
@@ -620,6 +671,10 @@ void MakeAccessible(TNeuronModelMainForm& f)
 
     RegisterGraphic(f.OutputImage);
     Name(f.OutputImage, QStringLiteral("Output image"));
+    // The picture can take the focus, so its description is read; after
+    // the tables and the legend in the Tab order, and never by a click
+    // (the mouse works on the stimulus there).
+    f.OutputImage->setFocusPolicy(Qt::TabFocus);
 
     // The platform's usual keys for the commands that have one. They work
     // wherever the focus is in the window, edit fields included.
@@ -652,6 +707,9 @@ void MakeAccessible(TNeuronModelMainForm& f)
         hidden->setGeometry(place);
         hidden->hide();
     }
+
+    // The line that says each result as it comes.
+    AnnouncerOf(f);
 
     // The tab bar's name is the page in front: say when it changes, as a
     // page change by code or by the keyboard changes it.
@@ -740,6 +798,49 @@ QString ExperimentWords(const TNeuronModelMainForm& f, bool* run = nullptr)
 
 } // namespace
 
+QString ReceptiveFieldSummary(const TNeuronModelMainForm& f)
+{
+    const tessivo::ModelState& s = f.State;
+    auto number = [&f](double value) { return SpokenNumber(value, f.DecimalSeparator); };
+    const tessivo::ReceptiveFieldZones zones = tessivo::ZonesOf(s, s.RadiusOfReceptiveField);
+    if (!zones.valid)
+        return QStringLiteral("radius %1 pixels").arg(number(s.RadiusOfReceptiveField));
+    const QString centre = zones.centreOn ? QStringLiteral("ON") : QStringLiteral("OFF");
+    const QString surround = zones.centreOn ? QStringLiteral("OFF") : QStringLiteral("ON");
+    if (!zones.hasSurround)
+        return QStringLiteral("%1 centre to %2 pixels").arg(centre, number(s.RadiusOfReceptiveField));
+    return QStringLiteral("%1 centre of radius %2 pixels, %3 surround to %4 pixels")
+        .arg(centre, number(zones.centreRadius), surround, number(s.RadiusOfReceptiveField));
+}
+
+QString StimulusSummary(const TNeuronModelMainForm& f)
+{
+    QString text = StimulusWords(f);
+    text[0] = text[0].toLower();
+    return text;
+}
+
+QString PSTHSummary(const TNeuronModelMainForm& f, const QString& lead)
+{
+    return PSTHWords(f, lead);
+}
+
+QString ExperimentSummary(const TNeuronModelMainForm& f)
+{
+    const tessivo::ModelState& s = f.State;
+    const int count = std::clamp(s.ExperimentIndex, 0, tessivo::ExperimentLength);
+    if (count == 0)
+        return QStringLiteral("no radius computed");
+    const std::vector<double> averages(s.ExperimentResults.begin(), s.ExperimentResults.begin() + count);
+    const tessivo::SizeTuning tuning = tessivo::AnalyseSizeTuning(averages, s.SpontaneousActivity);
+    QString text = QStringLiteral("peak at radius %1").arg(tuning.peakIndex);
+    if (tuning.suppressionIndex)
+        text += QStringLiteral(", suppression index %1").arg(SpokenNumber(*tuning.suppressionIndex, f.DecimalSeparator));
+    else
+        text += QStringLiteral(", no response above the spontaneous activity");
+    return text;
+}
+
 void DescribeOutputImage(TNeuronModelMainForm& f, const tessivo::ImageBuffer& shown)
 {
     if (!f.Images)
@@ -769,6 +870,8 @@ void DescribeOutputImage(TNeuronModelMainForm& f, const tessivo::ImageBuffer& sh
     } else {
         return;
     }
+    // A new picture: any move still waiting for Enter is its own again.
+    Pending().remove(&f);
     name = QStringLiteral("Output image: ") + name;
     if (f.OutputImage->accessibleName() != name)
         f.OutputImage->setAccessibleName(name);

@@ -43,6 +43,14 @@ void MakeAccessible(TNeuronModelMainForm& form);
 // (what that picture shows, in words). Run whenever a model image is shown.
 void DescribeOutputImage(TNeuronModelMainForm& form, const tessivo::ImageBuffer& shown);
 
+// Results in a few words, for the sentence said after a computation: the
+// receptive field's centre and surround, the stimulus, the PSTH's peak
+// after `lead`, and the experiment's peak and suppression index.
+QString ReceptiveFieldSummary(const TNeuronModelMainForm& form);
+QString StimulusSummary(const TNeuronModelMainForm& form);
+QString PSTHSummary(const TNeuronModelMainForm& form, const QString& lead);
+QString ExperimentSummary(const TNeuronModelMainForm& form);
+
 // A number as a description says it: three significant digits, no
 // exponent, the window's decimal separator (211.273 reads 211).
 QString SpokenNumber(double value, char decimalSeparator);

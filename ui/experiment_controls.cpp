@@ -4,23 +4,33 @@
 
 #include "model/scope_exit.h"
 #include "model/simulation.h"
+#include "ui/announcements.h"
 #include "ui/neuron_unit.h"
 
 #include <QApplication>
 #include <QMetaObject>
 #include <QProgressBar>
 
+#include <exception>
 #include <utility>
 
 namespace {
 
 // Controls that would change the run under way are off while it runs; Stop
-// is on only then. Everything else stays live between the steps.
+// is on only then. Everything else stays live between the steps. The button
+// that turns on first takes the focus from the one about to turn off, so
+// the keyboard stays where the user is (on Stop during a run, on Run after).
 void ShowExperimentRunning(TNeuronModelMainForm& f, bool running)
 {
+    QWidget* run = f.CircularStimulusOfVariableRadiusExperimentButton;
+    QWidget* stop = f.StopCircularStimulusOfVariableRadiusExperimentButton;
+    QWidget* on = running ? stop : run;
+    QWidget* off = running ? run : stop;
+    on->setEnabled(true);
+    if (off->hasFocus())
+        on->setFocus(Qt::OtherFocusReason);
+    off->setEnabled(false);
     f.ResetCircularExperimentButton->setEnabled(!running);
-    f.CircularStimulusOfVariableRadiusExperimentButton->setEnabled(!running);
-    f.StopCircularStimulusOfVariableRadiusExperimentButton->setEnabled(running);
     f.PSTHbeginTrackBar->setEnabled(!running);
     f.PSTHendTrackBar->setEnabled(!running);
     f.PSTHbeginLabeledEdit->setEnabled(!running);
@@ -56,6 +66,14 @@ void TNeuronModelMainForm::CircularStimulusOfVariableRadiusExperimentButtonClick
     // or after a step whose computation failed (its error is reported once
     // the window is idle again).
     const tessivo::ScopeExit idle([this] {
+        // Said only for a run that ended or was stopped, not for one that
+        // failed (its error comes instead).
+        // A run that went all the way left the radius at the field's edge.
+        const bool stopped = State.ExperimentStopRequested
+            || double(RadiusOfStimulusTrackBar->Position()) < State.RadiusOfReceptiveField;
+        if (!std::uncaught_exceptions())
+            tessivo::ui::Announce(*this, stopped ? tessivo::ui::Result::ExperimentStopped
+                                                 : tessivo::ui::Result::ExperimentFinished);
         State.PSTHDisplayMode = true;
         State.ExperimentStopRequested = false;
         ShowExperimentRunning(*this, false);

@@ -6,6 +6,7 @@
 #include "model/simulation.h"
 #include "ui/about_text.h"
 #include "ui/accessibility.h"
+#include "ui/announcements.h"
 #include "ui/entry_controls.h"
 #include "ui/event_guard.h"
 #include "ui/live_response_window.h"
@@ -64,6 +65,8 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
     tessivo::ui::MakeAccessible(*this);
     // On a screen too small for the window, the client area scrolls.
     ClientAreaFit = new tessivo::ui::ScreenFit(this, ClientArea, QSize(kClientWidth, kClientHeight));
+    // With the picture in focus, the keys scroll what does not fit.
+    ClientAreaFit->ScrollByKeys(OutputImage);
     // The focus is shown from the start, not only once Tab has been pressed.
     setAttribute(Qt::WA_KeyboardFocusChange);
 }
@@ -524,6 +527,7 @@ void TNeuronModelMainForm::CreateNeuronButtonClick(QObject*)
     CreateNeuronButton->setEnabled(false);
     Simulator->CreateNeuron();
     CreateNeuronButton->setEnabled(true);
+    tessivo::ui::Announce(*this, tessivo::ui::Result::ReceptiveField);
 }
 
 void TNeuronModelMainForm::CreateStimulusButtonClick(QObject*)
@@ -533,6 +537,7 @@ void TNeuronModelMainForm::CreateStimulusButtonClick(QObject*)
     CreateStimulusButton->setEnabled(false);
     Simulator->CreateStimulus();
     CreateStimulusButton->setEnabled(true);
+    tessivo::ui::Announce(*this, tessivo::ui::Result::Stimulus);
 }
 
 void TNeuronModelMainForm::CalculatePeriStimulusTimeHistogramButtonClick(QObject*)
@@ -542,6 +547,7 @@ void TNeuronModelMainForm::CalculatePeriStimulusTimeHistogramButtonClick(QObject
     CalculatePeriStimulusTimeHistogramButton->setEnabled(false);
     Simulator->CalculatePSTH();
     CalculatePeriStimulusTimeHistogramButton->setEnabled(true);
+    tessivo::ui::Announce(*this, tessivo::ui::Result::PSTH);
 }
 
 // The experiment's Run and Stop buttons: ui/experiment_controls.cpp.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -75,8 +76,37 @@ void ScreenFit::BringIntoView(QWidget* widget)
     scroll(vertical_, wanted.y(), wanted.height());
 }
 
+void ScreenFit::ScrollByKeys(QWidget* widget)
+{
+    keyScrolled_ = widget;
+    widget->installEventFilter(this);
+}
+
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == keyScrolled_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        QScrollBar* bar = nullptr;
+        QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+        switch (key->key()) {
+        case Qt::Key_Left: bar = horizontal_; action = QAbstractSlider::SliderSingleStepSub; break;
+        case Qt::Key_Right: bar = horizontal_; action = QAbstractSlider::SliderSingleStepAdd; break;
+        case Qt::Key_Up: bar = vertical_; action = QAbstractSlider::SliderSingleStepSub; break;
+        case Qt::Key_Down: bar = vertical_; action = QAbstractSlider::SliderSingleStepAdd; break;
+        case Qt::Key_PageUp: bar = vertical_; action = QAbstractSlider::SliderPageStepSub; break;
+        case Qt::Key_PageDown: bar = vertical_; action = QAbstractSlider::SliderPageStepAdd; break;
+        default: return false;
+        }
+        // Page keys scroll sideways when only the width does not fit.
+        if (!bar->isVisible() && (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown))
+            bar = horizontal_;
+        if (!bar->isVisible())
+            return false;
+        bar->triggerAction(action);
+        return true;
+    }
     if (watched != window_)
         return false;
     switch (event->type()) {

@@ -36,6 +36,10 @@ public:
     QPoint Scrolled() const;
     // Scrolls so that the widget (inside the client area) is in view.
     void BringIntoView(QWidget* widget);
+    // While the widget has the focus, the arrow keys scroll the client
+    // area a step and Page Up / Page Down a page (when it does not fit;
+    // otherwise the keys go to the widget as before).
+    void ScrollByKeys(QWidget* widget);
     // Makes the window no larger than the free area of its screen, frame
     // included; a window that fits keeps its size. Run before the window is
     // first shown, where the program starts.
@@ -53,6 +57,7 @@ private:
     QScrollBar* horizontal_;
     QScrollBar* vertical_;
     bool placing_ = false;
+    QWidget* keyScrolled_ = nullptr;
 };
 
 } // namespace tessivo::ui

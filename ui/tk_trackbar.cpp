@@ -1,5 +1,6 @@
 #include "ui/tk_trackbar.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -113,6 +114,23 @@ void TrackBar::mouseReleaseEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     FireFromUser(OnMouseUp, static_cast<QObject*>(this), event->button(), event->modifiers(),
                  at.x(), at.y());
+}
+
+} // namespace tessivo::tk
+
+namespace tessivo::tk {
+
+void TrackBar::keyPressEvent(QKeyEvent* event)
+{
+    const bool commit = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_Space;
+    if (!commit || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || event->isAutoRepeat()) {
+        QSlider::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint centre = rect().center();
+    FireFromUser(OnMouseUp, static_cast<QObject*>(this), Qt::NoButton, event->modifiers(), centre.x(), centre.y());
 }
 
 } // namespace tessivo::tk

@@ -7,7 +7,9 @@
 // position silently. The user moves it by dragging, clicking the groove,
 // the wheel or the keyboard; every change of position runs OnChange, and
 // releasing the mouse button over the bar (also after a drag that ended
-// outside it) runs OnMouseUp after the last OnChange.
+// outside it) runs OnMouseUp after the last OnChange. Enter or Space on the
+// focused bar runs OnMouseUp as a release does (with no button, at the
+// bar's centre), so the keyboard can commit what the arrow keys chose.
 
 #include "ui/tk_events.h"
 
@@ -37,6 +39,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Ticks closer than a pixel are drawn once a pixel.
     void paintEvent(QPaintEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
@@ -27,10 +28,28 @@ void ImageView::SetPicture(const QImage& picture)
 
 void ImageView::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
-        return;
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), picture_);
+    if (!picture_.isNull())
+        painter.drawImage(QPoint(0, 0), picture_);
+    // Reached by the keyboard, it shows the focus as every control does.
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().intersected(QRect(QPoint(0, 0), picture_.isNull() ? size() : picture_.size()));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void ImageView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ImageView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event)

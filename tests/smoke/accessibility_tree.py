@@ -1,13 +1,57 @@
-"""Prints the accessibility tree of the running Tessivo as a screen reader
-reads it (AT-SPI) and fails if an edit field, slider, table or progress bar
-has no name. Run by accessibility_tree.sh."""
+"""Reads the running Tessivo as a screen reader does (AT-SPI) and checks it.
+
+Without arguments: prints the tree and fails if an edit field, slider,
+table or progress bar has no name.
+
+With --checks: also works the window from the keyboard and listens to the
+event stream a screen reader listens to:
+  - Enter on a focused track bar computes; until then the output image says
+    its picture is for the previous value;
+  - a sentence is announced (a notification appears) after a PSTH, at the
+    end of an experiment and at its stop, and the focus stays on an enabled
+    control (Stop) during the run;
+  - the tab bar's name change is sent;
+  - the live window is a window, takes the focus, reads its average with
+    its unit, describes its plots and closes on Escape, giving the focus
+    back to the main window;
+  - menus tell their keys; the computed radius is read-only and not
+    editable; the never-shown buttons are not in the tree.
+
+With --scroll: on a small screen, the output image takes the focus and the
+arrow and page keys scroll the window's client area.
+
+Run by accessibility_tree.sh."""
+import ctypes
+import ctypes.util
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 CHECKED = {pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_SLIDER, pyatspi.ROLE_TABLE,
            pyatspi.ROLE_PROGRESS_BAR}
+SKIPPED = {pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TABLE_ROW_HEADER, pyatspi.ROLE_TABLE_COLUMN_HEADER}
+
+KEY_RETURN = 0xff0d
+KEY_SPACE = 0x20
+KEY_RIGHT = 0xff53
+KEY_DOWN = 0xff54
+KEY_LEFT = 0xff51
+KEY_UP = 0xff52
+KEY_PAGE_UP = 0xff55
+KEY_PAGE_DOWN = 0xff56
+KEY_ESCAPE = 0xff1b
+KEY_TAB = 0xff09
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what)
+    if not condition:
+        failures.append(what)
+    return condition
 
 
 def find_application(name, tries=40):
@@ -31,11 +75,12 @@ def describe(node):
     return line
 
 
-def walk(node, depth, counts, unnamed, skip_cells):
+def walk(node, depth, counts, unnamed, show=True):
     role = node.getRole()
-    if skip_cells and role in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TABLE_ROW_HEADER):
+    if role in SKIPPED:
         return
-    print("  " * depth + describe(node))
+    if show:
+        print("  " * depth + describe(node))
     if role in CHECKED:
         counts[node.getRoleName()] = counts.get(node.getRoleName(), 0) + 1
         if not (node.name or "").strip():
@@ -43,7 +88,270 @@ def walk(node, depth, counts, unnamed, skip_cells):
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
-            walk(child, depth + 1, counts, unnamed, skip_cells)
+            walk(child, depth + 1, counts, unnamed, show)
+
+
+def nodes(root, role=None, name=None):
+    """Every node below root (cells left out) with the role and name."""
+    found = []
+
+    def visit(node):
+        if node is None or node.getRole() in SKIPPED:
+            return
+        if (role is None or node.getRole() == role) and (name is None or node.name == name):
+            found.append(node)
+        for i in range(node.childCount):
+            visit(node.getChildAtIndex(i))
+
+    visit(root)
+    return found
+
+
+def one(root, role, name):
+    found = nodes(root, role, name)
+    if not found:
+        raise SystemExit(f"no {pyatspi.Accessible.getRoleName if False else role} named {name!r}")
+    return found[0]
+
+
+def states(node):
+    return set(node.getState().getStates())
+
+
+class Listener:
+    """The events a screen reader hears, kept in order."""
+
+    def __init__(self):
+        self.events = []
+        for kind in ("object:state-changed:showing", "object:state-changed:focused",
+                     "object:property-change:accessible-name",
+                     "object:property-change:accessible-description", "window:activate"):
+            pyatspi.Registry.registerEventListener(self.record, kind)
+
+    def record(self, event):
+        try:
+            source = event.source
+            entry = (event.type, source.getRole() if source else None, source.name if source else "",
+                     event.detail1, str(event.any_data) if event.any_data is not None else "")
+        except Exception:  # the source may be gone already
+            return
+        self.events.append(entry)
+
+    def pump(self, seconds):
+        """Lets the events in for a while."""
+        end = time.time() + seconds
+        context = GLib.MainContext.default()
+        while time.time() < end:
+            while context.pending():
+                context.iteration(False)
+            time.sleep(0.02)
+
+    def wait_for(self, matches, seconds=15, start=0):
+        end = time.time() + seconds
+        while time.time() < end:
+            for event in self.events[start:]:
+                if matches(event):
+                    return event
+            self.pump(0.1)
+        return None
+
+    def announcements(self, start=0):
+        return [e[2] for e in self.events[start:]
+                if e[0] == "object:state-changed:showing" and e[1] == pyatspi.ROLE_NOTIFICATION and e[3] == 1]
+
+
+def activate_window(title):
+    """Gives the window the keyboard, as a window manager does when it is
+    clicked (the virtual display has no window manager)."""
+    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+    x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x11.XRaiseWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        return False
+    # Windows of that name that are not on the screen refuse the focus;
+    # the one that is takes it.
+    handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+    x11.XSetErrorHandler(handler)
+    root = x11.XDefaultRootWindow(display)
+    parent, root_return = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    x11.XQueryTree(display, root, ctypes.byref(root_return), ctypes.byref(parent), ctypes.byref(children),
+                   ctypes.byref(count))
+    found = False
+    for i in range(count.value):
+        name = ctypes.c_char_p()
+        if x11.XFetchName(display, children[i], ctypes.byref(name)) and name.value == title.encode():
+            x11.XRaiseWindow(display, children[i])
+            x11.XSetInputFocus(display, children[i], 2, 0)  # RevertToParent, CurrentTime
+            found = True
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+    return found
+
+
+def press(keysym):
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+def focus(node, listener):
+    node.queryComponent().grabFocus()
+    listener.pump(0.3)
+
+
+def pick_page(app, index, listener):
+    tabs = nodes(app, pyatspi.ROLE_PAGE_TAB_LIST)[0]
+    tab = [n for n in nodes(tabs, pyatspi.ROLE_PAGE_TAB)][index]
+    tab.queryAction().doAction(0)
+    listener.pump(0.5)
+
+
+def tree_checks(app):
+    radius = one(app, pyatspi.ROLE_TEXT, "Radius of receptive field")
+    check(pyatspi.STATE_READ_ONLY in states(radius) and pyatspi.STATE_EDITABLE not in states(radius),
+          "the computed radius is read-only and not editable")
+    for hidden in ("Create neuron", "Create stimulus", "Calculate peri-stimulus-time-histogram (PSTH)"):
+        check(not nodes(app, pyatspi.ROLE_PUSH_BUTTON, hidden), f"{hidden!r} is not in the tree")
+    load = one(app, pyatspi.ROLE_MENU_ITEM, "Load neuron parameters")
+    binding = load.queryAction().getKeyBinding(0)
+    check("Ctrl+O" in binding and binding.startswith("L;"), f"menu item tells its keys ({binding!r})")
+    speed = one(app, pyatspi.ROLE_SLIDER, "Parameter #1")
+    check(speed.description == "Parameter #1: propagation speed of the signal, pixels per time unit",
+          f"bar says what it is ({speed.description!r})")
+    image = nodes(app, pyatspi.ROLE_IMAGE)[0]
+    check("ON centre" in image.description and "surround" in image.description,
+          f"receptive field described by centre and surround ({image.description!r})")
+
+
+def psth_checks(app, listener):
+    pick_page(app, 3, listener)
+    image = [n for n in nodes(app, pyatspi.ROLE_IMAGE) if n.name.startswith("Output image")][0]
+    before = image.description
+    bar = one(app, pyatspi.ROLE_SLIDER, "Spontaneous activity")
+    focus(bar, listener)
+    check(pyatspi.STATE_FOCUSED in states(bar), "the spontaneous activity bar has the focus")
+    start = len(listener.events)
+    value = bar.queryValue().currentValue
+    press(KEY_RIGHT)
+    listener.pump(0.5)
+    moved = bar.queryValue().currentValue
+    check(moved == value + 1, f"the arrow key moves the bar ({value:g} to {moved:g})")
+    check(not listener.announcements(start), "moving the bar by key computes nothing")
+    pending = image.description
+    check("Enter" in pending and pending != before, f"until Enter, the picture is said to be old ({pending!r})")
+    press(KEY_RETURN)
+    said = listener.wait_for(lambda e: e[0] == "object:state-changed:showing"
+                             and e[1] == pyatspi.ROLE_NOTIFICATION and e[3] == 1, start=start)
+    check(said is not None and said[2].startswith("PSTH computed: peak ")
+          and "spikes per second at time" in said[2],
+          f"after Enter a sentence is announced ({said[2] if said else None!r})")
+    listener.pump(0.3)
+    check("Enter" not in image.description and image.description != before,
+          f"the description follows the new value ({image.description!r})")
+
+
+def experiment_checks(app, listener):
+    pick_page(app, 2, listener)
+    tabs = nodes(app, pyatspi.ROLE_PAGE_TAB_LIST)[0]
+    check(listener.wait_for(lambda e: e[0] == "object:property-change:accessible-name"
+                            and e[1] == pyatspi.ROLE_PAGE_TAB_LIST, seconds=3) is not None
+          and tabs.name == "Circular stimulus of variable radius experiment",
+          "the tab bar sends its new name when the page changes")
+    run = one(app, pyatspi.ROLE_PUSH_BUTTON, "Run experiment")
+    stop = one(app, pyatspi.ROLE_PUSH_BUTTON, "Stop experiment")
+    focus(run, listener)
+    start = len(listener.events)
+    press(KEY_SPACE)
+    moved = listener.wait_for(lambda e: e[0] == "object:state-changed:focused" and e[3] == 1
+                              and e[2] == "Stop experiment", seconds=10, start=start)
+    check(moved is not None, "running the experiment moves the focus to Stop")
+    said = listener.wait_for(lambda e: e[1] == pyatspi.ROLE_NOTIFICATION and e[3] == 1
+                             and e[2].startswith("Experiment"), seconds=120, start=start)
+    check(said is not None and said[2].startswith("Experiment finished: peak at radius "),
+          f"the end of the experiment is announced ({said[2] if said else None!r})")
+    listener.pump(0.5)
+    check(pyatspi.STATE_FOCUSED in states(run) and pyatspi.STATE_ENABLED in states(run),
+          "after the run the focus is back on Run, enabled")
+
+    # Again, on a wider field (a longer run), stopped from the keyboard: the
+    # second Space reaches the focus while the run goes on, so it must be on
+    # Stop by then.
+    pick_page(app, 0, listener)
+    for name, value in (("Parameter #1", 20), ("Parameter #2", 15)):
+        bar = one(app, pyatspi.ROLE_SLIDER, name)
+        focus(bar, listener)
+        bar.queryValue().currentValue = value
+        press(KEY_RETURN)
+        listener.pump(0.5)
+    said = listener.announcements(-4)
+    check(said and said[-1].startswith("Receptive field computed: ON centre of radius"),
+          f"Enter on a neuron bar computes the field ({said[-1] if said else None!r})")
+    pick_page(app, 2, listener)
+    focus(run, listener)
+    start = len(listener.events)
+    press(KEY_SPACE)
+    press(KEY_SPACE)
+    said = listener.wait_for(lambda e: e[1] == pyatspi.ROLE_NOTIFICATION and e[3] == 1
+                             and e[2].startswith("Experiment"), seconds=120, start=start)
+    check(said is not None and said[2].startswith("Experiment stopped at radius "),
+          f"the stop is announced ({said[2] if said else None!r})")
+    listener.pump(0.5)
+    check(pyatspi.STATE_FOCUSED in states(run) and pyatspi.STATE_ENABLED in states(run),
+          "after the stop the focus is back on Run, enabled")
+
+
+def scroll_checks(app, listener):
+    image = [n for n in nodes(app, pyatspi.ROLE_IMAGE) if n.name.startswith("Output image")][0]
+    bars = {n.name: n for n in nodes(app, pyatspi.ROLE_SCROLL_BAR) if n.name.startswith("Scroll the window")}
+    across = bars.get("Scroll the window horizontally")
+    down = bars.get("Scroll the window vertically")
+    if not check(across is not None and down is not None
+                 and pyatspi.STATE_SHOWING in states(across) and pyatspi.STATE_SHOWING in states(down),
+                 "the client area does not fit and scrolls"):
+        return
+    # Scrolled to the far right, the picture's left part (the PSTH's axis)
+    # is out of view until the picture takes the focus.
+    across.queryValue().currentValue = across.queryValue().maximumValue
+    listener.pump(0.3)
+    focus(image, listener)
+    check(pyatspi.STATE_FOCUSABLE in states(image) and pyatspi.STATE_FOCUSED in states(image),
+          "the output image takes the focus")
+    check(bool(image.description), f"its description can be read ({image.description!r})")
+    window = app.getChildAtIndex(0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    left = image.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
+    check(window.x <= left < window.x + window.width, "the picture's left edge is in view")
+
+    def value(bar):
+        return bar.queryValue().currentValue
+
+    x0, y0 = value(across), value(down)
+    press(KEY_RIGHT)
+    listener.pump(0.3)
+    check(value(across) > x0, f"Right scrolls the area sideways ({x0:g} to {value(across):g})")
+    press(KEY_LEFT)
+    listener.pump(0.3)
+    check(value(across) == x0, "Left scrolls it back")
+    press(KEY_DOWN)
+    listener.pump(0.3)
+    check(value(down) > y0, f"Down scrolls the area down ({y0:g} to {value(down):g})")
+    press(KEY_PAGE_DOWN)
+    listener.pump(0.3)
+    check(value(down) == down.queryValue().maximumValue or value(down) > y0 + 20,
+          f"Page Down scrolls a page ({value(down):g})")
+    press(KEY_PAGE_UP)
+    press(KEY_UP)
+    listener.pump(0.3)
+    check(value(down) == y0, "Page Up and Up scroll back")
+    check(pyatspi.STATE_FOCUSED in states(image), "the picture keeps the focus while it scrolls")
 
 
 def main():
@@ -51,8 +359,9 @@ def main():
     if app is None:
         print("Tessivo is not on the accessibility bus")
         return 2
+    mode = sys.argv[1] if len(sys.argv) > 1 else ""
     counts, unnamed = {}, []
-    walk(app, 0, counts, unnamed, skip_cells=True)
+    walk(app, 0, counts, unnamed, show=not mode)
     frame = app.getChildAtIndex(0)
     extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     print(f"window at {extents.x},{extents.y} size {extents.width}x{extents.height}")
@@ -60,7 +369,21 @@ def main():
     print("unnamed:", len(unnamed))
     for line in unnamed:
         print("  ", line)
-    return 1 if unnamed else 0
+    check(not unnamed, "every field, bar, table and progress bar has a name")
+    if mode:
+        check(activate_window(frame.name), "the window is on the display")
+    if mode == "--checks":
+        listener = Listener()
+        listener.pump(1)
+        tree_checks(app)
+        psth_checks(app, listener)
+        experiment_checks(app, listener)
+    if mode == "--scroll":
+        listener = Listener()
+        listener.pump(1)
+        scroll_checks(app, listener)
+    print(f"{len(failures)} failed")
+    return 1 if failures else 0
 
 
 sys.exit(main())

@@ -9,6 +9,7 @@
 
 #include "model/parameters.h"
 #include "ui/accessibility.h"
+#include "ui/announcements.h"
 #include "ui/entry_controls.h"
 
 #include <QAccessible>
@@ -61,6 +62,9 @@ private slots:
     void menuItemsTellTheirKeys();
     void computedRadiusIsOnlyReadOnly();
     void neverShownButtonsAreNotInTheTree();
+    void enterOnATrackBarComputesWhatItsReleaseDoes_data();
+    void enterOnATrackBarComputesWhatItsReleaseDoes();
+    void experimentIsAnnouncedAndKeepsTheFocus();
     void focusFrameStandsOutInEveryTheme_data();
     void focusFrameStandsOutInEveryTheme();
 
@@ -183,6 +187,96 @@ void TestScreenReader::neverShownButtonsAreNotInTheTree()
     QVERIFY(names.contains("Reset neuron settings"));
     for (const char* hidden : {"Create neuron", "Create stimulus", "Calculate peri-stimulus-time-histogram (PSTH)"})
         QVERIFY2(!names.contains(hidden), hidden);
+}
+
+void TestScreenReader::enterOnATrackBarComputesWhatItsReleaseDoes_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("said");
+    QTest::addRow("PSTH, Enter") << "SpontaneousActivityTrackBar" << 3 << int(Qt::Key_Return) << "PSTH computed: peak ";
+    QTest::addRow("PSTH, Space") << "TimeScaleTrackBar" << 3 << int(Qt::Key_Space) << "PSTH computed: peak ";
+    QTest::addRow("stimulus") << "RadiusOfStimulusTrackBar" << 1 << int(Qt::Key_Return)
+                              << "Stimulus computed: circular stimulus of radius 37 pixels";
+    QTest::addRow("receptive field") << "DistanceToSomaTrackBar" << 0 << int(Qt::Key_Enter)
+                                     << "Receptive field computed: ON centre of radius ";
+}
+
+void TestScreenReader::enterOnATrackBarComputesWhatItsReleaseDoes()
+{
+    QFETCH(QString, bar);
+    QFETCH(int, page);
+    QFETCH(int, key);
+    QFETCH(QString, said);
+    Form().NeuronPageControl->setCurrentIndex(page);
+    auto* slider = Form().findChild<tessivo::tk::TrackBar*>(bar);
+    QVERIFY(slider);
+    QAccessibleInterface* image = Accessible(Form().OutputImage);
+    const QString before = image->text(QAccessible::Description);
+    tessivo::ui::Announcer& line = tessivo::ui::AnnouncerOf(Form());
+    QTest::qWait(20); // anything said before is out
+    const QString saidBefore = line.Said();
+    int computed = 0;
+    slider->OnMouseUp = [&computed, old = slider->OnMouseUp](QObject* sender, Qt::MouseButton button,
+                                                            Qt::KeyboardModifiers shift, int x, int y) {
+        ++computed;
+        old(sender, button, shift, x, y);
+    };
+    slider->setFocus();
+    QTRY_VERIFY(slider->hasFocus());
+    // The arrow key changes the value and computes nothing; the picture is
+    // said to be for the value before.
+    QTest::keyClick(slider, Qt::Key_Right);
+    QCOMPARE(computed, 0);
+    QTest::qWait(20);
+    QCOMPARE(line.Said(), saidBefore);
+    const QString pending = image->text(QAccessible::Description);
+    QVERIFY2(pending.startsWith(before) && pending.contains("press Enter on the bar to compute"), qPrintable(pending));
+    // Enter (or Space) runs what a release runs.
+    QTest::keyClick(slider, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(computed, 1);
+    QTRY_VERIFY2(line.Said().startsWith(said), qPrintable(line.Said()));
+    QVERIFY2(!image->text(QAccessible::Description).contains("press Enter"),
+             qPrintable(image->text(QAccessible::Description)));
+    QCOMPARE(Accessible(&line)->role(), QAccessible::Notification);
+    QCOMPARE(Accessible(&line)->text(QAccessible::Name), line.Said());
+}
+
+void TestScreenReader::experimentIsAnnouncedAndKeepsTheFocus()
+{
+    Form().NeuronPageControl->setCurrentIndex(2);
+    tessivo::tk::Button* run = Form().CircularStimulusOfVariableRadiusExperimentButton;
+    tessivo::tk::Button* stop = Form().StopCircularStimulusOfVariableRadiusExperimentButton;
+    run->setFocus();
+    QTRY_VERIFY(run->hasFocus());
+    // During the run the keyboard is on Stop, which is on; a Space there
+    // stops the run.
+    QWidget* focusedDuringRun = nullptr;
+    bool stopEnabled = false;
+    Form().RadiusOfStimulusTrackBar->OnChange = [&, old = Form().RadiusOfStimulusTrackBar->OnChange](QObject* sender) {
+        old(sender);
+        if (Form().ExperimentRunning && !focusedDuringRun) {
+            focusedDuringRun = QApplication::focusWidget();
+            stopEnabled = stop->isEnabled();
+        }
+    };
+    QTest::keyClick(run, Qt::Key_Space);
+    QCOMPARE(focusedDuringRun, static_cast<QWidget*>(stop));
+    QVERIFY(stopEnabled);
+    QVERIFY(run->hasFocus() && run->isEnabled());
+    tessivo::ui::Announcer& line = tessivo::ui::AnnouncerOf(Form());
+    QTRY_VERIFY2(line.Said().startsWith("Experiment finished: peak at radius "), qPrintable(line.Said()));
+
+    // Stopped at its third step.
+    Form().RadiusOfStimulusTrackBar->OnChange = [&, old = Form().RadiusOfStimulusTrackBar->OnChange](QObject* sender) {
+        old(sender);
+        if (Form().ExperimentRunning && Form().RadiusOfStimulusTrackBar->Position() == 3)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    };
+    QTest::keyClick(run, Qt::Key_Space);
+    QTRY_VERIFY2(line.Said().startsWith("Experiment stopped at radius "), qPrintable(line.Said()));
+    QVERIFY(run->hasFocus());
 }
 
 namespace {

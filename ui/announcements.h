@@ -1,0 +1,47 @@
+#pragma once
+// One short sentence after each result the user asked for ("PSTH computed:
+// peak 211 spikes per second at time 31"), shown on a line under the pages
+// and sent to screen readers as a notification that appears, which they
+// speak without the focus moving there.
+
+#include <QLabel>
+#include <QString>
+
+class TNeuronModelMainForm;
+
+namespace tessivo::ui {
+
+class Announcer : public QLabel {
+public:
+    explicit Announcer(QWidget* parent);
+
+    // Says the sentence once the handler that asked for it has finished;
+    // of several asked for in one handler only the last is said, so one
+    // action gives one sentence.
+    void Say(const QString& sentence);
+    // What was said last (empty before the first sentence).
+    QString Said() const { return said_; }
+
+private:
+    void Deliver();
+
+    QString pending_;
+    QString said_;
+    bool scheduled_ = false;
+};
+
+// What a sentence is about.
+enum class Result { ReceptiveField, Stimulus, PSTH, ExperimentFinished, ExperimentStopped };
+
+// The window's announcer: made on the first call, on the client area.
+Announcer& AnnouncerOf(TNeuronModelMainForm& form);
+
+// Says the result in one sentence, when the user started it: nothing is
+// said while the first parameters are applied at start-up, nor for the
+// experiment's own steps.
+void Announce(TNeuronModelMainForm& form, Result result);
+
+// The sentence for a result, from the window's state.
+QString ResultSentence(const TNeuronModelMainForm& form, Result result);
+
+} // namespace tessivo::ui
