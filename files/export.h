@@ -1,17 +1,12 @@
 #pragma once
-// Taking results out of the program: the model images as PNG, JPEG or BMP
-// files, and the PSTH bins as text for a file or the clipboard.
-
-#include <QByteArray>
+// Taking results out of the program: which image format a save chooses and
+// the PSTH bins as text for a file or the clipboard. The image encoders are
+// in image_files/.
 
 #include <string>
 #include <vector>
 
-class QImage;
-
 namespace tessivo {
-
-class ImageBuffer;
 
 enum class ImageFileFormat { Png, Jpeg, Bmp };
 
@@ -26,19 +21,6 @@ ImageFileFormat ImageFormatForFilterIndex(int filterIndex);
 
 // ".png", ".jpg" or ".bmp".
 const char* ExtensionOf(ImageFileFormat format);
-
-// The whole image encoded as a file of that format: PNG; JPEG at quality 75,
-// baseline (not progressive), colour; BMP at 24 bits a pixel. Raises
-// FileError when the encoder fails.
-QByteArray EncodeImage(const QImage& image, ImageFileFormat format);
-
-// Writes the encoded image to the file at once (see atomic_file.h).
-void WriteImageFile(const QImage& image, const std::string& fileName, ImageFileFormat format);
-
-// The save-image command's file part: format from the filter index, the
-// chosen name's extension replaced by the format's, the file replaced if it
-// exists. Returns the name written; raises FileError.
-std::string SaveImageFile(const ImageBuffer& image, const std::string& chosenName, int filterIndex);
 
 // One line per bin, index then value as decimal text, every line ended by
 // CR LF. The comma form (files) puts ", " between them and the tab form

@@ -1,15 +1,10 @@
 #pragma once
-// The live response window's pictures: a PSTH plot a reader understands
-// without a legend (labelled axes with ticks and numbers, the stimulus-on
-// interval shaded, the averaged bins marked) and a strip chart of the
-// average over the last seconds. Drawn into any size of image.
-
-#include "raster/plot_frame.h"
-
-#include <QImage>
+// What the live response window's plots are drawn from, kept apart from the
+// drawing so the model can fill it without a windowing library: the PSTH's
+// bins with its time marks, the points of the strip chart, and the choice of
+// axis ticks.
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 namespace tessivo {
@@ -35,20 +30,10 @@ struct LivePSTHPlotData {
     int averageEnd = 0;
 };
 
-// The bins across the time axis, or, when `error` is not empty, the axes and
-// the error text instead.
-void DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
-                      const PlotLabel& label);
-
 struct StripPoint {
     double seconds = 0; // when the value began to hold
     double value = 0;
     bool valid = false; // false: no average (an empty range or a failed computation)
 };
-
-// The values as steps over the `span` seconds up to `now`; each holds until
-// the next one begins.
-void DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
-                    const PlotLabel& label);
 
 } // namespace tessivo
