@@ -392,6 +392,7 @@ TEST(SpikesWav, WholeOrNotAtAll)
     const Row rows[] = {
         {"failed computation", {"--set", "Parameter1=0"}, 1},
         {"no length", {"--seconds", "0"}, 2},
+        {"shorter than one sample", {"--seconds", "0.00002"}, 2},
         {"too long", {"--seconds", "601"}, 2},
         {"seed not a number", {"--seed", "-1"}, 2},
         {"experiment without a folder", {"--experiment"}, 2},
@@ -404,6 +405,16 @@ TEST(SpikesWav, WholeOrNotAtAll)
         EXPECT_EQ(r.status, row.status) << row.what << ": " << r.err;
         EXPECT_FALSE(ReadBytes(file).has_value()) << row.what;
     }
+    // One sample is the shortest sound.
+    const std::string shortest = dir.filePath("shortest.wav").toStdString();
+    ASSERT_EQ(Batch({"--spikes-wav", shortest, "--seconds", "0.0000227"}).status, 0);
+    EXPECT_EQ(ReadBytes(shortest)->size(), 44u + 2u);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(shortest)));
+    // A length without a sound to give it to.
+    const BatchRun lone = Batch({"--out", dir.filePath("run").toStdString(), "--seconds", "3"});
+    EXPECT_EQ(lone.status, 2) << lone.err;
+    EXPECT_NE(lone.err.find("--spikes-wav"), std::string::npos) << lone.err;
+    EXPECT_FALSE(QDir(dir.filePath("run")).exists());
     // A file that cannot be written: reported, and no part of it left.
     const std::string blocked = dir.filePath("folder.wav").toStdString();
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(blocked)));
