@@ -9,6 +9,7 @@
 #include "model/simulation.h"
 #include "ui/live_response_window.h"
 #include "ui/spike_sound.h"
+#include "ui/window_geometry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStyleOptionSlider>
 
 #include <cstring>
@@ -164,6 +166,11 @@ private slots:
     void mainWindowBehavesAsWithoutIt_data();
     void mainWindowBehavesAsWithoutIt();
     void remembersItsPlaceAndWhetherItWasOpen();
+    void fittedRectangleStaysOnTheArea_data();
+    void fittedRectangleStaysOnTheArea();
+    void storedPlaceOpensOnTheScreen_data();
+    void storedPlaceOpensOnTheScreen();
+    void itemShowsAMinimisedWindow();
     void listenWithoutAnAudioOutput_data();
     void listenWithoutAnAudioOutput();
     void keepsWhatItShows();
@@ -522,6 +529,118 @@ void TestLiveResponse::remembersItsPlaceAndWhetherItWasOpen()
     QVERIFY(fixture_.Start());
     QVERIFY(!Form().LiveResponse);
     QVERIFY(!Form().MenuLiveResponse->isChecked());
+}
+
+void TestLiveResponse::fittedRectangleStaysOnTheArea_data()
+{
+    using tessivo::ui::StoredWindowRect;
+    QTest::addColumn<qint64>("left");
+    QTest::addColumn<qint64>("top");
+    QTest::addColumn<qint64>("width");
+    QTest::addColumn<qint64>("height");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("expected");
+    const QRect area(100, 50, 1000, 700);
+    constexpr qint64 big = 2147483647;
+    QTest::newRow("fits, kept") << qint64(200) << qint64(60) << qint64(300) << qint64(200) << area
+                                << QRect(200, 60, 300, 200);
+    QTest::newRow("over the right and bottom edges, moved")
+        << qint64(1000) << qint64(700) << qint64(300) << qint64(200) << area << QRect(800, 550, 300, 200);
+    QTest::newRow("over the left and top edges, moved")
+        << qint64(-5000) << qint64(-40) << qint64(300) << qint64(200) << area << QRect(100, 50, 300, 200);
+    QTest::newRow("exactly the area") << qint64(100) << qint64(50) << qint64(1000) << qint64(700) << area << area;
+    QTest::newRow("one pixel too wide: the fallback size")
+        << qint64(100) << qint64(50) << qint64(1001) << qint64(700) << area << QRect(100, 50, 400, 300);
+    QTest::newRow("ends of the int range") << big << big << big << big << area << QRect(700, 450, 400, 300);
+    QTest::newRow("least int, negative width")
+        << qint64(-big - 1) << qint64(-big - 1) << qint64(-5) << qint64(-5) << area << QRect(100, 50, 400, 300);
+    QTest::newRow("beyond 32 bits") << qint64(1) << qint64(1) << (qint64(1) << 62) << -(qint64(1) << 62) << area
+                                    << QRect(100, 50, 400, 300);
+    QTest::newRow("fallback larger than the area")
+        << qint64(0) << qint64(0) << qint64(0) << qint64(0) << QRect(0, 0, 320, 200) << QRect(0, 0, 320, 200);
+}
+
+void TestLiveResponse::fittedRectangleStaysOnTheArea()
+{
+    QFETCH(qint64, left);
+    QFETCH(qint64, top);
+    QFETCH(qint64, width);
+    QFETCH(qint64, height);
+    QFETCH(QRect, area);
+    QFETCH(QRect, expected);
+    const QRect fitted = tessivo::ui::FitWindowRect({left, top, width, height}, area, QSize(400, 300));
+    QCOMPARE(fitted, expected);
+    QVERIFY(area.contains(fitted));
+}
+
+void TestLiveResponse::storedPlaceOpensOnTheScreen_data()
+{
+    QTest::addColumn<QByteArray>("place");
+    QTest::addColumn<QString>("size");
+    // Places no screen holds: beside the main window, as on a first start.
+    QTest::newRow("near the end of the int range")
+        << QByteArray("Left=2147483000\nTop=2147483000\nWidth=2147483000\nHeight=2147483000") << "beside";
+    QTest::newRow("largest values")
+        << QByteArray("Left=2147483647\nTop=2147483647\nWidth=2147483647\nHeight=2147483647") << "beside";
+    QTest::newRow("least left, negative width")
+        << QByteArray("Left=-2147483648\nTop=-2147483648\nWidth=-5\nHeight=-5") << "beside";
+    // Its centre on the screen, but far too large: the window's own size.
+    QTest::newRow("huge, centred on the screen")
+        << QByteArray("Left=-19800\nTop=-19800\nWidth=40000\nHeight=40000") << "default";
+    QTest::newRow("partly off the screen") << QByteArray("Left=-200\nTop=-100\nWidth=640\nHeight=500")
+                                           << "stored";
+}
+
+// Whatever the settings file says, the window opens whole on a screen, and
+// a size no screen holds gives way to the window's own.
+void TestLiveResponse::storedPlaceOpensOnTheScreen()
+{
+    QFETCH(QByteArray, place);
+    QFETCH(QString, size);
+    fixture_.form.reset();
+    fixture_.WriteSettings("[LiveResponse]\nOpen=1\n" + place + "\n");
+    QVERIFY(fixture_.Start());
+    TNeuronModelMainForm& form = Form();
+    LiveResponseWindow* live = form.LiveResponse;
+    QVERIFY(live && live->isVisible());
+    const QRect available = live->screen()->availableGeometry();
+    QVERIFY2(available.contains(live->frameGeometry()),
+             qPrintable(QString("%1,%2 %3x%4").arg(live->x()).arg(live->y()).arg(live->width()).arg(live->height())));
+    const LiveResponseWindow fresh([] { return ModelParameters(); }, '.');
+    if (size == "beside")
+        QCOMPARE(live->height(), std::max(fresh.minimumSizeHint().height(), form.height()));
+    else if (size == "default")
+        QCOMPARE(live->size(), fresh.size().boundedTo(available.size()));
+    else
+        QCOMPARE(live->size(), QSize(640, 500));
+}
+
+void TestLiveResponse::itemShowsAMinimisedWindow()
+{
+    TNeuronModelMainForm& form = Form();
+    LiveResponseWindow& live = OpenLive();
+    QVERIFY(QTest::qWaitForWindowExposed(&live));
+    live.showMinimized();
+    QTRY_VERIFY(live.isMinimized());
+    QVERIFY(form.MenuLiveResponse->isChecked());
+
+    // Ctrl+L in the main window brings it back instead of closing it.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(live.isVisible());
+    QVERIFY(!live.isMinimized());
+    QVERIFY(form.MenuLiveResponse->isChecked());
+
+    // So does the menu item; once showing, the item closes it as before.
+    live.showMinimized();
+    QTRY_VERIFY(live.isMinimized());
+    form.MenuLiveResponse->trigger();
+    QVERIFY(live.isVisible() && !live.isMinimized());
+    QVERIFY(form.MenuLiveResponse->isChecked());
+    form.MenuLiveResponse->trigger();
+    QVERIFY(!live.isVisible());
+    QVERIFY(!form.MenuLiveResponse->isChecked());
 }
 
 void TestLiveResponse::listenWithoutAnAudioOutput_data()
