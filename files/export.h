@@ -1,7 +1,9 @@
 #pragma once
-// Taking results out of the program: which image format a save chooses and
-// the PSTH bins as text for a file or the clipboard. The image encoders are
-// in image_files/.
+// Taking results out of the program: which image format a save chooses, the
+// PSTH bins as text for a file or the clipboard and the live strip chart as
+// CSV. The image encoders are in image_files/.
+
+#include "raster/live_plot_data.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +16,9 @@ enum class ImageFileFormat { Png, Jpeg, Bmp };
 inline constexpr const char* kImageFileFilter =
     "PNG image (*.png)|*.png|JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|";
 inline constexpr const char* kTextFileFilter = "TXT file (*.txt)|*.txt|";
+// The live window's pictures are kept as PNG only, its strip as CSV.
+inline constexpr const char* kPngFileFilter = "PNG image (*.png)|*.png|";
+inline constexpr const char* kCsvFileFilter = "CSV file (*.csv)|*.csv|";
 
 // The format of the filter chosen in the save dialog, counted from 1:
 // 1 PNG, 2 JPEG, anything else BMP.
@@ -32,5 +37,18 @@ std::string PSTHText(const std::vector<double>& psth, PSTHTextForm form, char de
 // comma form written at once. Returns the name written; raises FileError.
 std::string SavePSTHData(const std::vector<double>& psth, const std::string& chosenName,
                          char decimalSeparator);
+
+// The live strip chart's points as CSV: the heading
+// "seconds,average_spike_frequency", then one line for each value shown,
+// the time it began in seconds from the start of the `span` seconds up to
+// `now` (the value holding at that start from 0), and a last line at `span`
+// with the value holding now. A time with no average has an empty value.
+// A decimal point whatever the reader's format, a line feed after each line.
+std::string StripChartCsv(const std::vector<StripPoint>& points, double now, double span);
+
+// The strip's CSV written at once to the chosen name made ".csv". Returns
+// the name written; raises FileError.
+std::string SaveStripChartCsv(const std::vector<StripPoint>& points, double now, double span,
+                              const std::string& chosenName);
 
 } // namespace tessivo

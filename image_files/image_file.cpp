@@ -38,12 +38,16 @@ QByteArray EncodeImage(const QImage& image, ImageFileFormat format)
     return bytes;
 }
 
+void WriteEncoded(const QByteArray& bytes, const std::string& fileName)
+{
+    WriteFileAtomically(fileName, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
 } // namespace
 
 void WriteImageFile(const ImageBuffer& image, const std::string& fileName, ImageFileFormat format)
 {
-    const QByteArray bytes = EncodeImage(ToQImage(image), format);
-    WriteFileAtomically(fileName, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    WriteEncoded(EncodeImage(ToQImage(image), format), fileName);
 }
 
 std::string SaveImageFile(const ImageBuffer& image, const std::string& chosenName, int filterIndex)
@@ -51,6 +55,13 @@ std::string SaveImageFile(const ImageBuffer& image, const std::string& chosenNam
     const ImageFileFormat format = ImageFormatForFilterIndex(filterIndex);
     const std::string fileName = ReplaceExtension(chosenName, ExtensionOf(format));
     WriteImageFile(image, fileName, format);
+    return fileName;
+}
+
+std::string SavePngFile(const QImage& picture, const std::string& chosenName)
+{
+    const std::string fileName = ReplaceExtension(chosenName, ".png");
+    WriteEncoded(EncodeImage(picture, ImageFileFormat::Png), fileName);
     return fileName;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The model images as PNG, JPEG or BMP files, with Qt's encoders.
+// The model images as PNG, JPEG or BMP files, and the live window's
+// pictures as PNG, with Qt's encoders.
 
 #include "files/export.h"
 
 #include <string>
+
+class QImage;
 
 namespace tessivo {
 
@@ -18,5 +21,9 @@ void WriteImageFile(const ImageBuffer& image, const std::string& fileName, Image
 // chosen name's extension replaced by the format's, the file replaced if it
 // exists. Returns the name written; raises FileError.
 std::string SaveImageFile(const ImageBuffer& image, const std::string& chosenName, int filterIndex);
+
+// A picture of the live window saved as PNG: the chosen name made ".png",
+// written at once. Returns the name written; raises FileError.
+std::string SavePngFile(const QImage& picture, const std::string& chosenName);
 
 } // namespace tessivo

@@ -1,8 +1,8 @@
 #pragma once
 // What the live response window's plots are drawn from, kept apart from the
-// drawing so the model can fill it without a windowing library: the PSTH's
-// bins with its time marks, the points of the strip chart, and the choice of
-// axis ticks.
+// drawing so the model and the files can use it without a windowing
+// library: the PSTH's bins with its time marks, the points of the strip
+// chart, and the choice of axis ticks.
 
 #include <cstddef>
 #include <vector>
@@ -19,8 +19,9 @@ struct AxisTicks {
 AxisTicks NiceTicks(double low, double high, int wanted);
 
 // What the live PSTH plot shows: the computed bins, each `timeScale` long,
-// the stimulus on from time 0 to `stimulusOffTime`, and the bins
-// averageBegin .. averageEnd - 1 the average is taken over.
+// the stimulus on from time 0 to `stimulusOffTime`, the bins
+// averageBegin .. averageEnd - 1 the average is taken over, and the
+// spontaneous rate the response starts from.
 struct LivePSTHPlotData {
     const double* bins = nullptr;
     std::size_t count = 0;
@@ -28,6 +29,7 @@ struct LivePSTHPlotData {
     double stimulusOffTime = 0;
     int averageBegin = 0;
     int averageEnd = 0;
+    double spontaneousRate = 0;
 };
 
 struct StripPoint {
