@@ -457,6 +457,19 @@ std::string WriteNamedTemporary(const std::string& fileName, const std::string& 
 
 } // namespace
 
+std::string WriteDestination(const std::string& fileName)
+{
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0)
+        return DestinationOfMissing(fileName);
+    if (char* real = ::realpath(fileName.c_str(), nullptr)) {
+        std::string resolved = real;
+        std::free(real);
+        return resolved;
+    }
+    return fileName;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_t maxBytes)
 {
     // Non-blocking, so that neither a pipe without a writer nor a device can
@@ -623,6 +636,11 @@ std::string ResolveLink(const std::string& fileName)
 }
 
 } // namespace
+
+std::string WriteDestination(const std::string& fileName)
+{
+    return ResolveLink(fileName);
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_t maxBytes)
 {

@@ -49,6 +49,11 @@ inline constexpr std::string_view kStandardOutputName = "-";
 // - anything else (a folder, a block device, a socket): refused.
 void WriteFileAtomically(const std::string& fileName, std::string_view content);
 
+// The file a regular-file write of that name ends up in: symbolic links
+// followed, also one that points to nothing yet. The name itself where
+// nothing is to be followed.
+std::string WriteDestination(const std::string& fileName);
+
 // The process that wrote `entry`, when it is the name of one of this
 // program's temporaries for the target named `targetName` (the last part of
 // its path); nothing for every other name.
