@@ -152,6 +152,8 @@ TEST_F(BatchProgram, SoundGoesToEachKindOfTargetByItsKind)
              EXPECT_EQ(ReadBytes(Path("stdout")), wav);
              EXPECT_EQ(KindOf(Path("-")), 0u);
          }},
+        {"standard output by its other name", [] { return KindOf("/dev/stdout") == S_IFLNK; }, "/dev/stdout", 0,
+         "BorderRadius=", [&] { EXPECT_EQ(ReadBytes(Path("stdout")), wav); }},
         {"socket",
          [&] {
              const int s = socket(AF_UNIX, SOCK_STREAM, 0);
