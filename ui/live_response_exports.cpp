@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <QToolButton>
 
@@ -86,7 +87,7 @@ void LiveResponseWindow::SavePicture(const QImage& shown)
     if (!dialog.Execute())
         return;
     const auto busy = BusyCursor();
-    SavePngFile(picture, dialog.FileName.toStdString());
+    SavePngFile(picture, QFile::encodeName(dialog.FileName).toStdString());
 }
 
 std::string LiveResponseWindow::StripCsv() const
@@ -103,7 +104,7 @@ void LiveResponseWindow::SaveStripPoints()
     if (!dialog.Execute())
         return;
     const auto busy = BusyCursor();
-    SaveStripChartCsv(points, now, kStripSeconds, dialog.FileName.toStdString());
+    SaveStripChartCsv(points, now, kStripSeconds, QFile::encodeName(dialog.FileName).toStdString());
 }
 
 } // namespace tessivo::ui
