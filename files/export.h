@@ -1,17 +1,14 @@
 #pragma once
-// Taking results out of the program: the model images as PNG, JPEG or BMP
-// files, and the PSTH bins as text for a file or the clipboard.
+// Taking results out of the program: which image format a save chooses, the
+// PSTH bins as text for a file or the clipboard and the live strip chart as
+// CSV. The image encoders are in image_files/.
 
-#include <QByteArray>
+#include "raster/live_plot_data.h"
 
 #include <string>
 #include <vector>
 
-class QImage;
-
 namespace tessivo {
-
-class ImageBuffer;
 
 enum class ImageFileFormat { Png, Jpeg, Bmp };
 
@@ -19,6 +16,9 @@ enum class ImageFileFormat { Png, Jpeg, Bmp };
 inline constexpr const char* kImageFileFilter =
     "PNG image (*.png)|*.png|JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|";
 inline constexpr const char* kTextFileFilter = "TXT file (*.txt)|*.txt|";
+// The live window's pictures are kept as PNG only, its strip as CSV.
+inline constexpr const char* kPngFileFilter = "PNG image (*.png)|*.png|";
+inline constexpr const char* kCsvFileFilter = "CSV file (*.csv)|*.csv|";
 
 // The format of the filter chosen in the save dialog, counted from 1:
 // 1 PNG, 2 JPEG, anything else BMP.
@@ -26,19 +26,6 @@ ImageFileFormat ImageFormatForFilterIndex(int filterIndex);
 
 // ".png", ".jpg" or ".bmp".
 const char* ExtensionOf(ImageFileFormat format);
-
-// The whole image encoded as a file of that format: PNG; JPEG at quality 75,
-// baseline (not progressive), colour; BMP at 24 bits a pixel. Raises
-// FileError when the encoder fails.
-QByteArray EncodeImage(const QImage& image, ImageFileFormat format);
-
-// Writes the encoded image to the file at once (see atomic_file.h).
-void WriteImageFile(const QImage& image, const std::string& fileName, ImageFileFormat format);
-
-// The save-image command's file part: format from the filter index, the
-// chosen name's extension replaced by the format's, the file replaced if it
-// exists. Returns the name written; raises FileError.
-std::string SaveImageFile(const ImageBuffer& image, const std::string& chosenName, int filterIndex);
 
 // One line per bin, index then value as decimal text, every line ended by
 // CR LF. The comma form (files) puts ", " between them and the tab form
@@ -50,5 +37,18 @@ std::string PSTHText(const std::vector<double>& psth, PSTHTextForm form, char de
 // comma form written at once. Returns the name written; raises FileError.
 std::string SavePSTHData(const std::vector<double>& psth, const std::string& chosenName,
                          char decimalSeparator);
+
+// The live strip chart's points as CSV: the heading
+// "seconds,average_spike_frequency", then one line for each value shown,
+// the time it began in seconds from the start of the `span` seconds up to
+// `now` (the value holding at that start from 0), and a last line at `span`
+// with the value holding now. A time with no average has an empty value.
+// A decimal point whatever the reader's format, a line feed after each line.
+std::string StripChartCsv(const std::vector<StripPoint>& points, double now, double span);
+
+// The strip's CSV written at once to the chosen name made ".csv". Returns
+// the name written; raises FileError.
+std::string SaveStripChartCsv(const std::vector<StripPoint>& points, double now, double span,
+                              const std::string& chosenName);
 
 } // namespace tessivo

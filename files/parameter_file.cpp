@@ -1,6 +1,6 @@
 #include "files/parameter_file.h"
 
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/model_state.h"
 
 namespace tessivo {
@@ -25,10 +25,18 @@ void WriteStoredParameters(IniStore& store, const ModelParameters& parameters, c
     }
 }
 
+char DecimalSeparatorOfFile(const IniStore& store, char userSeparator)
+{
+    const auto named = store.ReadValue(kCommandLineSection, kDecimalSeparatorKey);
+    if (named && (*named == "." || *named == ","))
+        return named->front();
+    return userSeparator;
+}
+
 void LoadParameterFile(const std::string& fileName, ModelState& state, char separator)
 {
     const IniStore store(fileName);
-    ReadParameters(store, state, separator);
+    ReadParameters(store, state, DecimalSeparatorOfFile(store, separator));
 }
 
 void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char separator)
@@ -53,12 +61,28 @@ void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char sepa
     store.WriteInteger(kStimulus, kInvertedStimulus, texts.InvertedStimulus ? 1 : 0);
     writeDecimal(kPSTH, kSpontaneousActivity, texts.SpontaneousActivity);
     writeDecimal(kPSTH, kTimeScale, texts.TimeScale);
+
+    // The keys the load command reads, after the fourteen, so that a file
+    // stopped by a bad text holds the same entries as before.
+    store.WriteInteger(kStimulus, kStimulusType, texts.GratingStimulus ? GratingStimulus : CircularStimulus);
+    writeDecimal(kStimulus, kStimulusRotationAngle, texts.RotationOfStimulus);
+    store.WriteInteger(kNeuronModelDemo, kActivePage, texts.ActivePage);
+    store.WriteInteger(kCircularStimulusExperiment, kPSTHBegin, texts.PSTHBegin);
+    store.WriteInteger(kCircularStimulusExperiment, kPSTHEnd, texts.PSTHEnd);
 }
 
 std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts,
                               char separator)
 {
     const std::string fileName = ReplaceExtension(chosenName, ".txt");
+    if (WrittenStraightThrough(fileName)) {
+        // A pipe has no entries to keep, and its reader must get the file
+        // once, not once for each entry.
+        IniStore entries;
+        WriteParameters(entries, texts, separator);
+        WriteFileAtomically(fileName, entries.Text());
+        return fileName;
+    }
     IniStore store(fileName);
     WriteParameters(store, texts, separator);
     return fileName;

@@ -1,7 +1,8 @@
 #pragma once
 // Neuron parameter files: the seventeen values the load command reads, the
-// fourteen entries the save command writes, and the rule that gives a saved
-// file its extension.
+// entries the save command writes (the fourteen of the controls, then the
+// keys the load reads for what those do not say) and the rule that gives a
+// saved file its extension.
 
 #include "files/ini_store.h"
 #include "model/model_state.h"
@@ -20,9 +21,20 @@ void WriteStoredParameters(IniStore& store, const ModelParameters& parameters, c
 // LinuxGraphicsEngine is not among them.
 void ReadParameters(const IniStore& store, ModelState& state, char decimalSeparator);
 
+// Where a file says which decimal separator its numbers use: the command
+// line's parameters.txt writes them with a point and says so, so that it
+// gives its run back under any locale.
+inline constexpr const char* kCommandLineSection = "CommandLine";
+inline constexpr const char* kDecimalSeparatorKey = "DecimalSeparator";
+
+// The separator the file names (a point or a comma), or the user's when it
+// names none.
+char DecimalSeparatorOfFile(const IniStore& store, char userSeparator);
+
 // The load command's file part: reads the whole file first, so a file that
 // cannot be read raises FileError and leaves the state as it was. A missing
-// file gives every parameter its start-up default.
+// file gives every parameter its start-up default. Decimals are read with the
+// separator the file names, if it names one.
 void LoadParameterFile(const std::string& fileName, ModelState& state, char decimalSeparator);
 
 // What the window's controls show when the user saves: the edits' texts as
@@ -42,11 +54,21 @@ struct ParameterEditTexts {
     bool InvertedStimulus = false;      // InvertedStimulusCheckBox
     std::string SpontaneousActivity;    // SpontaneousActivityEdit
     std::string TimeScale;              // TimeScaleEdit
+
+    // What the load command reads and the fourteen do not tell it: without
+    // these a grating at 45 degrees would come back as a spot at 0 on the
+    // receptive-field page. The angle is RotationOfStimulus's text again.
+    int ActivePage = DefaultActivePage; // the page shown last (About leaves it)
+    int PSTHBegin = DefaultPSTHBegin;   // the experiment's averaging range
+    int PSTHEnd = DefaultPSTHEnd;
 };
 
 // Writes the fourteen entries in their order into the store, each saved at
-// once. A text that is not a number in the user's format stops at that entry
-// with ConversionError ("\"abc\" is an invalid float"); the entries before it
+// once, then StimulusType and StimulusRotationAngle ([Stimulus]), ActivePage
+// ([NeuronModelDemo]) and the averaging range's begin and end
+// ([CircularStimulusExperiment]), so that a load brings back what was saved.
+// A text that is not a number in the user's format stops at that entry with
+// ConversionError ("\"abc\" is an invalid float"); the entries before it
 // stay written.
 void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char decimalSeparator);
 

@@ -7,17 +7,26 @@
 
 #include "files/export.h"
 #include "files/parameter_file.h"
-#include "model/decimal_text.h"
-#include "model/scope_exit.h"
+#include "image_files/image_file.h"
+#include "paint/qt_canvas.h"
+#include "base/decimal_text.h"
+#include "base/scope_exit.h"
 #include "model/simulation.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 
 namespace {
 
 const QString kParameterFileFilter = QString::fromLatin1(tessivo::kTextFileFilter);
+
+// A name from a dialog as the system spells it.
+std::string FileNameBytes(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
 
 // The whole application shows the busy cursor while a file is written, and
 // the normal one again when writing ends, also when it fails.
@@ -45,6 +54,9 @@ tessivo::ParameterEditTexts EditTextsOf(const TNeuronModelMainForm& form)
     texts.InvertedStimulus = form.InvertedStimulusCheckBox->Checked();
     texts.SpontaneousActivity = form.SpontaneousActivityEdit->Text().toStdString();
     texts.TimeScale = form.TimeScaleEdit->Text().toStdString();
+    texts.ActivePage = form.State.ActivePage;
+    texts.PSTHBegin = form.State.PSTHBegin;
+    texts.PSTHEnd = form.State.PSTHEnd;
     return texts;
 }
 
@@ -57,12 +69,12 @@ void SaveImage(TNeuronModelMainForm& form, const tessivo::ImageBuffer& image)
     if (!dialog.Execute())
         return;
     const auto busy = BusyCursor();
-    tessivo::SaveImageFile(image, dialog.FileName.toStdString(), dialog.FilterIndex);
+    tessivo::SaveImageFile(image, FileNameBytes(dialog.FileName), dialog.FilterIndex);
 }
 
 void CopyImage(const tessivo::ImageBuffer& image)
 {
-    QGuiApplication::clipboard()->setImage(image.Snapshot());
+    QGuiApplication::clipboard()->setImage(tessivo::ToQImage(image));
 }
 
 } // namespace
@@ -78,7 +90,7 @@ void TNeuronModelMainForm::menuLoadNeuronParametersClick(QObject*)
         return;
     // The whole file is read before anything changes, so a file that cannot
     // be read leaves every parameter as it was.
-    tessivo::LoadParameterFile(OpenDialog->FileName.toStdString(), State,
+    tessivo::LoadParameterFile(FileNameBytes(OpenDialog->FileName), State,
                                DecimalSeparator);
     setWindowTitle(kLoadingCaption);
     // A failed computation ends the command, not the window: it goes back
@@ -94,7 +106,7 @@ void TNeuronModelMainForm::menuSaveNeuronParametersClick(QObject*)
     SaveDialog->Filter = kParameterFileFilter;
     if (!SaveDialog->Execute())
         return;
-    tessivo::SaveParameterFile(SaveDialog->FileName.toStdString(), EditTextsOf(*this),
+    tessivo::SaveParameterFile(FileNameBytes(SaveDialog->FileName), EditTextsOf(*this),
                                DecimalSeparator);
 }
 
@@ -126,7 +138,7 @@ void TNeuronModelMainForm::MenuSavePSTHdataClick(QObject*)
     if (!SaveDialog->Execute())
         return;
     const auto busy = BusyCursor();
-    tessivo::SavePSTHData(State.PSTH, SaveDialog->FileName.toStdString(),
+    tessivo::SavePSTHData(State.PSTH, FileNameBytes(SaveDialog->FileName),
                           DecimalSeparator);
 }
 

@@ -64,6 +64,8 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
         LiveResponse = new tessivo::ui::LiveResponseWindow([this] { return ShownParameters(); },
                                                            DecimalSeparator, this);
         LiveResponse->OnClosed = [this] { MenuLiveResponse->setChecked(false); };
+        // One save dialog for every save command of the program.
+        LiveResponse->SaveDialog = SaveDialog.get();
         // The item's keys close it again from the live window itself.
         auto* keys = new QAction(LiveResponse);
         keys->setShortcuts(MenuLiveResponse->Keys());
@@ -135,7 +137,7 @@ void TNeuronModelMainForm::ReadLiveResponsePlace()
     // A settings file that cannot be read has been reported already by the
     // main window's own read; the live window then starts closed.
     try {
-        LiveResponsePlace = tessivo::ReadLiveResponseSettings(SettingsFileName.toStdString());
+        LiveResponsePlace = tessivo::ReadLiveResponseSettings(SettingsFilePath);
     } catch (const std::exception&) {
         LiveResponsePlace = tessivo::LiveResponseSettings();
     }
@@ -151,6 +153,8 @@ void TNeuronModelMainForm::PutAwayLiveResponse()
     LiveResponsePlace.Width = LiveResponse->width();
     LiveResponsePlace.Height = LiveResponse->height();
     LiveResponse->hide();
+    // The main window's dialogs are released at close.
+    LiveResponse->SaveDialog = nullptr;
 }
 
 void TNeuronModelMainForm::WriteLiveResponsePlace(tessivo::IniStore& store)

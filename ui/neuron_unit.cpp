@@ -1,9 +1,10 @@
 #include "ui/neuron_unit.h"
 
 #include "files/settings_file.h"
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 #include "ui/about_text.h"
 #include "ui/accessibility.h"
 #include "ui/announcements.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -309,10 +311,10 @@ void TNeuronModelMainForm::FormCreate(QObject*)
     OutputImage->resize(tessivo::ImageWidth, tessivo::ImageHeight);
 
     // The images, and the still blank receptive field on show.
-    Images = std::make_unique<tessivo::ModelImages>();
+    Images = std::make_unique<tessivo::ModelImages>(&tessivo::PlotPainter());
     Simulator = std::make_unique<tessivo::Simulation>(State, *Images, *this);
     Simulator->SetDecimalSeparator(DecimalSeparator);
-    OutputImage->SetPicture(Images->ReceptiveFieldImage.Snapshot());
+    OutputImage->SetPicture(tessivo::ToQImage(Images->ReceptiveFieldImage));
 
     // The settings, into the model only: the controls show them once the
     // first tick applies them.
@@ -362,8 +364,9 @@ void TNeuronModelMainForm::Timer1Timer(QObject*)
 void TNeuronModelMainForm::LocateAndReadSettings()
 {
     const tessivo::SettingsLocation location = tessivo::LocateSettingsFile();
-    SettingsFolder = QString::fromStdString(location.SettingsFolder);
-    SettingsFileName = QString::fromStdString(location.SettingsFileName);
+    SettingsFolder = QFile::decodeName(QByteArray::fromStdString(location.SettingsFolder));
+    SettingsFileName = QFile::decodeName(QByteArray::fromStdString(location.SettingsFileName));
+    SettingsFilePath = location.SettingsFileName;
     // A settings file that cannot be read is reported; the window still
     // comes up, with the defaults.
     tessivo::ui::RunGuarded([&] {
@@ -375,7 +378,7 @@ void TNeuronModelMainForm::LocateAndReadSettings()
 void TNeuronModelMainForm::WriteSettings()
 {
     // The live window's section goes into the same save, once it was used.
-    tessivo::WriteSettings(SettingsFileName.toStdString(), State, DecimalSeparator,
+    tessivo::WriteSettings(SettingsFilePath, State, DecimalSeparator,
                            [this](tessivo::IniStore& store) { WriteLiveResponsePlace(store); });
 }
 
@@ -584,7 +587,7 @@ void TNeuronModelMainForm::ShowReceptiveFieldRadius(double radius)
 
 void TNeuronModelMainForm::ShowImage(const tessivo::ImageBuffer& image)
 {
-    OutputImage->SetPicture(image.Snapshot());
+    OutputImage->SetPicture(tessivo::ToQImage(image));
     tessivo::ui::DescribeOutputImage(*this, image);
 }
 

@@ -13,8 +13,9 @@
 // whose first tick applies the parameters and drops the "Loading..." caption.
 
 #include "model/computation_view.h"
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "files/live_settings.h"
+#include "paint/number_format.h"
 #include "model/model_state.h"
 #include "ui/dialogs.h"
 #include "ui/entry_controls.h"
@@ -28,6 +29,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <string>
 
 class QGroupBox;
 class QLabel;
@@ -191,6 +193,9 @@ public:
     // Where the settings live; empty when their folder cannot be made.
     QString SettingsFolder;
     QString SettingsFileName;
+    // The same name as the system's bytes, which is what the files are
+    // opened with: a folder whose name is not valid UTF-8 stays that folder.
+    std::string SettingsFilePath;
     // True while the variable-radius experiment runs (it processes events
     // between its steps, so a close request can arrive in the middle).
     bool ExperimentRunning = false;

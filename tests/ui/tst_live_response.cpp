@@ -5,12 +5,21 @@
 #include "ui_test_env.h"
 #include "window_fixture.h"
 
+#include "base/decimal_text.h"
 #include "model/simulation.h"
 #include "ui/live_response_window.h"
 #include "ui/spike_sound.h"
 #include "ui/window_geometry.h"
+#include "paint/qt_canvas.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QImageReader>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -58,10 +67,10 @@ struct Snapshot {
                                m.PSTHDisplayMode, m.ExperimentStopRequested};
         std::memcpy(s.flags, flags, sizeof flags);
         if (f.Images) {
-            s.images[0] = f.Images->ReceptiveFieldImage.Image().copy();
-            s.images[1] = f.Images->StimulusImage.Image().copy();
-            s.images[2] = f.Images->PSTHImage.Image().copy();
-            s.images[3] = f.Images->ExperimentImage.Image().copy();
+            s.images[0] = tessivo::ToQImage(f.Images->ReceptiveFieldImage).copy();
+            s.images[1] = tessivo::ToQImage(f.Images->StimulusImage).copy();
+            s.images[2] = tessivo::ToQImage(f.Images->PSTHImage).copy();
+            s.images[3] = tessivo::ToQImage(f.Images->ExperimentImage).copy();
         }
         s.shown = f.OutputImage->Picture().copy();
         s.page = f.NeuronPageControl->ActivePageIndex();
@@ -165,6 +174,7 @@ private slots:
     void itemShowsAMinimisedWindow();
     void listenWithoutAnAudioOutput_data();
     void listenWithoutAnAudioOutput();
+    void keepsWhatItShows();
 
 private:
     TNeuronModelMainForm& Form() { return *fixture_.form; }
@@ -668,4 +678,74 @@ void TestLiveResponse::listenWithoutAnAudioOutput()
 }
 
 QTEST_MAIN(TestLiveResponse)
+// Copy and save of the two plots, and the strip's points as CSV, from the
+// "Keep" button's menu and the plots' context menus, through the main
+// window's save dialog; a folder that cannot take a file gives the message
+// the other exports give and leaves nothing behind.
+void TestLiveResponse::keepsWhatItShows()
+{
+    TNeuronModelMainForm& form = Form();
+    LiveResponseWindow& live = OpenLive();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(live.KeepButton && live.KeepButton->menu());
+    const QList<QAction*> kept = live.KeepButton->menu()->actions();
+    for (QAction* a : {live.CopyPSTHPlotAction, live.SavePSTHPlotAction, live.CopyStripChartAction,
+                       live.SaveStripChartAction, live.SaveStripPointsAction})
+        QVERIFY(kept.contains(a));
+    QCOMPARE(live.PSTHPlot->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(live.PSTHPlot->actions(), (QList<QAction*>{live.CopyPSTHPlotAction, live.SavePSTHPlotAction}));
+    QVERIFY(live.StripChart->actions().contains(live.SaveStripPointsAction));
+
+    live.CopyPSTHPlotAction->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+             live.PSTHPlot->Picture().convertToFormat(QImage::Format_RGB32));
+    live.CopyStripChartAction->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), live.StripChart->size());
+
+    // PNG at the size shown, the name given its extension.
+    fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("plot.jpg"), 1};
+    live.SavePSTHPlotAction->trigger();
+    QCOMPARE(fixture_.dialogs->requests.last().filter, QString("PNG image (*.png)|*.png|"));
+    QImageReader png(folder.filePath("plot.png"));
+    QCOMPARE(png.format(), QByteArray("png"));
+    QCOMPARE(png.size(), live.PSTHPlot->size());
+    fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("strip"), 1};
+    live.SaveStripChartAction->trigger();
+    QCOMPARE(QImageReader(folder.filePath("strip.png")).size(), live.StripChart->size());
+    // The save dialog is the main window's: it comes back with the last name.
+    QCOMPARE(form.SaveDialog->FileName, folder.filePath("strip"));
+
+    // The strip's points: two values so far.
+    form.State.SpontaneousActivity = 50;
+    QVERIFY(live.Frame());
+    fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("points.txt"), 1};
+    live.SaveStripPointsAction->trigger();
+    QCOMPARE(fixture_.dialogs->requests.last().filter, QString("CSV file (*.csv)|*.csv|"));
+    QFile csv(folder.filePath("points.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.size(), 5); // heading, two values, the one holding now, the end of the last line
+    QCOMPARE(lines[0], QByteArray("seconds,average_spike_frequency"));
+    QVERIFY(lines[2].endsWith("," + QByteArray::fromStdString(tessivo::FormatDecimal(live.StripPoints().back().value, '.'))));
+    QVERIFY(lines[3].startsWith("20,"));
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // A file where a folder should be.
+    QFile plain(folder.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    for (QAction* a : {live.SavePSTHPlotAction, live.SaveStripPointsAction}) {
+        fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("plain/kept"), 1};
+        a->trigger();
+    }
+    QCOMPARE(fixture_.dialogs->messages.size(), 2);
+    for (const QString& message : fixture_.dialogs->messages)
+        QVERIFY2(message.contains("plain"), qPrintable(message));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
 #include "tst_live_response.moc"
