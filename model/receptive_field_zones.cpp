@@ -4,10 +4,6 @@
 
 namespace tessivo {
 
-namespace {
-constexpr double kPi = 3.141592653589793;
-} // namespace
-
 ReceptiveFieldZones ZonesOf(const ModelParameters& p, double borderRadius)
 {
     ReceptiveFieldZones zones;
