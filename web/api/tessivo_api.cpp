@@ -79,7 +79,14 @@ struct Session {
     ModelImages images;
     PageView view;
     Simulation simulation{state, images, view};
-    LiveModel live;
+    // Made at its first use, so the page's first picture does not wait for it.
+    std::unique_ptr<LiveModel> liveModel;
+    LiveModel& live()
+    {
+        if (!liveModel)
+            liveModel = std::make_unique<LiveModel>();
+        return *liveModel;
+    }
     std::string message;
     std::string liveMessage;
     bool computed = false;
@@ -213,9 +220,9 @@ int Compute(Session& s)
     return 0;
 }
 
-SpikeRates LiveRates(const Session& s)
+SpikeRates LiveRates(Session& s)
 {
-    return s.live.Valid() ? SpikeRates::FromState(s.live.State()) : SpikeRates{};
+    return s.live().Valid() ? SpikeRates::FromState(s.live().State()) : SpikeRates{};
 }
 
 } // namespace
@@ -350,6 +357,19 @@ TESSIVO_EXPORT int tessivo_compute(void)
     return Compute(session());
 }
 
+TESSIVO_EXPORT int tessivo_compute_field(void)
+{
+    Session& s = session();
+    s.message.clear();
+    try {
+        s.simulation.CreateNeuron();
+    } catch (const std::exception& e) {
+        s.message = e.what();
+        return 1;
+    }
+    return 0;
+}
+
 TESSIVO_EXPORT const char* tessivo_message(void)
 {
     return session().message.c_str();
@@ -406,8 +426,8 @@ TESSIVO_EXPORT int tessivo_image_height(void)
 TESSIVO_EXPORT int tessivo_live_compute(void)
 {
     Session& s = session();
-    const bool ok = s.live.Compute(s.state);
-    s.liveMessage = ok ? std::string() : s.live.Error();
+    const bool ok = s.live().Compute(s.state);
+    s.liveMessage = ok ? std::string() : s.live().Error();
     return ok ? 0 : 1;
 }
 
@@ -418,24 +438,24 @@ TESSIVO_EXPORT const char* tessivo_live_message(void)
 
 TESSIVO_EXPORT const double* tessivo_live_psth(void)
 {
-    return session().live.State().PSTH.data();
+    return session().live().State().PSTH.data();
 }
 
 TESSIVO_EXPORT int tessivo_live_bin_count(void)
 {
-    const Session& s = session();
-    return s.live.Valid() ? int(LivePSTHPlotInputs(s.live.State()).count) : 0;
+    Session& s = session();
+    return s.live().Valid() ? int(LivePSTHPlotInputs(s.live().State()).count) : 0;
 }
 
 TESSIVO_EXPORT double tessivo_live_average(void)
 {
-    const auto average = session().live.Average();
+    const auto average = session().live().Average();
     return average ? *average : std::numeric_limits<double>::quiet_NaN();
 }
 
 TESSIVO_EXPORT double tessivo_live_stimulus_off_time(void)
 {
-    return session().live.State().StimulusOffTime;
+    return session().live().State().StimulusOffTime;
 }
 
 TESSIVO_EXPORT int tessivo_experiment_run(void)

@@ -36,6 +36,8 @@ int tessivo_reset(const char* section);
 // The full computation: receptive field, stimulus and PSTH. Returns 0, or 1
 // when it failed (tessivo_message says why; results keep their last values).
 int tessivo_compute(void);
+// The receptive field alone (its image first of all).
+int tessivo_compute_field(void);
 // The last error, or the notice that the stimulus does not cover the field;
 // empty when there is none.
 const char* tessivo_message(void);

@@ -61,6 +61,7 @@
       get: c('tessivo_get', 'number', ['string']),
       reset: c('tessivo_reset', 'number', ['string']),
       compute: c('tessivo_compute', 'number', []),
+      computeField: c('tessivo_compute_field', 'number', []),
       message: c('tessivo_message', 'string', []),
       psth: c('tessivo_psth', 'number', []),
       psthLength: c('tessivo_psth_length', 'number', []),
@@ -659,6 +660,10 @@
   }
 
   function setupFiles() {
+    const menu = $('file-menu');
+    // On a wide screen the file commands stand open; on a phone they fold
+    // away behind one button.
+    if (window.matchMedia('(min-width: 760px)').matches) menu.open = true;
     const input = $('load-file');
     $('load').addEventListener('click', () => input.click());
     input.addEventListener('change', async () => {
@@ -743,9 +748,15 @@
     setupPointer();
     setupFiles();
     setupListen();
-    commit();
+    // The receptive field is on screen first; the rest follows at once.
+    api.computeField();
+    rfImage = imageOf(1);
+    readState();
+    showControls();
     selectPage(1);
     performance.mark('tessivo-first-view');
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    commit();
     setInterval(drawStrip, reducedMotion ? 1000 : 250);
     window.addEventListener('resize', () => live());
   }

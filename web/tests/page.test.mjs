@@ -35,6 +35,12 @@ function check(what, ok, detail = '') {
   if (ok) console.log(`ok   ${what}`);
   else { console.log(`FAIL ${what} ${detail}`); failures.push(what); }
 }
+// The element scrolled into the window, and where it is there.
+async function boxOf(page, selector) {
+  const element = await page.$(selector);
+  await element.evaluate((e) => e.scrollIntoView({ block: 'center' }));
+  return element.boundingBox();
+}
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 const work = mkdtempSync(join(tmpdir(), 'tessivo-page-'));
@@ -99,7 +105,7 @@ try {
 
   // A slider by pointer: dragged to its left end, SpontaneousActivity is 0.
   const zeroSpont = caseNamed('SpontaneousActivity at 0');
-  const box = await (await page.$('#p-SpontaneousActivity')).boundingBox();
+  const box = await boxOf(page, '#p-SpontaneousActivity');
   await page.mouse.move(box.x + box.width * 0.3, box.y + box.height / 2);
   await page.mouse.down();
   await page.mouse.move(box.x - 40, box.y + box.height / 2, { steps: 8 });
@@ -122,7 +128,7 @@ try {
 
   // The stimulus moved by mouse and resized by touch on the stimulus view.
   await page.click('#tab-2');
-  const view = await (await page.$('#view')).boundingBox();
+  const view = await boxOf(page, '#view');
   const at = (x, y) => ({ x: view.x + x * view.width / 500, y: view.y + y * view.height / 500 });
   let p = at(250, 220);
   await page.mouse.move(p.x, p.y);
@@ -226,7 +232,7 @@ try {
     return out;
   });
   console.log(`benchmark: live update at the defaults, median ${median(times).toFixed(2)} ms (${times.length} updates)`);
-  const slider = await (await page.$('#p-RadiusOfStimulus')).boundingBox();
+  const slider = await boxOf(page, '#p-RadiusOfStimulus');
   const before = await page.evaluate(() => window.tessivo.liveUpdateTimes().length);
   const t0 = Date.now();
   await page.mouse.move(slider.x + 4, slider.y + slider.height / 2);
