@@ -52,8 +52,31 @@
 
   // ---------------------------------------------------------------- model
 
+  // Plain calls into the model. Strings go in through the model's stack and
+  // come back as text; unlike the module's own wrappers these stay plain
+  // calls while an experiment waits for the page, so the page can read the
+  // model between its steps.
   function bind(module) {
-    const c = (name, ret, args) => module.cwrap(name, ret, args);
+    const c = (name, ret, args = []) => {
+      const fn = module['_' + name];
+      return (...values) => {
+        const top = module.stackSave();
+        try {
+          const converted = values.map((v, i) => {
+            if (args[i] !== 'string') return v;
+            const text = String(v);
+            const size = module.lengthBytesUTF8(text) + 1;
+            const at = module.stackAlloc(size);
+            module.stringToUTF8(text, at, size);
+            return at;
+          });
+          const result = fn(...converted);
+          return ret === 'string' ? module.UTF8ToString(result) : result;
+        } finally {
+          module.stackRestore(top);
+        }
+      };
+    };
     return {
       parameters: c('tessivo_parameters', 'string', []),
       state: c('tessivo_state', 'string', []),
@@ -392,6 +415,9 @@
 
   function selectPage(n, focus) {
     page = n;
+    // The model knows which picture is in view: an experiment run while the
+    // stimulus is shown computes each step in full and shows it growing.
+    if (api) api.set('ActivePage', n);
     for (let i = 1; i <= 4; ++i) {
       const tab = $('tab-' + i);
       tab.setAttribute('aria-selected', String(i === n));
@@ -580,6 +606,12 @@
     const poll = () => {
       if (!polling) return;
       $('progress').value = api.experimentProgress();
+      // The radius under test, and on the stimulus view the stimulus itself.
+      showValue(rows.RadiusOfStimulus, api.get('RadiusOfStimulus'));
+      if (page === 2) {
+        stimulusImage = imageOf(2);
+        $('view').getContext('2d').putImageData(stimulusImage, 0, 0);
+      }
       requestAnimationFrame(poll);
     };
     requestAnimationFrame(poll);

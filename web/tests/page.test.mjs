@@ -147,14 +147,24 @@ try {
   check('dragging the rim by touch resizes the stimulus', resized === 64, String(resized));
   await page.click('#reset-Stimulus');
 
-  // The experiment: stopped at once, then run to its end.
-  await page.click('#run');
-  await page.click('#stop');
+  // The experiment: a long run (on the stimulus view every step is computed
+  // in full and shown) stopped by a click that a timer makes at the page's
+  // first turn during the run, which comes only if the run gives the page
+  // its turn; then the default run to its end.
+  await page.click('#tab-2');
+  await page.evaluate(() => { window.tessivo.set('DistanceToSoma', 50); });
   const stopped = await page.evaluate(async () => {
-    while (document.getElementById('run').disabled) await new Promise((r) => setTimeout(r, 5));
-    return { progress: document.getElementById('progress').value, status: document.getElementById('status').textContent };
+    setTimeout(() => document.getElementById('stop').click(), 0);
+    const points = await window.tessivo.runExperiment();
+    return { points, progress: document.getElementById('progress').value, status: document.getElementById('status').textContent };
   });
-  check('Stop ends the experiment and the page keeps answering', stopped.progress === 100, JSON.stringify(stopped));
+  const measured = stopped.points.findLastIndex((v) => v !== 0);
+  check('Stop ends a running experiment; the radii not reached stay 0', measured >= 0 && measured < stopped.points.length - 1
+    && stopped.progress === 100 && /stopped/.test(stopped.status), JSON.stringify({ measured, n: stopped.points.length, status: stopped.status }));
+  await page.evaluate(() => { window.tessivo.set('DistanceToSoma', 18); });
+  await page.click('#tab-1');
+  await page.click('#run');
+  await page.waitForFunction(() => !document.getElementById('run').disabled);
   await page.evaluate(() => window.tessivo.set('StimulusYOffset', 30));
   const runs = [];
   let points = null;
@@ -244,6 +254,12 @@ try {
   console.log(`benchmark: ${(updates / seconds).toFixed(0)} live updates per second during a slider drag (${updates} in ${seconds.toFixed(2)} s)`);
   check('the live response follows a drag', updates > 30);
   await page.click('#reset-Stimulus');
+
+  // Listen: the box starts the sound, or says why it cannot.
+  await page.click('#listen');
+  const listen = await page.evaluate(() => document.getElementById('listen-status').textContent);
+  check('Listen plays the spike train or says why not', /Playing the spike train|Cannot play sound/.test(listen), listen);
+  await page.click('#listen');
 
   // Keyboard only: the tabs, and visible focus.
   await page.focus('#tab-1');
