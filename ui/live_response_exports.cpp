@@ -7,13 +7,15 @@
 #include "ui/live_response_window.h"
 
 #include "files/export.h"
-#include "model/scope_exit.h"
+#include "image_files/image_file.h"
+#include "base/scope_exit.h"
 #include "ui/dialogs.h"
 #include "ui/event_guard.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <QToolButton>
 
@@ -85,7 +87,7 @@ void LiveResponseWindow::SavePicture(const QImage& shown)
     if (!dialog.Execute())
         return;
     const auto busy = BusyCursor();
-    SavePngFile(picture, dialog.FileName.toStdString());
+    SavePngFile(picture, QFile::encodeName(dialog.FileName).toStdString());
 }
 
 std::string LiveResponseWindow::StripCsv() const
@@ -102,7 +104,7 @@ void LiveResponseWindow::SaveStripPoints()
     if (!dialog.Execute())
         return;
     const auto busy = BusyCursor();
-    SaveStripChartCsv(points, now, kStripSeconds, dialog.FileName.toStdString());
+    SaveStripChartCsv(points, now, kStripSeconds, QFile::encodeName(dialog.FileName).toStdString());
 }
 
 } // namespace tessivo::ui
