@@ -1,6 +1,6 @@
 // The page reads and writes numbers with a full stop, whatever the
 // browser's language: an HTML number field's value always has one.
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 
 namespace tessivo {
 

@@ -4,14 +4,14 @@
 #include "files/ini_store.h"
 #include "files/parameter_file.h"
 #include "model/computation_view.h"
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/errors.h"
 #include "model/live_model.h"
 #include "model/model_state.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "model/spike_train.h"
-#include "raster/floor.h"
+#include "base/math.h"
 
 #include <algorithm>
 #include <cmath>

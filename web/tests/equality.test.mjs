@@ -7,6 +7,7 @@
 //   node equality.test.mjs BUILD/browser/tessivo_core.js BUILD/.../tessivo_web_reference
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
+import { resolve } from 'node:path';
 import { fnv64, sameNumber } from './compare.mjs';
 
 const [modulePath, referencePath] = process.argv.slice(2);
@@ -15,8 +16,8 @@ if (!modulePath || !referencePath) {
   process.exit(2);
 }
 
-const reference = JSON.parse(execFileSync(referencePath, { maxBuffer: 1 << 28, env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } }).toString());
-const createTessivo = createRequire(import.meta.url)(modulePath);
+const reference = JSON.parse(execFileSync(referencePath, { maxBuffer: 1 << 28 }).toString());
+const createTessivo = createRequire(import.meta.url)(resolve(modulePath));
 const M = await createTessivo();
 const c = (name, ret, args = []) => M.cwrap(name, ret, args);
 const api = {

@@ -24,7 +24,7 @@ const modules = resolve(import.meta.dirname, '../node_modules');
 const puppeteer = require(join(modules, 'puppeteer-core'));
 const axeSource = readFileSync(join(modules, 'axe-core/axe.min.js'), 'utf8');
 
-const env = { ...process.env, QT_QPA_PLATFORM: 'offscreen' };
+const env = process.env;
 const reference = JSON.parse(execFileSync(referencePath, { maxBuffer: 1 << 28, env }).toString());
 const desktopExperimentMs = JSON.parse(execFileSync(referencePath, ['--time-experiment'], { env }).toString()).experimentMs;
 const caseNamed = (name) => reference.cases.find((c) => c.name === name);

@@ -9,16 +9,10 @@
 
 #include "model/parameters.h"
 
-#if __has_include(<QGuiApplication>)
-#include <QGuiApplication>
-#define TESSIVO_TEXT_NEEDS_TOOLKIT 1
-#endif
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -123,14 +117,6 @@ const char* const kGroups[] = {"ReceptiveField", "Stimulus", "PSTH", "CircularSt
 
 int main(int argc, char** argv)
 {
-#ifdef TESSIVO_TEXT_NEEDS_TOOLKIT
-    // The plots' labels are drawn with the toolkit's fonts.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-#else
-    (void)argc;
-    (void)argv;
-#endif
     // With --time-experiment: the median time of the default experiment, for
     // the browser test to set its own time against.
     if (argc > 1 && std::strcmp(argv[1], "--time-experiment") == 0) {

@@ -5,14 +5,8 @@
 
 #include "web/api/tessivo_api.h"
 
-#if __has_include(<QGuiApplication>)
-#include <QGuiApplication>
-#define TESSIVO_TEXT_NEEDS_TOOLKIT 1
-#endif
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -120,10 +114,6 @@ TEST(PageApi, ResetPutsBackOneGroupAndHoldsTheAveragingRangeWithinTheSwitchOff)
 
 int main(int argc, char** argv)
 {
-#ifdef TESSIVO_TEXT_NEEDS_TOOLKIT
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
