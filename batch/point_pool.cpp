@@ -1,6 +1,7 @@
 #include "batch/point_pool.h"
 
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,7 +34,7 @@ void StartPoint(ModelState& state, const ModelParameters& base)
 // A model of its own for one worker.
 struct WorkerModel {
     ModelState state;
-    ModelImages images;
+    ModelImages images{&PlotPainter()};
     PointView view;
     Simulation simulation{state, images, view};
 };
