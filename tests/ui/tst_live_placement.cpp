@@ -13,8 +13,8 @@
 #include "ui/live_response_window.h"
 #include "ui/live_window_place.h"
 #include "ui/screen_fit.h"
-#include "model/decimal_text.h"
-#include "raster/live_plots.h"
+#include "base/decimal_text.h"
+#include "paint/live_plots.h"
 
 #include <QGuiApplication>
 #include <QScreen>
