@@ -19,8 +19,11 @@ public:
 
     QString text(QAccessible::Text type) const override
     {
-        if (type == QAccessible::Name || type == QAccessible::Value)
-            return static_cast<QLabel*>(object())->text();
+        if (type == QAccessible::Name || type == QAccessible::Value) {
+            const QString said = static_cast<QLabel*>(object())->text();
+            // Before the first result the line still has a name.
+            return said.isEmpty() && type == QAccessible::Name ? QStringLiteral("Results") : said;
+        }
         return QAccessibleWidget::text(type);
     }
 };
