@@ -104,8 +104,9 @@ const char* const kUsageAfterSweepKeys =
   --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
   --out DIR         the folder to write to (required unless --spikes-wav)
   --spikes-wav FILE write the spike sound to FILE
-  --seconds N       length of the sound in seconds, above 0 and at most
-                    600 (default 10)
+  --seconds N       length of the sound in seconds, at least one sample
+                    (1/44100) and at most 600 (default 10); only with
+                    --spikes-wav
   --seed S          seed of the spike train, a whole number from 0 to
                     18446744073709551615 (default 1)
   --help            show this text
@@ -125,7 +126,8 @@ standard error; a progress line goes there too when it is a terminal.
 Exit status: 0 done; 1 a computation failed (for example a division by zero
 when Parameter1 or Parameter2 is 0) or gave a result that is not a finite
 number, or a file could not be written; 2 the arguments were refused (an
-empty value or a parameter file that cannot be read among them).
+empty value, a value out of range, --seconds shorter than one sample or
+without --spikes-wav, or a parameter file that cannot be read among them).
 )";
 
 std::string Lower(std::string text)
@@ -227,6 +229,7 @@ struct Options {
     std::string outDir;
     std::string spikesWav;
     double seconds = 10;
+    bool secondsGiven = false;
     std::uint64_t seed = 1;
     bool help = false;
     bool version = false;
@@ -275,7 +278,13 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
                 if (!seconds || !(*seconds > 0) || *seconds > kLongestSound)
                     return "--seconds takes a number above 0 and at most " + FormatDecimal(kLongestSound, separator)
                            + ", not \"" + *v + "\"";
+                // A length shorter than one sample would write a sound
+                // without a single sample in it.
+                if (std::floor(*seconds * kSpikeSoundSampleRate) < 1)
+                    return "--seconds is shorter than one sample (1/" + std::to_string(kSpikeSoundSampleRate)
+                           + " s): \"" + *v + "\"";
                 o.seconds = *seconds;
+                o.secondsGiven = true;
             } else if (a == "--seed") {
                 std::uint64_t seed = 0;
                 const char* end = v->data() + v->size();
@@ -305,6 +314,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
     // --help and --version answer whatever else is given.
     if (o.help || o.version)
         return std::nullopt;
+    if (o.secondsGiven && o.spikesWav.empty())
+        return std::string("--seconds is the length of the sound and needs --spikes-wav FILE");
     if (o.outDir.empty() && o.spikesWav.empty())
         return std::string("--out DIR is required");
     if (o.outDir.empty() && (o.experiment || !o.sweep.empty()))

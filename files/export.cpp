@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <algorithm>
+
 namespace tessivo {
 
 ImageFileFormat ImageFormatForFilterIndex(int filterIndex)
@@ -94,6 +96,48 @@ std::string SavePSTHData(const std::vector<double>& psth, const std::string& cho
 {
     const std::string fileName = ReplaceExtension(chosenName, ".txt");
     WriteFileAtomically(fileName, PSTHText(psth, PSTHTextForm::Comma, separator));
+    return fileName;
+}
+
+std::string SavePngFile(const QImage& image, const std::string& chosenName)
+{
+    const std::string fileName = ReplaceExtension(chosenName, ".png");
+    WriteImageFile(image, fileName, ImageFileFormat::Png);
+    return fileName;
+}
+
+std::string StripChartCsv(const std::vector<StripPoint>& points, double now, double span)
+{
+    const double from = now - span;
+    std::string csv = "seconds,average_spike_frequency\n";
+    auto line = [&](double seconds, const StripPoint& point) {
+        // Milliseconds are what the frames can tell apart.
+        csv += FormatDecimal(RoundToDecimals(std::clamp(seconds, 0.0, span), 3), '.');
+        csv += ',';
+        if (point.valid)
+            csv += FormatDecimal(point.value, '.');
+        csv += '\n';
+    };
+    const StripPoint* holding = nullptr;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i].seconds > now)
+            break;
+        const bool holdsIntoSpan = i + 1 == points.size() || points[i + 1].seconds > from;
+        if (!holdsIntoSpan)
+            continue;
+        line(points[i].seconds - from, points[i]);
+        holding = &points[i];
+    }
+    if (holding)
+        line(span, *holding);
+    return csv;
+}
+
+std::string SaveStripChartCsv(const std::vector<StripPoint>& points, double now, double span,
+                              const std::string& chosenName)
+{
+    const std::string fileName = ReplaceExtension(chosenName, ".csv");
+    WriteFileAtomically(fileName, StripChartCsv(points, now, span));
     return fileName;
 }
 

@@ -2,6 +2,8 @@
 // Taking results out of the program: the model images as PNG, JPEG or BMP
 // files, and the PSTH bins as text for a file or the clipboard.
 
+#include "raster/live_plots.h"
+
 #include <QByteArray>
 
 #include <string>
@@ -19,6 +21,9 @@ enum class ImageFileFormat { Png, Jpeg, Bmp };
 inline constexpr const char* kImageFileFilter =
     "PNG image (*.png)|*.png|JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|";
 inline constexpr const char* kTextFileFilter = "TXT file (*.txt)|*.txt|";
+// The live window's pictures are kept as PNG only, its strip as CSV.
+inline constexpr const char* kPngFileFilter = "PNG image (*.png)|*.png|";
+inline constexpr const char* kCsvFileFilter = "CSV file (*.csv)|*.csv|";
 
 // The format of the filter chosen in the save dialog, counted from 1:
 // 1 PNG, 2 JPEG, anything else BMP.
@@ -50,5 +55,22 @@ std::string PSTHText(const std::vector<double>& psth, PSTHTextForm form, char de
 // comma form written at once. Returns the name written; raises FileError.
 std::string SavePSTHData(const std::vector<double>& psth, const std::string& chosenName,
                          char decimalSeparator);
+
+// A picture of the live window saved as PNG: the chosen name made ".png",
+// written at once. Returns the name written; raises FileError.
+std::string SavePngFile(const QImage& image, const std::string& chosenName);
+
+// The live strip chart's points as CSV: the heading
+// "seconds,average_spike_frequency", then one line for each value shown,
+// the time it began in seconds from the start of the `span` seconds up to
+// `now` (the value holding at that start from 0), and a last line at `span`
+// with the value holding now. A time with no average has an empty value.
+// A decimal point whatever the reader's format, a line feed after each line.
+std::string StripChartCsv(const std::vector<StripPoint>& points, double now, double span);
+
+// The strip's CSV written at once to the chosen name made ".csv". Returns
+// the name written; raises FileError.
+std::string SaveStripChartCsv(const std::vector<StripPoint>& points, double now, double span,
+                              const std::string& chosenName);
 
 } // namespace tessivo

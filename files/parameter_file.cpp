@@ -53,6 +53,14 @@ void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char sepa
     store.WriteInteger(kStimulus, kInvertedStimulus, texts.InvertedStimulus ? 1 : 0);
     writeDecimal(kPSTH, kSpontaneousActivity, texts.SpontaneousActivity);
     writeDecimal(kPSTH, kTimeScale, texts.TimeScale);
+
+    // The keys the load command reads, after the fourteen, so that a file
+    // stopped by a bad text holds the same entries as before.
+    store.WriteInteger(kStimulus, kStimulusType, texts.GratingStimulus ? GratingStimulus : CircularStimulus);
+    writeDecimal(kStimulus, kStimulusRotationAngle, texts.RotationOfStimulus);
+    store.WriteInteger(kNeuronModelDemo, kActivePage, texts.ActivePage);
+    store.WriteInteger(kCircularStimulusExperiment, kPSTHBegin, texts.PSTHBegin);
+    store.WriteInteger(kCircularStimulusExperiment, kPSTHEnd, texts.PSTHEnd);
 }
 
 std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts,

@@ -1,7 +1,8 @@
 #pragma once
 // Neuron parameter files: the seventeen values the load command reads, the
-// fourteen entries the save command writes, and the rule that gives a saved
-// file its extension.
+// entries the save command writes (the fourteen of the controls, then the
+// keys the load reads for what those do not say) and the rule that gives a
+// saved file its extension.
 
 #include "files/ini_store.h"
 #include "model/model_state.h"
@@ -42,11 +43,21 @@ struct ParameterEditTexts {
     bool InvertedStimulus = false;      // InvertedStimulusCheckBox
     std::string SpontaneousActivity;    // SpontaneousActivityEdit
     std::string TimeScale;              // TimeScaleEdit
+
+    // What the load command reads and the fourteen do not tell it: without
+    // these a grating at 45 degrees would come back as a spot at 0 on the
+    // receptive-field page. The angle is RotationOfStimulus's text again.
+    int ActivePage = DefaultActivePage; // the page shown last (About leaves it)
+    int PSTHBegin = DefaultPSTHBegin;   // the experiment's averaging range
+    int PSTHEnd = DefaultPSTHEnd;
 };
 
 // Writes the fourteen entries in their order into the store, each saved at
-// once. A text that is not a number in the user's format stops at that entry
-// with ConversionError ("\"abc\" is an invalid float"); the entries before it
+// once, then StimulusType and StimulusRotationAngle ([Stimulus]), ActivePage
+// ([NeuronModelDemo]) and the averaging range's begin and end
+// ([CircularStimulusExperiment]), so that a load brings back what was saved.
+// A text that is not a number in the user's format stops at that entry with
+// ConversionError ("\"abc\" is an invalid float"); the entries before it
 // stay written.
 void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char decimalSeparator);
 

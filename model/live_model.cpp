@@ -21,7 +21,7 @@ LivePSTHPlotData LivePSTHPlotInputs(const ModelState& s)
 {
     const int bins = std::clamp(s.ComputedBinCount, 0, std::min(PSTHLength, int(s.PSTH.size())));
     return LivePSTHPlotData{s.PSTH.data(), std::size_t(bins), s.TimeScale,
-                            s.StimulusOffTime, s.PSTHBegin, s.PSTHEnd};
+                            s.StimulusOffTime, s.PSTHBegin, s.PSTHEnd, s.SpontaneousActivity};
 }
 
 bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b)

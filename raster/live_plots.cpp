@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <initializer_list>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,36 +12,29 @@ namespace tessivo {
 
 namespace {
 
-const QColor kStimulusOnShade(255, 244, 170);
-const QColor kAveragedShade(170, 200, 255, 110);
-const QColor kResponseFill(105, 145, 215);
 const QColor kGridLine(225, 225, 225);
+const QColor kOutline(60, 60, 60);
+const QColor kSpontaneousLine(150, 30, 30);
+const QColor kNoteText(110, 20, 20);
 
-// Room for the tick numbers and the axis titles around the plot area.
-constexpr int kLeftMargin = 64;
-constexpr int kRightMargin = 14;
-constexpr int kTopMargin = 24;
-constexpr int kBottomMargin = 46;
+// The smallest picture the live window draws into (its plots' minimum size):
+// there the text has a desktop's size, and it grows with the picture.
+constexpr double kBaseWidth = 420;
+constexpr double kBaseHeight = 220;
+constexpr int kBaseTextPixels = 11;
+constexpr int kLargestTextPixels = 64;
 
 QString Number(double value, int decimals, const PlotLabel& label)
 {
     return QString::fromStdString(label(value, decimals));
 }
 
-// Maps values to pixels inside the plot area.
-struct Frame {
-    QRectF area;
-    double x0, x1, y0, y1;
-
-    double X(double x) const { return area.left() + (x - x0) / (x1 - x0) * area.width(); }
-    double Y(double y) const { return area.bottom() - (y - y0) / (y1 - y0) * area.height(); }
-};
-
-Frame MakeFrame(const QImage& image, double x0, double x1, double y0, double y1)
+QFont FontOf(int pixels, bool bold = false)
 {
-    const QRectF area(kLeftMargin, kTopMargin, std::max(10, image.width() - kLeftMargin - kRightMargin),
-                      std::max(10, image.height() - kTopMargin - kBottomMargin));
-    return Frame{area, x0, x1, y0, y1};
+    QFont font;
+    font.setPixelSize(std::max(1, pixels));
+    font.setBold(bold);
+    return font;
 }
 
 // A value range with something to show: one too narrow for readable tick
@@ -55,43 +50,154 @@ void Widen(double& low, double& high)
     }
 }
 
-void DrawAxes(QPainter& p, const Frame& f, const AxisTicks& xTicks, const AxisTicks& yTicks,
-              const QString& xTitle, const QString& yTitle, const PlotLabel& label)
+// The longest of the titles that fits in `room` pixels in this font, or the
+// shortest: a small window keeps a whole title rather than a cut one.
+QString TitleThatFits(const QFontMetrics& metrics, std::initializer_list<const char*> titles, double room)
 {
+    QString chosen;
+    for (const char* title : titles) {
+        chosen = QString::fromUtf8(title);
+        if (metrics.horizontalAdvance(chosen) <= room)
+            break;
+    }
+    return chosen;
+}
+
+// One entry of a legend: a swatch (a filled square, or a line) and its text.
+struct LegendEntry {
+    enum Kind { Fill, Line, DashedLine } kind;
+    QColor colour;
+    QString text;
+};
+
+// Lays the entries out in rows across `width` from `left`, `top`; draws them
+// when `painter` is given. Returns the height taken.
+int LayOutLegend(QPainter* painter, const std::vector<LegendEntry>& entries, int left, int top, int width,
+                 const LivePlotStyle& style)
+{
+    const QFont font = FontOf(style.textPixels);
+    const QFontMetrics metrics(font);
+    const int swatch = metrics.ascent();
+    const int gap = std::max(4, style.textPixels / 2);
+    const int rowHeight = metrics.height();
+    int x = left;
+    int y = top;
+    for (const LegendEntry& e : entries) {
+        const int w = swatch + gap / 2 + metrics.horizontalAdvance(e.text);
+        if (x > left && x + w > left + width) {
+            x = left;
+            y += rowHeight;
+        }
+        if (painter) {
+            const QRect box(x, y + (rowHeight - swatch) / 2, swatch, swatch);
+            if (e.kind == LegendEntry::Fill) {
+                painter->fillRect(box, e.colour);
+                painter->setPen(QPen(kOutline, 1));
+                painter->drawRect(box.adjusted(0, 0, -1, -1));
+            } else {
+                painter->setPen(QPen(e.colour, style.line, e.kind == LegendEntry::DashedLine ? Qt::DashLine
+                                                                                               : Qt::SolidLine,
+                                     Qt::FlatCap));
+                painter->drawLine(QPointF(box.left(), box.center().y() + 0.5),
+                                  QPointF(box.right() + 1, box.center().y() + 0.5));
+            }
+            painter->setPen(Qt::black);
+            painter->setFont(font);
+            painter->drawText(QPointF(x + swatch + gap / 2, y + metrics.ascent()), e.text);
+        }
+        x += w + gap * 2;
+    }
+    return y - top + rowHeight;
+}
+
+// Margins around the plot area with room for the tick numbers and the axis
+// titles in this style, whatever the numbers.
+struct Margins {
+    int left, right, top, bottom;
+};
+
+Margins AxisMargins(const LivePlotStyle& style, const QFontMetrics& metrics, const AxisTicks& yTicks,
+                    const PlotLabel& label)
+{
+    int widest = metrics.horizontalAdvance(QStringLiteral("0"));
+    for (double y : yTicks.values)
+        widest = std::max(widest, metrics.horizontalAdvance(Number(y, yTicks.decimals, label)));
+    const int pad = std::max(3, style.textPixels / 3);
+    Margins m{};
+    m.left = pad + metrics.height() + pad + widest + style.tick + pad;
+    m.right = std::max(14, metrics.horizontalAdvance(QStringLiteral("000")) / 2 + pad);
+    m.bottom = style.tick + pad + metrics.height() + pad + metrics.height() + pad;
+    m.top = pad;
+    return m;
+}
+
+void DrawAxes(QPainter& p, const LivePlotGeometry& f, const AxisTicks& xTicks, const AxisTicks& yTicks,
+              std::initializer_list<const char*> xTitles, std::initializer_list<const char*> yTitles,
+              const PlotLabel& label)
+{
+    const LivePlotStyle& style = f.style;
+    p.setFont(FontOf(style.textPixels));
     const QFontMetrics metrics(p.font());
-    p.setPen(QPen(kGridLine, 1));
+    const int pad = std::max(3, style.textPixels / 3);
+    p.setPen(QPen(kGridLine, std::max(1, style.line / 2)));
     for (double y : yTicks.values)
         p.drawLine(QPointF(f.area.left(), f.Y(y)), QPointF(f.area.right(), f.Y(y)));
 
-    p.setPen(QPen(Qt::black, 1));
+    p.setPen(QPen(Qt::black, style.line, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(f.area.bottomLeft(), f.area.bottomRight());
     p.drawLine(f.area.bottomLeft(), f.area.topLeft());
     for (double x : xTicks.values) {
         const double px = f.X(x);
-        p.drawLine(QPointF(px, f.area.bottom()), QPointF(px, f.area.bottom() + 4));
+        p.drawLine(QPointF(px, f.area.bottom()), QPointF(px, f.area.bottom() + style.tick));
         const QString text = Number(x, xTicks.decimals, label);
-        p.drawText(QPointF(px - metrics.horizontalAdvance(text) / 2.0, f.area.bottom() + 5 + metrics.ascent()),
+        p.drawText(QPointF(px - metrics.horizontalAdvance(text) / 2.0,
+                           f.area.bottom() + style.tick + pad + metrics.ascent()),
                    text);
     }
     for (double y : yTicks.values) {
         const double py = f.Y(y);
-        p.drawLine(QPointF(f.area.left() - 4, py), QPointF(f.area.left(), py));
+        p.drawLine(QPointF(f.area.left() - style.tick, py), QPointF(f.area.left(), py));
         const QString text = Number(y, yTicks.decimals, label);
-        p.drawText(QPointF(f.area.left() - 7 - metrics.horizontalAdvance(text), py + metrics.ascent() / 2.0 - 1),
+        p.drawText(QPointF(f.area.left() - style.tick - pad - metrics.horizontalAdvance(text),
+                           py + (metrics.ascent() - metrics.descent()) / 2.0),
                    text);
     }
-    // Axis titles: below the time axis, and up the value axis.
-    p.drawText(QRectF(f.area.left(), f.area.bottom() + 6 + metrics.height(), f.area.width(), metrics.height()),
+    // Axis titles: below the time axis, and up the value axis, each the
+    // longest that fits whole.
+    const QString xTitle = TitleThatFits(metrics, xTitles, f.area.width());
+    p.drawText(QRectF(f.area.left(), f.area.bottom() + style.tick + 2 * pad + metrics.height(), f.area.width(),
+                      metrics.height()),
                Qt::AlignHCenter | Qt::AlignTop, xTitle);
+    const double room = f.area.height() + f.area.top();
+    const QString yTitle = TitleThatFits(metrics, yTitles, room);
+    const double middle = std::max(f.area.center().y(), metrics.horizontalAdvance(yTitle) / 2.0);
     p.save();
-    p.translate(4, f.area.center().y());
+    p.translate(pad, middle);
     p.rotate(-90);
-    p.drawText(QRectF(-f.area.height() / 2, 0, f.area.height(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-               yTitle);
+    p.drawText(QRectF(-room / 2, 0, room, metrics.height()), Qt::AlignHCenter | Qt::AlignTop, yTitle);
     p.restore();
 }
 
 } // namespace
+
+LivePlotStyle LivePlotStyleFor(int width, int height)
+{
+    const double grow = std::max(1.0, std::min(width / kBaseWidth, height / kBaseHeight));
+    LivePlotStyle style;
+    style.textPixels = std::min(kLargestTextPixels, int(std::lround(kBaseTextPixels * grow)));
+    style.line = std::max(1, int(std::lround(grow)));
+    style.tick = std::max(4, style.textPixels / 3);
+    return style;
+}
+
+std::string AveragedRangeText(int averageBegin, int averageEnd)
+{
+    if (averageEnd <= averageBegin)
+        return "averaged: no bins (the range is empty)";
+    if (averageEnd - 1 == averageBegin)
+        return "averaged: bin " + std::to_string(averageBegin);
+    return "averaged: bins " + std::to_string(averageBegin) + "\u2013" + std::to_string(averageEnd - 1);
+}
 
 AxisTicks NiceTicks(double low, double high, int wanted)
 {
@@ -113,80 +219,161 @@ AxisTicks NiceTicks(double low, double high, int wanted)
     return ticks;
 }
 
-void DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
-                      const PlotLabel& label)
+LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
+                                  const PlotLabel& label)
 {
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+
+    LivePlotGeometry f;
+    f.style = LivePlotStyleFor(image.width(), image.height());
+    const LivePlotStyle& style = f.style;
+    const QFont font = FontOf(style.textPixels);
+    p.setFont(font);
+    const QFontMetrics metrics(font);
 
     const bool valid = error.empty();
     const int bins = valid && data.bins ? int(data.count) : 0;
     const double timeScale = data.timeScale > 0 ? data.timeScale : 1;
-    double x1 = bins > 0 ? bins * timeScale : 1;
+    const double x1 = bins > 0 ? bins * timeScale : 1;
+    // The range shows zero and the spontaneous rate, and every bin, also
+    // those below zero.
     double low = 0, high = 0;
     for (int j = 0; j < bins; ++j) {
         low = std::min(low, data.bins[j]);
         high = std::max(high, data.bins[j]);
     }
+    if (valid && std::isfinite(data.spontaneousRate))
+        high = std::max(high, data.spontaneousRate);
     if (!(high > low))
         high = low + 1;
     high += (high - low) * 0.05;
+    if (low < 0)
+        low -= (high - low) * 0.03;
     Widen(low, high);
-    const AxisTicks xTicks = NiceTicks(0, x1, 8);
+    const AxisTicks xTicks = NiceTicks(0, x1, std::max(4, int(image.width() / (style.textPixels * 7))));
     const AxisTicks yTicks = NiceTicks(low, high, 5);
-    const Frame f = MakeFrame(image, 0, x1, low, high);
 
+    // The legend on top, then two bands: the stimulus-on interval and the
+    // averaged bins, drawn above the bars so that no bar hides them.
+    const int begin = std::clamp(data.averageBegin, 0, bins);
+    const int end = std::clamp(data.averageEnd, 0, bins);
+    std::vector<LegendEntry> legend;
     if (valid) {
-        // Stimulus on from 0 to the switch-off, shaded across the full height.
-        const double on = std::clamp(data.stimulusOffTime, 0.0, x1);
-        p.fillRect(QRectF(QPointF(f.X(0), f.area.top()), QPointF(f.X(on), f.area.bottom())), kStimulusOnShade);
-        // The bins the average is taken over.
-        const int begin = std::clamp(data.averageBegin, 0, bins);
-        const int end = std::clamp(data.averageEnd, 0, bins);
-        if (end > begin)
-            p.fillRect(QRectF(QPointF(f.X(begin * timeScale), f.area.top()),
-                              QPointF(f.X(end * timeScale), f.area.bottom())),
-                       kAveragedShade);
+        legend = {
+            {LegendEntry::Fill, kLiveStimulusOnColour, QStringLiteral("stimulus on")},
+            {LegendEntry::Fill, kLiveStimulusOffColour, QStringLiteral("stimulus off")},
+            {LegendEntry::Fill, kLiveAveragedColour,
+             QString::fromStdString(AveragedRangeText(data.averageBegin, data.averageEnd))},
+            {LegendEntry::DashedLine, kSpontaneousLine, QStringLiteral("spontaneous rate")},
+            {LegendEntry::Line, Qt::black, QStringLiteral("zero")},
+        };
     }
-    DrawAxes(p, f, xTicks, yTicks, QStringLiteral("Time (model time units)"),
-             QStringLiteral("Spike frequency (spikes/s)"), label);
+    Margins m = AxisMargins(style, metrics, yTicks, label);
+    const int band = std::max(4, style.textPixels / 2);
+    const int legendHeight =
+        legend.empty() ? 0 : LayOutLegend(nullptr, legend, m.left, m.top, image.width() - m.left - m.right, style);
+    const int areaTop = m.top + legendHeight + (valid ? m.top + 2 * band + 2 : 0) + m.top;
+    f.area = QRectF(m.left, areaTop, std::max(10, image.width() - m.left - m.right),
+                    std::max(10, image.height() - areaTop - m.bottom));
+    f.x0 = 0;
+    f.x1 = x1;
+    f.y0 = low;
+    f.y1 = high;
 
-    const QFontMetrics metrics(p.font());
+    DrawAxes(p, f, xTicks, yTicks, {"Time (model time units)", "Time", "t"},
+             {"Spike frequency (spikes/s)", "Rate (spikes/s)", "spikes/s"}, label);
     if (!valid) {
         p.setPen(Qt::darkRed);
         p.drawText(f.area, Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(error));
-        return;
+        return f;
     }
-    p.setPen(QColor(120, 100, 0));
-    p.drawText(QPointF(f.area.left() + 4, f.area.top() - 6), QStringLiteral("stimulus on"));
+    LayOutLegend(&p, legend, m.left, m.top, image.width() - m.left - m.right, style);
 
-    // Bin j holds from j x TimeScale to the next bin: a step outline, filled
-    // down to the zero line.
-    QPainterPath path;
+    // Bin j holds from j x TimeScale to the next bin: a bar from zero to its
+    // value, yellow while the stimulus is on and grey after, as in the main
+    // window's PSTH; then the outline of the steps.
     const double zero = f.Y(0);
-    path.moveTo(f.X(0), zero);
+    for (int j = 0; j < bins; ++j) {
+        const double t = j * timeScale;
+        const QColor colour = t <= data.stimulusOffTime ? kLiveStimulusOnColour : kLiveStimulusOffColour;
+        const double left = f.X(t);
+        const double right = f.X((j + 1) * timeScale);
+        const double y = f.Y(data.bins[j]);
+        p.fillRect(QRectF(QPointF(left, std::min(y, zero)), QPointF(right, std::max(y, zero))), colour);
+    }
+    QPainterPath outline;
+    outline.moveTo(f.X(0), zero);
     for (int j = 0; j < bins; ++j) {
         const double y = f.Y(data.bins[j]);
-        path.lineTo(f.X(j * timeScale), y);
-        path.lineTo(f.X((j + 1) * timeScale), y);
+        outline.lineTo(f.X(j * timeScale), y);
+        outline.lineTo(f.X((j + 1) * timeScale), y);
     }
-    path.lineTo(f.X(bins * timeScale), zero);
-    path.closeSubpath();
-    p.fillPath(path, kResponseFill);
-    p.setPen(QPen(kResponseFill.darker(140), 1));
-    p.drawPath(path);
-    if (low < 0) {
-        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        p.drawLine(QPointF(f.area.left(), zero), QPointF(f.area.right(), zero));
+    outline.lineTo(f.X(bins * timeScale), zero);
+    p.setPen(QPen(kOutline, style.line, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.drawPath(outline);
+
+    // The line at zero, across the whole time axis.
+    p.setPen(QPen(Qt::black, style.line, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(f.area.left(), zero), QPointF(f.area.right(), zero));
+
+    // The spontaneous rate: dashed, labelled at its right end.
+    if (std::isfinite(data.spontaneousRate)) {
+        const double ys = f.Y(data.spontaneousRate);
+        p.setPen(QPen(kSpontaneousLine, style.line, Qt::DashLine, Qt::FlatCap));
+        p.drawLine(QPointF(f.area.left(), ys), QPointF(f.area.right(), ys));
+        const QString text = QStringLiteral("spontaneous ") + Number(data.spontaneousRate, 2, label);
+        const QRectF box(f.area.right() - metrics.horizontalAdvance(text) - 6, ys - metrics.height() - 2,
+                         metrics.horizontalAdvance(text) + 4, metrics.height());
+        p.fillRect(box, QColor(255, 255, 255, 200));
+        p.setPen(kSpontaneousLine);
+        p.drawText(box, Qt::AlignCenter, text);
     }
+
+    // The bands over the bars: the stimulus on, and the averaged bins.
+    const double bandTop = f.area.top() - 2 * band - 2;
+    const double on = std::clamp(data.stimulusOffTime, 0.0, x1);
+    p.fillRect(QRectF(QPointF(f.X(0), bandTop), QPointF(f.X(on), bandTop + band)), kLiveStimulusOnColour);
+    p.setPen(QPen(kOutline, 1));
+    p.drawRect(QRectF(QPointF(f.X(0), bandTop), QPointF(f.X(on), bandTop + band)));
+    if (end > begin) {
+        const QRectF averaged(QPointF(f.X(begin * timeScale), bandTop + band + 1),
+                              QPointF(f.X(end * timeScale), bandTop + 2 * band + 1));
+        p.fillRect(averaged, kLiveAveragedColour);
+        // Its ends down through the bars.
+        p.setPen(QPen(kLiveAveragedColour, std::max(1, style.line / 2), Qt::DotLine));
+        p.drawLine(QPointF(averaged.left(), f.area.top()), QPointF(averaged.left(), f.area.bottom()));
+        p.drawLine(QPointF(averaged.right(), f.area.top()), QPointF(averaged.right(), f.area.bottom()));
+    }
+
+    // Below zero: what a real cell would not do. In the right half under
+    // the zero line, where it covers the fewest bars, without a box that
+    // would hide them.
+    if (low < 0 && bins > 0) {
+        const QString note = QStringLiteral(
+            "Below 0: the model's inhibition goes below zero; a real cell's rate stops at 0.");
+        const double below = f.area.bottom() - zero - style.line - 4;
+        QRectF room(f.area.center().x(), zero + style.line + 2, f.area.width() / 2 - style.textPixels / 2.0,
+                    std::max(0.0, below));
+        QRectF needed = metrics.boundingRect(room.toRect(), Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, note);
+        if (needed.height() > room.height()) {
+            // Too little room below zero: the note ends at the plot's bottom.
+            needed.moveBottom(f.area.bottom() - 2);
+        }
+        p.setPen(kNoteText);
+        p.drawText(needed, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, note);
+    }
+    return f;
 }
 
-void DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
-                    const PlotLabel& label)
+LivePlotGeometry DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
+                                const PlotLabel& label)
 {
     image.fill(Qt::white);
     QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
     const double from = now - span;
 
     // The values on show: those beginning inside the span, and the one
@@ -209,14 +396,29 @@ void DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double
     const double pad = (high - low) * 0.1;
     low -= pad;
     high += pad;
+
+    LivePlotGeometry f;
+    f.style = LivePlotStyleFor(image.width(), image.height());
+    const QFontMetrics metrics(FontOf(f.style.textPixels));
     const AxisTicks xTicks = NiceTicks(-span, 0, 4);
     const AxisTicks yTicks = NiceTicks(low, high, 4);
-    const Frame f = MakeFrame(image, -span, 0, low, high);
-    DrawAxes(p, f, xTicks, yTicks, QStringLiteral("Time (seconds before now)"),
-             QStringLiteral("Average (spikes/s)"), label);
+    const Margins m = AxisMargins(f.style, metrics, yTicks, label);
+    const int top = std::max(m.top, metrics.height() / 2);
+    f.area = QRectF(m.left, top, std::max(10, image.width() - m.left - m.right),
+                    std::max(10, image.height() - top - m.bottom));
+    f.x0 = -span;
+    f.x1 = 0;
+    f.y0 = low;
+    f.y1 = high;
+    DrawAxes(p, f, xTicks, yTicks, {"Time (seconds before now)", "Seconds before now", "s"},
+             {"Average (spikes/s)", "Average", "spikes/s"}, label);
 
-    p.setClipRect(f.area.adjusted(0, -2, 0, 2));
-    p.setPen(QPen(QColor(200, 40, 40), 2));
+    p.setClipRect(f.area.adjusted(0, -2 * f.style.line, 0, 2 * f.style.line));
+    if (low < 0 && high > 0) {
+        p.setPen(QPen(Qt::black, f.style.line, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(f.area.left(), f.Y(0)), QPointF(f.area.right(), f.Y(0)));
+    }
+    p.setPen(QPen(QColor(200, 40, 40), 2 * f.style.line, Qt::SolidLine, Qt::FlatCap));
     for (size_t i = 0; i < points.size(); ++i) {
         const double start = std::max(points[i].seconds, from) - now;
         const double stop = (i + 1 < points.size() ? std::min(points[i + 1].seconds, now) : now) - now;
@@ -228,6 +430,7 @@ void DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double
         if (i + 1 < points.size() && points[i + 1].valid && points[i + 1].seconds <= now)
             p.drawLine(QPointF(f.X(stop), y), QPointF(f.X(stop), f.Y(points[i + 1].value)));
     }
+    return f;
 }
 
 } // namespace tessivo

@@ -1,12 +1,16 @@
 #pragma once
-// The live response window's pictures: a PSTH plot a reader understands
-// without a legend (labelled axes with ticks and numbers, the stimulus-on
-// interval shaded, the averaged bins marked) and a strip chart of the
-// average over the last seconds. Drawn into any size of image.
+// The live response window's pictures: a PSTH plot a class reads from the
+// back of the room (labelled axes with ticks and numbers, a legend, the
+// stimulus-on interval and the averaged bins marked over the bars, lines at
+// zero and at the spontaneous rate) and a strip chart of the average over
+// the last seconds. Drawn into any size of image, text and lines growing
+// with it.
 
 #include "raster/plot_frame.h"
 
+#include <QColor>
 #include <QImage>
+#include <QRectF>
 
 #include <cstddef>
 #include <string>
@@ -23,9 +27,38 @@ struct AxisTicks {
 };
 AxisTicks NiceTicks(double low, double high, int wanted);
 
+// How large text and lines are in a live plot of this size: they grow with
+// the picture, so that a window enlarged for a projector is read from the
+// back of the room, and stay at a desktop's size in a small window.
+struct LivePlotStyle {
+    int textPixels = 11; // pixel size of numbers, titles and the legend
+    int line = 1;        // width of axes, outlines and marker lines
+    int tick = 4;        // length of the axis ticks
+};
+LivePlotStyle LivePlotStyleFor(int width, int height);
+
+// Where a live plot put its values: the plot area and the value ranges it
+// spans, and the style it was drawn in.
+struct LivePlotGeometry {
+    QRectF area;
+    double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+    LivePlotStyle style;
+
+    double X(double x) const { return area.left() + (x - x0) / (x1 - x0) * area.width(); }
+    double Y(double y) const { return area.bottom() - (y - y0) / (y1 - y0) * area.height(); }
+};
+
+// The colours of the live PSTH: the main window's legend colours for the
+// bins while the stimulus is on (yellow) and off (grey), and the band of the
+// averaged bins.
+inline const QColor kLiveStimulusOnColour(255, 255, 0);
+inline const QColor kLiveStimulusOffColour(192, 192, 192);
+inline const QColor kLiveAveragedColour(40, 90, 220);
+
 // What the live PSTH plot shows: the computed bins, each `timeScale` long,
-// the stimulus on from time 0 to `stimulusOffTime`, and the bins
-// averageBegin .. averageEnd - 1 the average is taken over.
+// the stimulus on from time 0 to `stimulusOffTime`, the bins
+// averageBegin .. averageEnd - 1 the average is taken over, and the
+// spontaneous rate the response starts from.
 struct LivePSTHPlotData {
     const double* bins = nullptr;
     std::size_t count = 0;
@@ -33,12 +66,21 @@ struct LivePSTHPlotData {
     double stimulusOffTime = 0;
     int averageBegin = 0;
     int averageEnd = 0;
+    double spontaneousRate = 0;
 };
 
-// The bins across the time axis, or, when `error` is not empty, the axes and
-// the error text instead.
-void DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
-                      const PlotLabel& label);
+// The legend's entry for the averaged range: "averaged: bins A–B" (A–B the
+// first and last bin), or what an empty range means.
+std::string AveragedRangeText(int averageBegin, int averageEnd);
+
+// The bins as bars across the time axis, yellow while the stimulus is on and
+// grey after, with a legend above them; a yellow band over the bars marks
+// the stimulus-on interval and a blue one the averaged bins; a line at zero,
+// a labelled dashed line at the spontaneous rate, and where the rate goes
+// below zero, a note on what that means. When `error` is not empty: the axes
+// and the error text instead.
+LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
+                                  const PlotLabel& label);
 
 struct StripPoint {
     double seconds = 0; // when the value began to hold
@@ -48,7 +90,8 @@ struct StripPoint {
 
 // The values as steps over the `span` seconds up to `now`; each holds until
 // the next one begins.
-void DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
-                    const PlotLabel& label);
+LivePlotGeometry DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
+                                const PlotLabel& label);
+
 
 } // namespace tessivo

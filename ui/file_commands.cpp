@@ -45,6 +45,9 @@ tessivo::ParameterEditTexts EditTextsOf(const TNeuronModelMainForm& form)
     texts.InvertedStimulus = form.InvertedStimulusCheckBox->Checked();
     texts.SpontaneousActivity = form.SpontaneousActivityEdit->Text().toStdString();
     texts.TimeScale = form.TimeScaleEdit->Text().toStdString();
+    texts.ActivePage = form.State.ActivePage;
+    texts.PSTHBegin = form.State.PSTHBegin;
+    texts.PSTHEnd = form.State.PSTHEnd;
     return texts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/decimal_text.h"
 #include "model/spike_train.h"
+#include "ui/dialogs.h"
 #include "ui/event_guard.h"
 #include "ui/spike_sound.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -106,9 +108,11 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(AverageCaption, 1);
     numberRow->addWidget(AverageNumber);
+    BuildKeepActions();
     auto* listenRow = new QHBoxLayout;
     listenRow->addWidget(ListenCheckBox);
     listenRow->addWidget(ListenStatus, 1);
+    listenRow->addWidget(KeepButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PSTHPlot, 3);
     layout->addLayout(numberRow);

@@ -18,14 +18,19 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QTimer;
+class QToolButton;
 
 namespace tessivo::ui {
 
+class FileDialog;
 class SpikeSound;
 
 // Shows a picture drawn to its own size; tells its owner when the size
@@ -62,6 +67,22 @@ public:
     QCheckBox* ListenCheckBox = nullptr;
     QLabel* ListenStatus = nullptr;
 
+    // Keeping what was shown (ui/live_response_exports.cpp): the plots to
+    // the clipboard or to PNG files, the strip's points to a CSV file. The
+    // same actions are in the plots' context menus and in the "Keep" button's
+    // menu.
+    QToolButton* KeepButton = nullptr;
+    QAction* CopyPSTHPlotAction = nullptr;
+    QAction* SavePSTHPlotAction = nullptr;
+    QAction* CopyStripChartAction = nullptr;
+    QAction* SaveStripChartAction = nullptr;
+    QAction* SaveStripPointsAction = nullptr;
+    // The save dialog the commands show: the main window's own, shared with
+    // its save commands; one of this window's when none is given.
+    FileDialog* SaveDialog = nullptr;
+    // The strip's points as a saved CSV file holds them this moment.
+    std::string StripCsv() const;
+
     const LiveModel& Model() const { return model_; }
     const std::vector<StripPoint>& StripPoints() const { return strip_; }
 
@@ -87,6 +108,9 @@ private:
     void DrawStrip();
     void ListenToggled(bool on);
     double Now() const;
+    void BuildKeepActions();
+    void SavePicture(const QImage& picture);
+    void SaveStripPoints();
 
     ParameterSource source_;
     char decimalSeparator_;
@@ -97,6 +121,7 @@ private:
     QElapsedTimer clock_;
     std::vector<StripPoint> strip_;
     SpikeSound* sound_ = nullptr;
+    std::unique_ptr<FileDialog> ownSaveDialog_;
 };
 
 } // namespace tessivo::ui

@@ -242,6 +242,9 @@ public:
     // as its release would put it.
     tessivo::ModelParameters ShownParameters() const;
     void ShowLiveResponse(bool show);
+    // Puts a new live window where it was kept, or beside the main window;
+    // either way whole on one screen.
+    void PlaceLiveResponse();
 
     // ---- Parameter application ----
     // Takes the current parameters into every control, computes the PSTH and

@@ -194,5 +194,55 @@ TEST_F(Export, PSTHDataFileIsTheCommaForm)
     EXPECT_NE(ReadBytes(written)->find("\r\n5, 12,5\r\n"), std::string::npos);
 }
 
+// The live strip chart's points: what began inside the last span, the one
+// holding at its start (from 0), gaps without an average, and the value
+// holding now at the span's end.
+TEST_F(Export, StripChartCsvHoldsTheStepsShown)
+{
+    const std::vector<StripPoint> points = {
+        {-3, 10, true}, {4.0004, 12.5, true}, {9, 0, false}, {14.25, -3.125, true}, {21, 99, true},
+    };
+    EXPECT_EQ(StripChartCsv(points, 20, 20), "seconds,average_spike_frequency\n"
+                                             "0,10\n"
+                                             "4,12.5\n"
+                                             "9,\n"
+                                             "14.25,-3.125\n"
+                                             "20,-3.125\n");
+    // 25 seconds in, the first has gone from the span; the one holding at
+    // its start counts from 0.
+    EXPECT_EQ(StripChartCsv(points, 25, 20), "seconds,average_spike_frequency\n"
+                                             "0,12.5\n"
+                                             "4,\n"
+                                             "9.25,-3.125\n"
+                                             "16,99\n"
+                                             "20,99\n");
+    EXPECT_EQ(StripChartCsv({}, 5, 20), "seconds,average_spike_frequency\n");
+
+    const std::string written = SaveStripChartCsv(points, 20, 20, Path("strip.txt"));
+    EXPECT_EQ(written, Path("strip.csv"));
+    EXPECT_EQ(ReadBytes(written), StripChartCsv(points, 20, 20));
+}
+
+TEST_F(Export, LivePlotPngHasThePictureSize)
+{
+    QImage picture(640, 310, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    const std::string written = SavePngFile(picture, Path("plot.jpg"));
+    EXPECT_EQ(written, Path("plot.png"));
+    QImageReader reader(QString::fromStdString(written));
+    EXPECT_EQ(reader.format(), "png");
+    const QImage read = reader.read();
+    EXPECT_EQ(read.size(), QSize(640, 310));
+    EXPECT_EQ(read.pixelColor(320, 155), QColor(10, 200, 30));
+}
+
+TEST_F(Export, LiveExportsThatCannotBeWrittenAreReported)
+{
+    WriteBytes(Path("plain"), "not a folder");
+    EXPECT_THROW(SavePngFile(QImage(20, 10, QImage::Format_RGB32), Path("plain/plot")), FileError);
+    EXPECT_THROW(SaveStripChartCsv({{0, 1, true}}, 1, 20, Path("plain/strip")), FileError);
+    EXPECT_EQ(ReadBytes(Path("plain")), "not a folder");
+}
+
 } // namespace
 } // namespace tessivo

@@ -159,9 +159,13 @@ TEST_F(ParameterFile, UnreadableFileIsReportedAndChangesNothing)
     EXPECT_EQ(state_->PSTHEnd, 12);
 }
 
-TEST_F(ParameterFile, SaveWritesTheFourteenEntriesInOrder)
+TEST_F(ParameterFile, SaveWritesTheFourteenEntriesThenTheKeysTheLoadReads)
 {
-    const std::string written = SaveParameterFile(Path("params.ini"), SampleTexts(), '.');
+    ParameterEditTexts texts = SampleTexts();
+    texts.ActivePage = 2;
+    texts.PSTHBegin = 3;
+    texts.PSTHEnd = 17;
+    const std::string written = SaveParameterFile(Path("params.ini"), texts, '.');
     EXPECT_EQ(written, Path("params.txt"));
     EXPECT_FALSE(ReadBytes(Path("params.ini")).has_value());
     EXPECT_EQ(ReadBytes(written), "[ReceptiveField]\n"
@@ -179,18 +183,95 @@ TEST_F(ParameterFile, SaveWritesTheFourteenEntriesInOrder)
                                   "StimulusYOffset=30\n"
                                   "RotationOfStimulus=45\n"
                                   "InvertedStimulus=1\n"
+                                  "StimulusType=1\n"
+                                  "StimulusRotationAngle=45\n"
                                   "\n"
                                   "[PSTH]\n"
                                   "SpontaneousActivity=30\n"
-                                  "TimeScale=0.3\n");
+                                  "TimeScale=0.3\n"
+                                  "\n"
+                                  "[NeuronModelDemo]\n"
+                                  "ActivePage=2\n"
+                                  "\n"
+                                  "[CircularStimulusExperiment]\n"
+                                  "begin_PSTH_circular_stimulus_of_variable_radius_experiment=3\n"
+                                  "end_PSTH_circular_stimulus_of_variable_radius_experiment=17\n");
 
-    // Loaded back, the keys the save does not write take their defaults.
+    // Loaded back, everything saved returns; only the switch-off bin, which
+    // the next computation finds anyway, takes its default.
     SetAwayFromDefaults(*state_);
     LoadParameterFile(written, *state_, '.');
     EXPECT_EQ(state_->RadiusOfStimulus, 36.5);
     EXPECT_EQ(state_->StimulusXOffset, -3.5);
     EXPECT_EQ(state_->InvertedStimulus, 1);
     EXPECT_EQ(state_->TimeScale, 0.3);
+    EXPECT_EQ(state_->StimulusType, CircularStimulus);
+    EXPECT_EQ(state_->StimulusRotationAngle, 45);
+    EXPECT_EQ(state_->ActivePage, 2);
+    EXPECT_EQ(state_->StimulusOffBin, DefaultStimulusOffBin);
+    EXPECT_EQ(state_->PSTHBegin, 3);
+    EXPECT_EQ(state_->PSTHEnd, 17);
+}
+
+// Stimulus types, angles (also fractional and under a comma separator),
+// pages and averaging ranges come back as saved.
+TEST_F(ParameterFile, SavedAndLoadedComesBackAsSaved)
+{
+    struct Case {
+        bool grating;
+        const char* angle;
+        double angleValue;
+        int page;
+        int begin, end;
+        char separator;
+    };
+    const Case cases[] = {
+        {true, "45", 45, StimulusPage, 0, 30, '.'},
+        {false, "0", 0, ReceptiveFieldPage, 5, 12, '.'},
+        {true, "137.5", 137.5, PSTHPage, 0, 0, '.'},
+        {true, "-90", -90, ExperimentPage, 30, 2, '.'},
+        {true, "22,25", 22.25, StimulusPage, 1, 8, ','},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.angle) + (c.grating ? " grating" : " spot"));
+        ParameterEditTexts texts = SampleTexts();
+        if (c.separator == ',') {
+            texts.ExponentialDecay = "0,05";
+            texts.RadiusOfStimulus = "36,5";
+            texts.StimulusXOffset = "-3,5";
+            texts.TimeScale = "0,3";
+        }
+        texts.CircularStimulus = !c.grating;
+        texts.GratingStimulus = c.grating;
+        texts.RotationOfStimulus = c.angle;
+        texts.ActivePage = c.page;
+        texts.PSTHBegin = c.begin;
+        texts.PSTHEnd = c.end;
+        const std::string written = SaveParameterFile(Path("round"), texts, c.separator);
+        SetAwayFromDefaults(*state_);
+        LoadParameterFile(written, *state_, c.separator);
+        EXPECT_EQ(state_->StimulusType, c.grating ? GratingStimulus : CircularStimulus);
+        EXPECT_EQ(state_->StimulusRotationAngle, c.angleValue);
+        EXPECT_EQ(state_->ActivePage, c.page);
+        EXPECT_EQ(state_->PSTHBegin, c.begin);
+        EXPECT_EQ(state_->PSTHEnd, c.end);
+        EXPECT_EQ(state_->RadiusOfStimulus, 36.5);
+    }
+}
+
+// A file the save wrote before it wrote the keys the load reads: those take
+// their start-up defaults, as they always did.
+TEST_F(ParameterFile, OlderSavedFileLoadsAsBefore)
+{
+    WriteBytes(Path("old.txt"), "[ReceptiveField]\nRadiusOfReceptiveField=106\nExponentialDecay=0.05\n"
+                                "DistanceToSoma=18\nParameter1=11\nParameter2=13\n\n"
+                                "[Stimulus]\nCircularStimulus=0\nGratingStimulus=1\nRadiusOfStimulus=36.5\n"
+                                "StimulusXOffset=-3.5\nStimulusYOffset=30\nRotationOfStimulus=45\n"
+                                "InvertedStimulus=1\n\n[PSTH]\nSpontaneousActivity=30\nTimeScale=0.3\n");
+    SetAwayFromDefaults(*state_);
+    LoadParameterFile(Path("old.txt"), *state_, '.');
+    EXPECT_EQ(state_->RadiusOfStimulus, 36.5);
+    EXPECT_EQ(state_->InvertedStimulus, 1);
     EXPECT_EQ(state_->StimulusType, DefaultStimulusType);
     EXPECT_EQ(state_->StimulusRotationAngle, DefaultStimulusRotationAngle);
     EXPECT_EQ(state_->ActivePage, DefaultActivePage);
@@ -242,12 +323,12 @@ TEST_F(ParameterFile, SaveOverAnExistingFileKeepsItsOtherEntries)
     const auto text = ReadBytes(Path("copy.txt"));
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(text->rfind("[NeuronModelDemo]\n"
-                          "ActivePage=3\n"
+                          "ActivePage=1\n"
                           "\n"
                           "[Stimulus]\n"
                           "RadiusOfStimulus=36.5\n"
-                          "StimulusType=2\n"
-                          "StimulusRotationAngle=30\n"
+                          "StimulusType=1\n"
+                          "StimulusRotationAngle=45\n"
                           "CircularStimulus=1\n",
                           0),
               0u)
@@ -255,11 +336,11 @@ TEST_F(ParameterFile, SaveOverAnExistingFileKeepsItsOtherEntries)
     EXPECT_NE(text->find("[Notes]\n; my best neuron\nauthor=me\n"), std::string::npos) << *text;
 
     LoadParameterFile(Path("copy.txt"), *state_, '.');
-    EXPECT_EQ(state_->ActivePage, 3);
-    EXPECT_EQ(state_->StimulusType, 2);
-    EXPECT_EQ(state_->StimulusRotationAngle, 30);
+    EXPECT_EQ(state_->ActivePage, DefaultActivePage);
+    EXPECT_EQ(state_->StimulusType, CircularStimulus);
+    EXPECT_EQ(state_->StimulusRotationAngle, 45);
     EXPECT_EQ(state_->RadiusOfStimulus, 36.5);
-    EXPECT_EQ(state_->PSTHEnd, 40);
+    EXPECT_EQ(state_->PSTHEnd, DefaultPSTHEnd);
 }
 
 TEST_F(ParameterFile, CommaFileLoadedUnderAPointSeparator)

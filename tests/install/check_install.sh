@@ -111,6 +111,7 @@ if [ -f "$metainfo" ]; then
     grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"" "$metainfo" \
         || fail "the metadata's release is not version $version with a date"
     grep -qxF "  <id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
+    grep -qi "live response window" "$metainfo" || fail "the metadata does not mention the live response window"
     images=$(grep -c '<image>' "$metainfo")
     screenshots=$(sed -n 's|.*<image>.*/\(docs/images/[^<]*\)</image>.*|\1|p' "$metainfo")
     [ "$images" -gt 0 ] && [ "$(echo "$screenshots" | grep -c .)" -eq "$images" ] \
@@ -134,6 +135,14 @@ for program in tessivo tessivo-batch; do
     done
     grep -qE "^Tessivo $version +[0-9]{4}-[0-9]{2}-[0-9]{2} " "$work/man.txt" \
         || fail "$program(1) is not dated for version $version"
+    case $program in
+    tessivo)
+        grep -q "Live response" "$work/man.txt" || fail "tessivo(1) does not mention the live response window" ;;
+    tessivo-batch)
+        grep -qx "EXIT STATUS" "$work/man.txt" || fail "tessivo-batch(1) has no EXIT STATUS section"
+        grep -qE "^ +tessivo-batch .*--spikes-wav|^ +--spikes-wav " "$work/man.txt" \
+            || fail "tessivo-batch(1) has no --spikes-wav example" ;;
+    esac
     # Every option the program's --help names is described in its page.
     options=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" "$usr/bin/$program" --help \
         | grep -oE -- '(^|[ [])--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+' | sort -u)

@@ -60,6 +60,8 @@ private slots:
     void saveNamesAndEntries();
     void saveKeepsOtherEntries();
     void saveStopsAtATextThatIsNoNumber();
+    void savedAndLoadedComesBackAsSaved_data();
+    void savedAndLoadedComesBackAsSaved();
 
     void saveImages_data();
     void saveImages();
@@ -334,7 +336,11 @@ void TestFileCommands::saveNamesAndEntries()
                                  "DistanceToSoma=18", "Parameter1=11", "Parameter2=13.5", "[Stimulus]",
                                  "CircularStimulus=1", "GratingStimulus=0", "RadiusOfStimulus=36",
                                  "StimulusXOffset=0", "StimulusYOffset=30", "RotationOfStimulus=0",
-                                 "InvertedStimulus=0", "[PSTH]", "SpontaneousActivity=30", "TimeScale=0.3"}));
+                                 "InvertedStimulus=0", "StimulusType=1", "StimulusRotationAngle=0", "[PSTH]",
+                                 "SpontaneousActivity=30", "TimeScale=0.3", "[NeuronModelDemo]", "ActivePage=1",
+                                 "[CircularStimulusExperiment]",
+                                 "begin_PSTH_circular_stimulus_of_variable_radius_experiment=0",
+                                 "end_PSTH_circular_stimulus_of_variable_radius_experiment=30"}));
     // Saving changes nothing.
     QCOMPARE(form.State.Parameter2, 13.0);
 }
@@ -348,7 +354,8 @@ void TestFileCommands::saveKeepsOtherEntries()
     Answer(path);
     form.menuSaveNeuronParameters->trigger();
     const QByteArray written = ReadAll(path);
-    QVERIFY(written.contains("StimulusType=2"));
+    // The spot the window shows replaces the file's grating, in its place.
+    QVERIFY(written.startsWith("[Stimulus]\nStimulusType=1\nRadiusOfStimulus=36\n"));
     QVERIFY(written.contains("RadiusOfStimulus=36"));
     QVERIFY(!written.contains("RadiusOfStimulus=99"));
     QVERIFY(written.contains("[Notes]"));
@@ -374,6 +381,66 @@ void TestFileCommands::saveStopsAtATextThatIsNoNumber()
     form.menuSaveNeuronParameters->trigger();
     QVERIFY(ReadAll(path).contains("TimeScale=0.3"));
     QCOMPARE(fixture_.dialogs->messages.size(), 1);
+}
+
+// What a window showed when its parameters were saved comes back when they
+// are loaded into a window that has since changed everything.
+void TestFileCommands::savedAndLoadedComesBackAsSaved_data()
+{
+    QTest::addColumn<bool>("grating");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<int>("begin");
+    QTest::addColumn<int>("end");
+    QTest::addRow("grating at 45 on the stimulus page") << true << 45 << 1 << 0 << 30;
+    QTest::addRow("grating at 135 on the PSTH page") << true << 135 << 3 << 4 << 20;
+    QTest::addRow("spot on the experiment page") << false << 0 << 2 << 10 << 11;
+    QTest::addRow("spot whose hidden angle is 90, field page") << false << 90 << 0 << 0 << 0;
+    QTest::addRow("grating at 180, About after the PSTH page") << true << 180 << 4 << 2 << 25;
+}
+
+void TestFileCommands::savedAndLoadedComesBackAsSaved()
+{
+    QFETCH(bool, grating);
+    QFETCH(int, angle);
+    QFETCH(int, pageIndex);
+    QFETCH(int, begin);
+    QFETCH(int, end);
+    TNeuronModelMainForm& form = Form();
+    form.GratingStimulusRadioButton->click();
+    form.RotationOfStimulusTrackBar->SetPosition(angle);
+    if (!grating)
+        form.CircularStimulusRadioButton->click();
+    form.PSTHbeginTrackBar->SetPosition(begin);
+    form.PSTHendTrackBar->SetPosition(end);
+    // About keeps the page before it.
+    form.NeuronPageControl->setCurrentIndex(pageIndex == 4 ? 3 : pageIndex);
+    form.NeuronPageControl->setCurrentIndex(pageIndex);
+    const int savedPage = form.State.ActivePage;
+    const QString path = files_.filePath("lesson.txt");
+    Answer(path);
+    form.menuSaveNeuronParameters->trigger();
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+
+    // Everything else, then the load.
+    form.ResetStimulusButton->click();
+    form.ResetCircularExperimentButton->click();
+    form.GratingStimulusRadioButton->click();
+    form.RotationOfStimulusTrackBar->SetPosition(-77);
+    form.NeuronPageControl->setCurrentIndex(pageIndex == 0 ? 1 : 0);
+    Answer(path);
+    form.menuLoadNeuronParameters->trigger();
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+
+    QCOMPARE(form.State.StimulusType, grating ? tessivo::GratingStimulus : tessivo::CircularStimulus);
+    QCOMPARE(form.GratingStimulusRadioButton->Checked(), grating);
+    QCOMPARE(form.State.StimulusRotationAngle, double(angle));
+    QCOMPARE(form.RotationOfStimulusEdit->Text(), QString::number(angle));
+    QCOMPARE(form.State.ActivePage, savedPage);
+    QCOMPARE(form.NeuronPageControl->ActivePageIndex(), pageIndex == 4 ? 3 : pageIndex);
+    QCOMPARE(form.State.PSTHBegin, begin);
+    QCOMPARE(form.State.PSTHEnd, end);
+    QCOMPARE(form.PSTHendLabeledEdit->Text(), QString::number(end));
 }
 
 // ---------------------------------------------------------------- export

@@ -5,13 +5,23 @@
 #include "ui_test_env.h"
 #include "window_fixture.h"
 
+#include "model/decimal_text.h"
 #include "model/simulation.h"
 #include "ui/live_response_window.h"
 #include "ui/spike_sound.h"
+#include "ui/window_geometry.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QImageReader>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStyleOptionSlider>
 
 #include <cstring>
@@ -156,8 +166,14 @@ private slots:
     void mainWindowBehavesAsWithoutIt_data();
     void mainWindowBehavesAsWithoutIt();
     void remembersItsPlaceAndWhetherItWasOpen();
+    void fittedRectangleStaysOnTheArea_data();
+    void fittedRectangleStaysOnTheArea();
+    void storedPlaceOpensOnTheScreen_data();
+    void storedPlaceOpensOnTheScreen();
+    void itemShowsAMinimisedWindow();
     void listenWithoutAnAudioOutput_data();
     void listenWithoutAnAudioOutput();
+    void keepsWhatItShows();
 
 private:
     TNeuronModelMainForm& Form() { return *fixture_.form; }
@@ -515,6 +531,118 @@ void TestLiveResponse::remembersItsPlaceAndWhetherItWasOpen()
     QVERIFY(!Form().MenuLiveResponse->isChecked());
 }
 
+void TestLiveResponse::fittedRectangleStaysOnTheArea_data()
+{
+    using tessivo::ui::StoredWindowRect;
+    QTest::addColumn<qint64>("left");
+    QTest::addColumn<qint64>("top");
+    QTest::addColumn<qint64>("width");
+    QTest::addColumn<qint64>("height");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("expected");
+    const QRect area(100, 50, 1000, 700);
+    constexpr qint64 big = 2147483647;
+    QTest::newRow("fits, kept") << qint64(200) << qint64(60) << qint64(300) << qint64(200) << area
+                                << QRect(200, 60, 300, 200);
+    QTest::newRow("over the right and bottom edges, moved")
+        << qint64(1000) << qint64(700) << qint64(300) << qint64(200) << area << QRect(800, 550, 300, 200);
+    QTest::newRow("over the left and top edges, moved")
+        << qint64(-5000) << qint64(-40) << qint64(300) << qint64(200) << area << QRect(100, 50, 300, 200);
+    QTest::newRow("exactly the area") << qint64(100) << qint64(50) << qint64(1000) << qint64(700) << area << area;
+    QTest::newRow("one pixel too wide: the fallback size")
+        << qint64(100) << qint64(50) << qint64(1001) << qint64(700) << area << QRect(100, 50, 400, 300);
+    QTest::newRow("ends of the int range") << big << big << big << big << area << QRect(700, 450, 400, 300);
+    QTest::newRow("least int, negative width")
+        << qint64(-big - 1) << qint64(-big - 1) << qint64(-5) << qint64(-5) << area << QRect(100, 50, 400, 300);
+    QTest::newRow("beyond 32 bits") << qint64(1) << qint64(1) << (qint64(1) << 62) << -(qint64(1) << 62) << area
+                                    << QRect(100, 50, 400, 300);
+    QTest::newRow("fallback larger than the area")
+        << qint64(0) << qint64(0) << qint64(0) << qint64(0) << QRect(0, 0, 320, 200) << QRect(0, 0, 320, 200);
+}
+
+void TestLiveResponse::fittedRectangleStaysOnTheArea()
+{
+    QFETCH(qint64, left);
+    QFETCH(qint64, top);
+    QFETCH(qint64, width);
+    QFETCH(qint64, height);
+    QFETCH(QRect, area);
+    QFETCH(QRect, expected);
+    const QRect fitted = tessivo::ui::FitWindowRect({left, top, width, height}, area, QSize(400, 300));
+    QCOMPARE(fitted, expected);
+    QVERIFY(area.contains(fitted));
+}
+
+void TestLiveResponse::storedPlaceOpensOnTheScreen_data()
+{
+    QTest::addColumn<QByteArray>("place");
+    QTest::addColumn<QString>("size");
+    // Places no screen holds: beside the main window, as on a first start.
+    QTest::newRow("near the end of the int range")
+        << QByteArray("Left=2147483000\nTop=2147483000\nWidth=2147483000\nHeight=2147483000") << "beside";
+    QTest::newRow("largest values")
+        << QByteArray("Left=2147483647\nTop=2147483647\nWidth=2147483647\nHeight=2147483647") << "beside";
+    QTest::newRow("least left, negative width")
+        << QByteArray("Left=-2147483648\nTop=-2147483648\nWidth=-5\nHeight=-5") << "beside";
+    // Its centre on the screen, but far too large: the window's own size.
+    QTest::newRow("huge, centred on the screen")
+        << QByteArray("Left=-19800\nTop=-19800\nWidth=40000\nHeight=40000") << "default";
+    QTest::newRow("partly off the screen") << QByteArray("Left=-200\nTop=-100\nWidth=640\nHeight=500")
+                                           << "stored";
+}
+
+// Whatever the settings file says, the window opens whole on a screen, and
+// a size no screen holds gives way to the window's own.
+void TestLiveResponse::storedPlaceOpensOnTheScreen()
+{
+    QFETCH(QByteArray, place);
+    QFETCH(QString, size);
+    fixture_.form.reset();
+    fixture_.WriteSettings("[LiveResponse]\nOpen=1\n" + place + "\n");
+    QVERIFY(fixture_.Start());
+    TNeuronModelMainForm& form = Form();
+    LiveResponseWindow* live = form.LiveResponse;
+    QVERIFY(live && live->isVisible());
+    const QRect available = live->screen()->availableGeometry();
+    QVERIFY2(available.contains(live->frameGeometry()),
+             qPrintable(QString("%1,%2 %3x%4").arg(live->x()).arg(live->y()).arg(live->width()).arg(live->height())));
+    const LiveResponseWindow fresh([] { return ModelParameters(); }, '.');
+    if (size == "beside")
+        QCOMPARE(live->height(), std::max(fresh.minimumSizeHint().height(), form.height()));
+    else if (size == "default")
+        QCOMPARE(live->size(), fresh.size().boundedTo(available.size()));
+    else
+        QCOMPARE(live->size(), QSize(640, 500));
+}
+
+void TestLiveResponse::itemShowsAMinimisedWindow()
+{
+    TNeuronModelMainForm& form = Form();
+    LiveResponseWindow& live = OpenLive();
+    QVERIFY(QTest::qWaitForWindowExposed(&live));
+    live.showMinimized();
+    QTRY_VERIFY(live.isMinimized());
+    QVERIFY(form.MenuLiveResponse->isChecked());
+
+    // Ctrl+L in the main window brings it back instead of closing it.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(live.isVisible());
+    QVERIFY(!live.isMinimized());
+    QVERIFY(form.MenuLiveResponse->isChecked());
+
+    // So does the menu item; once showing, the item closes it as before.
+    live.showMinimized();
+    QTRY_VERIFY(live.isMinimized());
+    form.MenuLiveResponse->trigger();
+    QVERIFY(live.isVisible() && !live.isMinimized());
+    QVERIFY(form.MenuLiveResponse->isChecked());
+    form.MenuLiveResponse->trigger();
+    QVERIFY(!live.isVisible());
+    QVERIFY(!form.MenuLiveResponse->isChecked());
+}
+
 void TestLiveResponse::listenWithoutAnAudioOutput_data()
 {
     QTest::addColumn<bool>("forced");
@@ -549,4 +677,74 @@ void TestLiveResponse::listenWithoutAnAudioOutput()
 }
 
 QTEST_MAIN(TestLiveResponse)
+// Copy and save of the two plots, and the strip's points as CSV, from the
+// "Keep" button's menu and the plots' context menus, through the main
+// window's save dialog; a folder that cannot take a file gives the message
+// the other exports give and leaves nothing behind.
+void TestLiveResponse::keepsWhatItShows()
+{
+    TNeuronModelMainForm& form = Form();
+    LiveResponseWindow& live = OpenLive();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(live.KeepButton && live.KeepButton->menu());
+    const QList<QAction*> kept = live.KeepButton->menu()->actions();
+    for (QAction* a : {live.CopyPSTHPlotAction, live.SavePSTHPlotAction, live.CopyStripChartAction,
+                       live.SaveStripChartAction, live.SaveStripPointsAction})
+        QVERIFY(kept.contains(a));
+    QCOMPARE(live.PSTHPlot->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(live.PSTHPlot->actions(), (QList<QAction*>{live.CopyPSTHPlotAction, live.SavePSTHPlotAction}));
+    QVERIFY(live.StripChart->actions().contains(live.SaveStripPointsAction));
+
+    live.CopyPSTHPlotAction->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+             live.PSTHPlot->Picture().convertToFormat(QImage::Format_RGB32));
+    live.CopyStripChartAction->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), live.StripChart->size());
+
+    // PNG at the size shown, the name given its extension.
+    fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("plot.jpg"), 1};
+    live.SavePSTHPlotAction->trigger();
+    QCOMPARE(fixture_.dialogs->requests.last().filter, QString("PNG image (*.png)|*.png|"));
+    QImageReader png(folder.filePath("plot.png"));
+    QCOMPARE(png.format(), QByteArray("png"));
+    QCOMPARE(png.size(), live.PSTHPlot->size());
+    fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("strip"), 1};
+    live.SaveStripChartAction->trigger();
+    QCOMPARE(QImageReader(folder.filePath("strip.png")).size(), live.StripChart->size());
+    // The save dialog is the main window's: it comes back with the last name.
+    QCOMPARE(form.SaveDialog->FileName, folder.filePath("strip"));
+
+    // The strip's points: two values so far.
+    form.State.SpontaneousActivity = 50;
+    QVERIFY(live.Frame());
+    fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("points.txt"), 1};
+    live.SaveStripPointsAction->trigger();
+    QCOMPARE(fixture_.dialogs->requests.last().filter, QString("CSV file (*.csv)|*.csv|"));
+    QFile csv(folder.filePath("points.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.size(), 5); // heading, two values, the one holding now, the end of the last line
+    QCOMPARE(lines[0], QByteArray("seconds,average_spike_frequency"));
+    QVERIFY(lines[2].endsWith("," + QByteArray::fromStdString(tessivo::FormatDecimal(live.StripPoints().back().value, '.'))));
+    QVERIFY(lines[3].startsWith("20,"));
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // A file where a folder should be.
+    QFile plain(folder.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    for (QAction* a : {live.SavePSTHPlotAction, live.SaveStripPointsAction}) {
+        fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("plain/kept"), 1};
+        a->trigger();
+    }
+    QCOMPARE(fixture_.dialogs->messages.size(), 2);
+    for (const QString& message : fixture_.dialogs->messages)
+        QVERIFY2(message.contains("plain"), qPrintable(message));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
 #include "tst_live_response.moc"
