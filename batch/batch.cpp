@@ -13,8 +13,7 @@
 #include "model/spike_train.h"
 #include "raster/plots.h"
 
-#include <QDir>
-#include <QString>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -64,8 +63,9 @@ bins PSTHBegin .. PSTHEnd - 1 as the experiment does; it writes
   sweep.EXT             the tuning curve, swept value across
 
 Every run with --out also writes parameters.txt, a parameter file that given
-back with --params reproduces the run: it says so in a section of its own,
-and its values are then taken exactly.
+back with --params reproduces the run, under any locale: it says so in a
+section of its own, its numbers are written with a point, and its values are
+then taken exactly.
 
 With --spikes-wav it writes the neuron's answer as sound, as the live
 response window's "Listen" plays it: the stimulus flashed on and off in a
@@ -73,15 +73,23 @@ loop (on for StimulusOffTime, off for as long), one model time unit lasting
 10 ms, and the cell firing as a Poisson process whose rate (spikes per
 second) follows the PSTH bin by bin, each spike a click of about 1 ms. The
 file is a WAV file, 44.1 kHz, 16-bit, mono; the same parameters and seed give
-the same bytes. --out is then optional.
+the same bytes. --out is then optional. FILE may be - (standard output, for
+piping the sound to a player; the summary then goes to standard error), a
+pipe or a character device, which are written to as they are; a regular file
+is replaced whole, through a symbolic link if FILE is one. FILE may not be one
+of the files the run writes to DIR.
 
 Options:
   --params FILE     read a neuron parameter file, as "Load neuron parameters"
                     does in a window showing the start-up defaults: missing
                     keys take their start-up defaults, and values no track
                     bar holds are taken as the window takes them (each one
-                    named on standard error); a file that does not exist or
-                    cannot be read is refused
+                    named on standard error, as is every value that is
+                    not a number with your decimal separator and so takes
+                    its start-up default); a file that does not exist or
+                    cannot be read is refused, and so is anything but a
+                    regular file or a pipe (a device, a socket, a file of
+                    /proc or /sys, a pipe that no program writes to)
   --set KEY=VALUE   set one parameter by its parameter-file key (any letter
                     case), after --params, in the order given. Values use
                     your decimal separator and are taken exactly. Keys and
@@ -99,8 +107,9 @@ const char* const kUsageBeforeSweepKeys =
   --sweep KEY=FROM:TO:STEP
 )";
 const char* const kUsageAfterSweepKeys =
-    R"(  --jobs N          sweep points at once (default: the number of cores);
-                    the results are the same for any N
+    R"(  --jobs N          sweep points at once (default, and at most: the
+                    number of hardware threads; more is lowered to it, with a
+                    note on standard error); the results are the same for any N
   --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
   --out DIR         the folder to write to (required unless --spikes-wav)
   --spikes-wav FILE write the spike sound to FILE
@@ -111,6 +120,9 @@ const char* const kUsageAfterSweepKeys =
                     18446744073709551615 (default 1)
   --help            show this text
   --version         show the version
+
+Numbers are written without blanks around them and without a '+' in front,
+for every option.
 
 Standard output gets a summary, one Key=value line each (17 significant
 digits, point as decimal separator): BorderRadius, MaxDelay, StimulusOffTime,
@@ -127,7 +139,8 @@ Exit status: 0 done; 1 a computation failed (for example a division by zero
 when Parameter1 or Parameter2 is 0) or gave a result that is not a finite
 number, or a file could not be written; 2 the arguments were refused (an
 empty value, a value out of range, --seconds shorter than one sample or
-without --spikes-wav, or a parameter file that cannot be read among them).
+without --spikes-wav, a parameter file that cannot be read, or --spikes-wav
+naming one of the run's own files among them).
 )";
 
 std::string Lower(std::string text)
@@ -274,7 +287,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             else if (a == "--spikes-wav")
                 o.spikesWav = *v;
             else if (a == "--seconds") {
-                const auto seconds = ParseDecimal(*v, separator);
+                const auto seconds = PlainNumberForm(*v) ? ParseDecimal(*v, separator) : std::nullopt;
                 if (!seconds || !(*seconds > 0) || *seconds > kLongestSound)
                     return "--seconds takes a number above 0 and at most " + FormatDecimal(kLongestSound, separator)
                            + ", not \"" + *v + "\"";
@@ -289,12 +302,12 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
                 std::uint64_t seed = 0;
                 const char* end = v->data() + v->size();
                 const auto result = std::from_chars(v->data(), end, seed);
-                if (v->empty() || result.ec != std::errc() || result.ptr != end)
+                if (!PlainNumberForm(*v) || result.ec != std::errc() || result.ptr != end)
                     return "--seed takes a whole number from 0 to 18446744073709551615, not \"" + *v + "\"";
                 o.seed = seed;
             }
             else if (a == "--jobs") {
-                const auto jobs = ParseInteger(*v);
+                const auto jobs = PlainNumberForm(*v) ? ParseInteger(*v) : std::nullopt;
                 if (!jobs || *jobs < 1 || *jobs > 1024)
                     return "--jobs takes a number from 1 to 1024, not \"" + *v + "\"";
                 o.jobs = *jobs;
@@ -327,7 +340,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
 void CreateFolder(const std::string& folder)
 {
     std::error_code error;
-    const std::filesystem::path path = std::filesystem::u8path(folder);
+    const std::filesystem::path path(folder);
     if (std::filesystem::is_directory(path, error))
         return;
     std::filesystem::create_directories(path, error);
@@ -338,9 +351,29 @@ void CreateFolder(const std::string& folder)
         throw FileError("Cannot create the folder " + folder + ": " + error.message());
 }
 
+// Names are the system's bytes: a folder name that is not valid UTF-8 is
+// still the folder the user named.
 std::string Join(const std::string& folder, const std::string& name)
 {
-    return QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(name)).toStdString();
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Whether two names lead to the same file: the same file on disk, or the
+// same place once links and dots are resolved (for files not there yet).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {}, second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const auto place = [](const std::string& name) {
+        std::error_code error;
+        const std::filesystem::path absolute =
+            std::filesystem::absolute(std::filesystem::path(WriteDestination(name)), error);
+        return std::filesystem::weakly_canonical(absolute, error);
+    };
+    return place(a) == place(b);
 }
 
 } // namespace
@@ -361,6 +394,8 @@ std::optional<std::string> SetParameter(ModelState& state, const std::string& na
     if (!p)
         return "Unknown parameter \"" + name + "\"";
     const std::string refusal = std::string(p->key) + " takes a number from " + RangeText(*p);
+    if (!PlainNumberForm(valueText))
+        return refusal + ", not \"" + valueText + "\"";
     if (p->IsInteger()) {
         const auto v = ParseInteger(valueText);
         if (!v || *v < p->minimum || *v > p->maximum)
@@ -394,8 +429,8 @@ std::optional<std::string> FirstNonFiniteResult(const ModelState& s)
 
 namespace {
 
-// Where parameters.txt says that it was written by this tool.
-constexpr const char* kCommandLineSection = "CommandLine";
+// Where parameters.txt says that it was written by this tool (its section,
+// kCommandLineSection, also names the decimal separator of its numbers).
 constexpr const char* kValuesTakenExactlyKey = "ValuesTakenExactly";
 
 // Nothing is written or printed from points that are not all numbers.
@@ -412,14 +447,68 @@ bool AllFinite(const PointResults& results, const char* what, std::ostream& err)
 }
 
 // Every key the load command reads, so that --params gives the run back.
-std::string ParameterFileText(const ModelState& s, char decimalSeparator)
+// Written with a point whatever the user's locale, and saying so, so that
+// the same file gives the same run under any locale.
+std::string ParameterFileText(const ModelState& s)
 {
     IniStore store;
-    WriteStoredParameters(store, s, decimalSeparator);
+    WriteStoredParameters(store, s, '.');
     // --set takes values exactly; this file must give them back as they
     // were, so it says that its values are to be taken so.
     store.WriteInteger(kCommandLineSection, kValuesTakenExactlyKey, 1);
+    store.WriteString(kCommandLineSection, kDecimalSeparatorKey, ".");
     return store.Text();
+}
+
+// A value of the file that is there but is not a number as the file's
+// separator writes it falls back to its start-up default, as the window's
+// load does; here each one is named, since a run from a file is expected to
+// be that file's run.
+void ReportUnconvertedValues(const IniStore& store, char separator, std::ostream& err)
+{
+    for (const Parameter& p : Parameters()) {
+        const auto text = store.ReadValue(p.section, p.key);
+        if (!text)
+            continue;
+        const bool converts = p.value ? ParseDecimal(*text, separator).has_value() : ParseInteger(*text).has_value();
+        if (converts)
+            continue;
+        err << "tessivo-batch: " << p.key << "=" << *text << " is not "
+            << (p.value ? std::string("a number with the decimal separator '") + separator + "'"
+                        : std::string("a whole number"))
+            << "; the start-up default " << FormatDecimal(p.startupDefault, '.') << " is taken\n";
+    }
+}
+
+// The names the run writes into its folder.
+std::vector<std::string> OutputNames(const Options& o, const std::string& extension)
+{
+    std::vector<std::string> names = {"parameters.txt", "receptive_field" + extension, "stimulus" + extension,
+                                      "psth" + extension, "psth.txt"};
+    if (o.experiment) {
+        names.push_back("experiment" + extension);
+        names.push_back("experiment.csv");
+    }
+    if (!o.sweep.empty()) {
+        names.push_back("sweep.csv");
+        names.push_back("sweep" + extension);
+    }
+    return names;
+}
+
+// The sound must not take the place of one of the run's own files, which
+// would be overwritten by it or overwrite it.
+std::optional<std::string> SoundOverwritesAnOutput(const Options& o, const std::string& extension)
+{
+    if (o.spikesWav.empty() || o.outDir.empty() || o.spikesWav == kStandardOutputName)
+        return std::nullopt;
+    for (const std::string& name : OutputNames(o, extension)) {
+        const std::string output = Join(o.outDir, name);
+        if (SameFile(o.spikesWav, output))
+            return "--spikes-wav " + o.spikesWav + " names " + output +
+                   ", which the run writes itself; choose another name";
+    }
+    return std::nullopt;
 }
 
 // A file this tool wrote, whose values all lie within the ranges --set
@@ -504,6 +593,9 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         out << "tessivo-batch " TESSIVO_VERSION "\n";
         return 0;
     }
+    // Standard output carrying the sound gets nothing else; the summary
+    // goes to standard error then.
+    std::ostream& summary = options.spikesWav == kStandardOutputName ? err : out;
     SweepRange sweep;
     if (!options.sweep.empty()) {
         if (const auto problem = ParseSweep(options.sweep, decimalSeparator, sweep)) {
@@ -511,7 +603,20 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return 2;
         }
     }
-    const int jobs = options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
+    // More workers than the machine has threads only cost memory (a model
+    // each) and gain nothing.
+    const int hardwareThreads = std::max(1, int(std::thread::hardware_concurrency()));
+    int jobs = options.jobs > 0 ? options.jobs : hardwareThreads;
+    if (jobs > hardwareThreads) {
+        err << "tessivo-batch: --jobs " << jobs << " is more than the " << hardwareThreads
+            << " hardware threads of this machine; using " << hardwareThreads << '\n';
+        jobs = hardwareThreads;
+    }
+    const std::string extension = ExtensionOf(options.format);
+    if (const auto clash = SoundOverwritesAnOutput(options, extension)) {
+        err << "tessivo-batch: " << *clash << '\n';
+        return 2;
+    }
 
     // The sweep's workers build their models while this thread computes. The
     // experiment needs none: its points share the field computed here.
@@ -526,7 +631,9 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             // Unlike the window's load, a name that leads nowhere is a typing
             // mistake here, not a request for the defaults.
             const IniStore store = IniStore::FromText(ReadExistingFile(options.paramsFile, IniStore::kMaxFileSize));
-            ReadParameters(store, state, decimalSeparator);
+            const char fileSeparator = DecimalSeparatorOfFile(store, decimalSeparator);
+            ReadParameters(store, state, fileSeparator);
+            ReportUnconvertedValues(store, fileSeparator, err);
             exactFile = TakenExactly(store, state);
         } catch (const TessivoError& e) {
             err << "tessivo-batch: " << e.what() << '\n';
@@ -558,12 +665,11 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     Simulation simulation(state, images);
     simulation.SetDecimalSeparator(decimalSeparator);
     const ImageFileFormat format = options.format;
-    const std::string extension = ExtensionOf(format);
     try {
         const bool toFolder = !options.outDir.empty();
         if (toFolder) {
             CreateFolder(options.outDir);
-            WriteFileAtomically(Join(options.outDir, "parameters.txt"), ParameterFileText(state, decimalSeparator));
+            WriteFileAtomically(Join(options.outDir, "parameters.txt"), ParameterFileText(state));
         }
 
         // Display mode, as the window computes on its PSTH page.
@@ -581,7 +687,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             err << "tessivo-batch: " << *problem << '\n';
             return 1;
         }
-        out << "BorderRadius=" << Exact(state.BorderRadius) << '\n'
+        summary << "BorderRadius=" << Exact(state.BorderRadius) << '\n'
             << "MaxDelay=" << Exact(state.MaxDelay) << '\n'
             << "StimulusOffTime=" << Exact(state.StimulusOffTime) << '\n'
             << "StimulusOffBin=" << state.StimulusOffBin << '\n'
@@ -624,7 +730,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                 csv += std::to_string(r) + "," + Exact(results.averages[r]) + "\n";
             }
             WriteFileAtomically(Join(options.outDir, "experiment.csv"), csv);
-            PrintSizeTuning(radii, results.averages, state.SpontaneousActivity, out, err);
+            PrintSizeTuning(radii, results.averages, state.SpontaneousActivity, summary, err);
         }
 
         if (sweep.key) {
@@ -645,7 +751,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             DrawSweepPlot(plot, values, results.averages, RoundedDecimalLabels(decimalSeparator));
             WriteImageFile(plot.Image(), Join(options.outDir, "sweep" + extension), format);
             if (key->value == &ModelParameters::RadiusOfStimulus)
-                PrintSizeTuning(values, results.averages, state.SpontaneousActivity, out, err);
+                PrintSizeTuning(values, results.averages, state.SpontaneousActivity, summary, err);
         }
     } catch (const std::exception& e) {
         err << "tessivo-batch: " << e.what() << '\n';

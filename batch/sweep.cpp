@@ -6,6 +6,7 @@
 #include "model/parameters.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace tessivo::batch {
@@ -29,6 +30,12 @@ std::string SweepKeyList(const std::string& separator, const std::string& last)
     return list;
 }
 
+bool PlainNumberForm(const std::string& text)
+{
+    return !text.empty() && !std::isspace(static_cast<unsigned char>(text.front()))
+           && !std::isspace(static_cast<unsigned char>(text.back())) && text.front() != '+';
+}
+
 std::optional<std::string> ParseSweep(const std::string& text, char decimalSeparator, SweepRange& range)
 {
     const std::string form = "--sweep takes KEY=FROM:TO:STEP, not \"" + text + "\"";
@@ -48,7 +55,8 @@ std::optional<std::string> ParseSweep(const std::string& text, char decimalSepar
         return form;
     double numbers[3];
     for (int i = 0; i < 3; ++i) {
-        const auto v = ParseDecimal(parts[size_t(i)], decimalSeparator);
+        const auto v = PlainNumberForm(parts[size_t(i)]) ? ParseDecimal(parts[size_t(i)], decimalSeparator)
+                                                         : std::nullopt;
         if (!v)
             return form + ": \"" + parts[size_t(i)] + "\" is not a number";
         numbers[i] = *v;

@@ -35,6 +35,10 @@ inline constexpr int kMaximumSweepPoints = 10000;
 std::string SweepKeyList(const std::string& separator, const std::string& last = {});
 
 // Reads the sweep text; on refusal returns the message to print.
+// Numbers on the command line have one form for every option: no blank
+// around them and no '+' in front (a minus where the value may be below 0).
+bool PlainNumberForm(const std::string& text);
+
 std::optional<std::string> ParseSweep(const std::string& text, char decimalSeparator, SweepRange& range);
 
 // Readouts of a size-tuning curve: model/size_tuning.h.

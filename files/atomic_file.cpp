@@ -9,17 +9,28 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <io.h>
 #else
-#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
 #endif
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -45,6 +56,17 @@ std::string SizeText(std::size_t bytes)
     Fail("Cannot read file", fileName, "It is larger than " + SizeText(maxBytes) + ".");
 }
 
+// File names are the system's bytes, taken as they are: a name that is not
+// valid UTF-8 must still name the same file.
+fs::path PathOf(const std::string& name)
+{
+#ifdef _WIN32
+    return fs::u8path(name);
+#else
+    return fs::path(name);
+#endif
+}
+
 // Creates the folder chain of the file, reporting the system's reason.
 void CreateFolderOf(const std::string& fileName)
 {
@@ -52,7 +74,7 @@ void CreateFolderOf(const std::string& fileName)
     if (folder.empty())
         return;
     std::error_code error;
-    const fs::path path = fs::u8path(folder);
+    const fs::path path = PathOf(folder);
     if (fs::is_directory(path, error))
         return;
     fs::create_directories(path, error);
@@ -60,38 +82,37 @@ void CreateFolderOf(const std::string& fileName)
         Fail("Cannot create folder", folder, error.message());
 }
 
-// A symbolic link keeps pointing where it did: the new content goes to the
-// file it names, not over the link.
-std::string ResolveLink(const std::string& fileName)
-{
-    std::error_code error;
-    const fs::path path = fs::u8path(fileName);
-    if (!fs::is_symlink(path, error))
-        return fileName;
-    const fs::path resolved = fs::canonical(path, error);
-    return error ? fileName : resolved.u8string();
-}
-
-std::string TemporaryNameFor(const std::string& target, unsigned attempt)
+std::string BaseOf(const std::string& target)
 {
 #ifdef _WIN32
     const auto slash = target.find_last_of("/\\");
 #else
     const auto slash = target.find_last_of('/');
 #endif
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string base = target.substr(folder.size());
-    // Leave room in the folder entry for the suffix.
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // Leave room in the folder entry for the rest of the temporary's name.
     if (base.size() > 200)
         base.resize(200);
-#ifdef _WIN32
-    const unsigned long processId = GetCurrentProcessId();
-#else
-    const unsigned long processId = static_cast<unsigned long>(getpid());
-#endif
-    const std::string name =
-        "." + base + ".tmp-" + std::to_string(processId) + "-" + std::to_string(attempt);
-    return folder + name;
+    return base;
+}
+
+// Temporaries are named ".NAME.~tessivo-PID-COUNT.tmp": the target's name,
+// the program's marker, the writing process and a counter of its own. Only
+// names of exactly this form, for exactly this target, are ever cleared up.
+constexpr std::string_view kTemporaryMarker = ".~tessivo-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+std::string TemporaryNameFor(const std::string& target, unsigned long processId, unsigned long count)
+{
+    const std::string folder = target.substr(0, target.size() - BaseOf(target).size());
+    return folder + "." + BaseOf(target) + std::string(kTemporaryMarker) + std::to_string(processId) + "-"
+           + std::to_string(count) + std::string(kTemporaryEnd);
+}
+
+unsigned long NextTemporaryCount()
+{
+    static std::atomic<unsigned long> counter{0};
+    return counter++;
 }
 
 } // namespace
@@ -108,6 +129,35 @@ std::string FolderOf(const std::string& fileName)
     if (slash == 0)
         return "/";
     return fileName.substr(0, slash);
+}
+
+std::optional<unsigned long> TemporaryOwner(std::string_view entry, std::string_view targetName)
+{
+    std::string base(targetName.substr(0, std::min<std::size_t>(targetName.size(), 200)));
+    const std::string prefix = "." + base + std::string(kTemporaryMarker);
+    if (entry.size() <= prefix.size() + kTemporaryEnd.size() || entry.substr(0, prefix.size()) != prefix
+        || entry.substr(entry.size() - kTemporaryEnd.size()) != kTemporaryEnd)
+        return std::nullopt;
+    const std::string_view numbers =
+        entry.substr(prefix.size(), entry.size() - prefix.size() - kTemporaryEnd.size());
+    const auto dash = numbers.find('-');
+    if (dash == std::string_view::npos)
+        return std::nullopt;
+    auto number = [](std::string_view digits) -> std::optional<unsigned long> {
+        if (digits.empty() || digits.size() > 10 || (digits.size() > 1 && digits.front() == '0'))
+            return std::nullopt;
+        unsigned long value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + unsigned(c - '0');
+        }
+        return value;
+    };
+    const auto owner = number(numbers.substr(0, dash));
+    if (!owner || *owner == 0 || !number(numbers.substr(dash + 1)))
+        return std::nullopt;
+    return owner;
 }
 
 #ifndef _WIN32
@@ -133,6 +183,8 @@ public:
     // Closes now and returns the error of the close (0 when it succeeded).
     int Close()
     {
+        if (fd_ < 0)
+            return 0;
         const int result = ::close(fd_);
         fd_ = -1;
         return result == 0 ? 0 : errno;
@@ -142,63 +194,294 @@ private:
     int fd_;
 };
 
-// The process id of a name of our temporary pattern (".NAME.tmp-PID-N"), or
-// 0 when the name is not one.
-pid_t TemporaryOwner(const char* name)
+// Files the kernel makes up as they are read (/proc, /sys and their kin):
+// their size says nothing, some never end and some answer "try again" for
+// ever. No setting or parameter is kept in one, and none is replaced.
+bool OnSystemFileSystem(int fd)
 {
-    const std::string_view text(name);
-    if (text.size() < 2 || text.front() != '.')
-        return 0;
-    const auto marker = text.rfind(".tmp-");
-    if (marker == std::string_view::npos || marker == 0)
-        return 0;
-    const std::string_view tail = text.substr(marker + 5);
-    const auto dash = tail.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash + 1 == tail.size())
-        return 0;
-    auto allDigits = [](std::string_view digits) {
-        return digits.size() <= 9
-               && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+#ifdef __linux__
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0)
+        return false;
+    constexpr unsigned long kinds[] = {
+        0x9fa0,     // proc
+        0x62656572, // sysfs
+        0x64626720, // debugfs
+        0x74726163, // tracefs
+        0x73636673, // securityfs
+        0xde5e81e4, // efivarfs
+        0x27e0eb,   // cgroup
+        0x63677270, // cgroup2
+        0x6165676c, // pstore
+        0xcafe4a11, // bpf
     };
-    if (!allDigits(tail.substr(0, dash)) || !allDigits(tail.substr(dash + 1)))
-        return 0;
-    return pid_t(std::stol(std::string(tail.substr(0, dash))));
+    for (unsigned long kind : kinds)
+        if (static_cast<unsigned long>(info.f_type) == kind)
+            return true;
+#else
+    (void)fd;
+#endif
+    return false;
 }
 
-// A run killed between writing its temporary and renaming it leaves the
-// temporary behind; the next save into the folder clears those whose process
-// is gone. A process that still runs (or that we may not signal) keeps its own.
-void RemoveStaleTemporaries(const std::string& folder)
+const char* const kSystemFileReason = "It is a file the system makes up as it is read (such as those in /proc "
+                                      "and /sys), not a saved file.";
+
+// What a name that is not a file, a pipe or a character device is.
+std::string KindOf(mode_t mode)
 {
+    if (S_ISDIR(mode))
+        return SystemMessage(EISDIR);
+    if (S_ISBLK(mode))
+        return "It is a block device, not a file.";
+    if (S_ISSOCK(mode))
+        return "It is a socket, not a file.";
+    if (S_ISCHR(mode))
+        return "It is a device, not a file.";
+    return "It is not a regular file.";
+}
+
+// SIGPIPE would end the program when the reader of a pipe has gone; the
+// write then fails with EPIPE instead, and a signal it raised is taken back.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        wasPending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~PipeSignalHeld()
+    {
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (!wasPending_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now {0, 0};
+            (void)::sigtimedwait(&pipe_, nullptr, &now);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool wasPending_ = false;
+};
+
+// All of `content` into the descriptor; 0, or the error that stopped it.
+// A descriptor left non-blocking by someone else (standard output can be)
+// is waited on rather than given up on.
+int WriteAll(int fd, std::string_view content)
+{
+    const PipeSignalHeld held;
+    const char* data = content.data();
+    std::size_t remaining = content.size();
+    while (remaining > 0) {
+        const ssize_t count = ::write(fd, data, remaining < (1u << 30) ? remaining : (1u << 30));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd ready {fd, POLLOUT, 0};
+                (void)::poll(&ready, 1, -1);
+                continue;
+            }
+            return errno;
+        }
+        data += count;
+        remaining -= std::size_t(count);
+    }
+    return 0;
+}
+
+// A pipe or a character device is written to as it is, never replaced. A
+// pipe nobody reads from is refused at once rather than waited on.
+// Returns false when the name turned out to be something else meanwhile.
+bool WriteStraightThrough(const std::string& fileName, std::string_view content)
+{
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENXIO)
+            Fail("Cannot write file", fileName, SystemMessage(error) + ": no program reads from this pipe.");
+        Fail("Cannot write file", fileName, SystemMessage(error));
+    }
+    FileDescriptor file(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        Fail("Cannot write file", fileName, SystemMessage(errno));
+    if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
+        return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (const int error = WriteAll(fd, content); error != 0)
+        Fail("Cannot write file", fileName, SystemMessage(error));
+    if (const int error = file.Close(); error != 0)
+        Fail("Cannot write file", fileName, SystemMessage(error));
+    return true;
+}
+
+// Where a name that does not exist yet will be created: through a symbolic
+// link that points nowhere yet, at the place it points to, so the link stays.
+std::string DestinationOfMissing(const std::string& fileName)
+{
+    std::string name = fileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status {};
+        if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return name;
+        std::string destination(std::size_t(PATH_MAX), '\0');
+        const ssize_t length = ::readlink(name.c_str(), destination.data(), destination.size());
+        if (length <= 0 || std::size_t(length) >= destination.size())
+            return name;
+        destination.resize(std::size_t(length));
+        if (destination.front() != '/') {
+            const std::string folder = FolderOf(name);
+            if (!folder.empty())
+                destination = (folder == "/" ? folder : folder + "/") + destination;
+        }
+        name = destination;
+    }
+    return name;
+}
+
+// Our own leftovers for this target: a run killed between writing its
+// temporary and renaming it leaves one. Only names of exactly our pattern
+// for this target, plain files of this user whose process has ended, go.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    const std::string base = BaseOf(target);
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return;
     const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t owner = TemporaryOwner(entry->d_name);
-        if (owner <= 0 || owner == self)
+        const auto owner = TemporaryOwner(entry->d_name, base);
+        if (!owner || *owner > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())
+            || pid_t(*owner) == self)
             continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH)
+        if (::kill(pid_t(*owner), 0) == 0 || errno != ESRCH)
             continue;
-        const std::string path = folder.empty() ? std::string(entry->d_name) : folder + "/" + entry->d_name;
+        const std::string path = folder.empty() ? std::string(entry->d_name)
+                                                : (folder == "/" ? folder : folder + "/") + entry->d_name;
         struct stat status {};
-        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
             (void)::unlink(path.c_str());
     }
     ::closedir(dir);
 }
 
+// The content, flushed to the disk, in a descriptor ready to be named.
+// Gives the descriptor's error (0 when written).
+int FillTemporary(int fd, std::string_view content, const struct stat* existing)
+{
+    if (const int error = WriteAll(fd, content); error != 0)
+        return error;
+    // An existing file keeps its permissions, and its owner where we may
+    // give it one (root writing a user's file).
+    if (existing) {
+        (void)::fchown(fd, existing->st_uid, existing->st_gid);
+        (void)::fchmod(fd, existing->st_mode & 07777);
+    }
+    if (::fsync(fd) != 0)
+        return errno;
+    return 0;
+}
+
+// Where the kernel allows it, the content is written to a file without a
+// name, which nothing can mistake and a crash cannot leave behind, and named
+// only once complete. Returns the temporary's name, or "" when the folder
+// does not offer unnamed files (the caller then uses a named one).
+std::string WriteUnnamedTemporary(const std::string& fileName, const std::string& target, std::string_view content,
+                                  const struct stat* existing)
+{
+#if defined(__linux__) && defined(O_TMPFILE)
+    const std::string folder = FolderOf(target);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::string();
+    FileDescriptor file(fd);
+    if (const int error = FillTemporary(fd, content, existing); error != 0)
+        Fail("Cannot write file", fileName, SystemMessage(error));
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string temporary = TemporaryNameFor(target, static_cast<unsigned long>(::getpid()),
+                                                       NextTemporaryCount());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (const int error = file.Close(); error != 0) {
+                ::unlink(temporary.c_str());
+                Fail("Cannot write file", fileName, SystemMessage(error));
+            }
+            return temporary;
+        }
+        if (errno != EEXIST)
+            return std::string();
+    }
+#else
+    (void)fileName;
+    (void)target;
+    (void)content;
+    (void)existing;
+#endif
+    return std::string();
+}
+
+std::string WriteNamedTemporary(const std::string& fileName, const std::string& target, std::string_view content,
+                                const struct stat* existing)
+{
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = TemporaryNameFor(target, static_cast<unsigned long>(::getpid()), NextTemporaryCount());
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt >= 1000))
+            Fail("Cannot create file", fileName, SystemMessage(errno));
+    }
+    FileDescriptor file(fd);
+    int error = FillTemporary(fd, content, existing);
+    if (const int closeError = file.Close(); error == 0)
+        error = closeError;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        Fail("Cannot write file", fileName, SystemMessage(error));
+    }
+    return temporary;
+}
+
 } // namespace
+
+std::string WriteDestination(const std::string& fileName)
+{
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0)
+        return DestinationOfMissing(fileName);
+    if (char* real = ::realpath(fileName.c_str(), nullptr)) {
+        std::string resolved = real;
+        std::free(real);
+        return resolved;
+    }
+    return fileName;
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_t maxBytes)
 {
-    // Non-blocking, so that a named pipe given as a file name cannot hang the
-    // program in open(); it is refused below as not a regular file.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Non-blocking, so that neither a pipe without a writer nor a device can
+    // hold the program up in open(); what may be read is decided below.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return std::nullopt;
+        struct stat status {};
+        if (error == ENXIO && ::stat(fileName.c_str(), &status) == 0)
+            Fail("Cannot open file", fileName, KindOf(status.st_mode));
         Fail("Cannot open file", fileName, SystemMessage(error));
     }
     FileDescriptor file(fd);
@@ -206,30 +489,64 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         Fail("Cannot open file", fileName, SystemMessage(errno));
-    if (S_ISDIR(status.st_mode))
-        Fail("Cannot open file", fileName, SystemMessage(EISDIR));
-    if (!S_ISREG(status.st_mode))
-        Fail("Cannot open file", fileName, "It is not a regular file.");
-    if (status.st_size < 0 || std::size_t(status.st_size) > maxBytes)
-        FailTooLarge(fileName, maxBytes);
+    const bool pipe = S_ISFIFO(status.st_mode);
+    if (!S_ISREG(status.st_mode) && !pipe)
+        Fail("Cannot open file", fileName, KindOf(status.st_mode));
+    if (!pipe) {
+        if (OnSystemFileSystem(fd))
+            Fail("Cannot open file", fileName, kSystemFileReason);
+        if (status.st_size < 0 || std::size_t(status.st_size) > maxBytes)
+            FailTooLarge(fileName, maxBytes);
+    }
 
     std::string content;
-    content.reserve(std::size_t(status.st_size));
+    if (!pipe)
+        content.reserve(std::size_t(status.st_size));
     char buffer[65536];
+    auto append = [&](ssize_t count) {
+        // Pipes, and files that grow while being read, are held to the
+        // same limit.
+        if (content.size() + std::size_t(count) > maxBytes)
+            FailTooLarge(fileName, maxBytes);
+        content.append(buffer, std::size_t(count));
+    };
+
+    if (pipe) {
+        // A pipe that no program writes to yet: a reader that already has
+        // a writer gets "try again", one without gets the end at once. A
+        // writer is given a moment to appear, then the pipe is refused.
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0) {
+            constexpr int kWaitForWriterMs = 500;
+            pollfd ready {fd, POLLIN, 0};
+            int result = 0;
+            do
+                result = ::poll(&ready, 1, kWaitForWriterMs);
+            while (result < 0 && errno == EINTR);
+            if (result == 0)
+                Fail("Cannot read file", fileName, "It is a pipe that no program writes to.");
+            count = -1;
+            errno = EAGAIN;
+        }
+        if (count > 0)
+            append(count);
+        else if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            Fail("Cannot read file", fileName, SystemMessage(errno));
+    }
+    // From here on each read waits for its bytes: a pipe is read to its end.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        Fail("Cannot read file", fileName, SystemMessage(errno));
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+            if (errno == EINTR)
                 continue;
             Fail("Cannot read file", fileName, SystemMessage(errno));
         }
         if (count == 0)
             break;
-        // Files whose size the system does not know in advance (or that grow
-        // while being read) are held to the same limit.
-        if (content.size() + std::size_t(count) > maxBytes)
-            FailTooLarge(fileName, maxBytes);
-        content.append(buffer, std::size_t(count));
+        append(count);
     }
     return content;
 }
@@ -238,58 +555,50 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
 {
     if (fileName.empty())
         Fail("Cannot create file", fileName, SystemMessage(ENOENT));
-    const std::string target = ResolveLink(fileName);
-    CreateFolderOf(target);
+    if (fileName == kStandardOutputName) {
+        if (const int error = WriteAll(STDOUT_FILENO, content); error != 0)
+            Fail("Cannot write file", "standard output", SystemMessage(error));
+        return;
+    }
 
-    // The rename would replace a file that the user has made read-only; a
-    // direct write would not, so neither does this.
+    // What the name stands for, links followed: a regular file is replaced
+    // (the file a link points to, keeping the link); a pipe or a character
+    // device is written to as it is; anything else is refused.
+    std::string target = fileName;
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    bool exists = ::stat(fileName.c_str(), &existing) == 0;
+    if (exists && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))) {
+        if (WriteStraightThrough(fileName, content))
+            return;
+        exists = ::stat(fileName.c_str(), &existing) == 0;
+    }
     if (exists) {
-        if (S_ISDIR(existing.st_mode))
-            Fail("Cannot create file", fileName, SystemMessage(EISDIR));
+        if (!S_ISREG(existing.st_mode))
+            Fail("Cannot create file", fileName, KindOf(existing.st_mode));
+        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+        // The rename would replace a file that the user has made read-only;
+        // a direct write would not, so neither does this.
         if (::access(target.c_str(), W_OK) != 0)
             Fail("Cannot create file", fileName, SystemMessage(errno));
-    }
-
-    RemoveStaleTemporaries(FolderOf(target));
-
-    std::string temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0; ++attempt) {
-        temporary = TemporaryNameFor(target, attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 1000))
-            Fail("Cannot create file", fileName, SystemMessage(errno));
-    }
-    FileDescriptor file(fd);
-    auto failAndRemove = [&](const char* what, int error) {
-        file.Close();
-        ::unlink(temporary.c_str());
-        Fail(what, fileName, SystemMessage(error));
-    };
-
-    const char* data = content.data();
-    std::size_t remaining = content.size();
-    while (remaining > 0) {
-        const ssize_t count = ::write(fd, data, remaining < (1u << 30) ? remaining : (1u << 30));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            failAndRemove("Cannot write file", errno);
+        const int probe = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (probe >= 0) {
+            const bool system = OnSystemFileSystem(probe);
+            ::close(probe);
+            if (system)
+                Fail("Cannot create file", fileName, kSystemFileReason);
         }
-        data += count;
-        remaining -= std::size_t(count);
+    } else {
+        target = DestinationOfMissing(fileName);
     }
-    // An existing file keeps its permissions.
-    if (exists)
-        (void)::fchmod(fd, existing.st_mode & 07777);
-    if (::fsync(fd) != 0)
-        failAndRemove("Cannot write file", errno);
-    if (const int error = file.Close(); error != 0) {
-        ::unlink(temporary.c_str());
-        Fail("Cannot write file", fileName, SystemMessage(error));
-    }
+    CreateFolderOf(target);
+    RemoveStaleTemporaries(target);
+
+    std::string temporary = WriteUnnamedTemporary(fileName, target, content, exists ? &existing : nullptr);
+    if (temporary.empty())
+        temporary = WriteNamedTemporary(fileName, target, content, exists ? &existing : nullptr);
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
@@ -314,7 +623,24 @@ std::string WindowsMessage(DWORD error)
     return std::system_category().message(int(error));
 }
 
+// A symbolic link keeps pointing where it did: the new content goes to the
+// file it names, not over the link.
+std::string ResolveLink(const std::string& fileName)
+{
+    std::error_code error;
+    const fs::path path = fs::u8path(fileName);
+    if (!fs::is_symlink(path, error))
+        return fileName;
+    const fs::path resolved = fs::canonical(path, error);
+    return error ? fileName : resolved.u8string();
+}
+
 } // namespace
+
+std::string WriteDestination(const std::string& fileName)
+{
+    return ResolveLink(fileName);
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_t maxBytes)
 {
@@ -345,6 +671,11 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
 {
     if (fileName.empty())
         Fail("Cannot create file", fileName, WindowsMessage(ERROR_PATH_NOT_FOUND));
+    if (fileName == kStandardOutputName) {
+        if (std::fwrite(content.data(), 1, content.size(), stdout) != content.size() || std::fflush(stdout) != 0)
+            Fail("Cannot write file", "standard output", WindowsMessage(GetLastError()));
+        return;
+    }
     const std::string target = ResolveLink(fileName);
     CreateFolderOf(target);
     const std::wstring wideTarget = fs::u8path(target).wstring();
@@ -353,7 +684,7 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
         && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         Fail("Cannot create file", fileName, WindowsMessage(ERROR_ACCESS_DENIED));
 
-    const std::wstring temporary = fs::u8path(TemporaryNameFor(target, 0)).wstring();
+    const std::wstring temporary = fs::u8path(TemporaryNameFor(target, GetCurrentProcessId(), NextTemporaryCount())).wstring();
     HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)

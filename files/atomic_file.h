@@ -2,8 +2,8 @@
 // Whole-file reads and writes for every file the program keeps or exports.
 //
 // A write never leaves a half-written file behind: the bytes go to a
-// temporary file beside the target, are flushed to the disk, and only then
-// replace the target in one rename. A crash, a full disk or a killed process
+// temporary file beside the target (unnamed where the system allows it), are
+// flushed to the disk, and only then replace the target in one rename. A crash, a full disk or a killed process
 // leaves either the old file or the new one. Failures raise FileError with
 // the system's reason in the message.
 //
@@ -25,18 +25,39 @@ inline constexpr std::string_view kPlatformLineBreak = "\n";
 #endif
 
 // The whole content of the file, or nothing when the file does not exist.
-// A file that exists but cannot be read (no permission, a folder, larger
-// than maxBytes) raises FileError.
+// Only regular files are read, and pipes (read to their end, once a program
+// writes to them); a file that exists but cannot be read (no permission, a
+// folder, a device, a socket, a file the kernel makes up such as those in
+// /proc, a pipe no program writes to, larger than maxBytes) raises FileError.
 std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_t maxBytes);
 
 // The same for a file that must exist: a missing one raises FileError with
 // the system's reason too.
 std::string ReadExistingFile(const std::string& fileName, std::size_t maxBytes);
 
-// Replaces the file's content by `content` at once, creating its folder chain
-// if needed. A target the user may not write is left alone and reported, as a
-// direct write would be, even though the rename could replace it.
+// The name that stands for standard output in every output of the program.
+inline constexpr std::string_view kStandardOutputName = "-";
+
+// Puts `content` where the name says, by the kind of thing it names (symbolic
+// links followed):
+// - a regular file, or nothing yet: replaced at once by a new file, its
+//   folder chain created if needed; a link to it stays a link. A target the
+//   user may not write is left alone and reported, as a direct write would
+//   be, even though the rename could replace it.
+// - a pipe or a character device, or "-" (standard output): written to
+//   straight through, never replaced; a pipe nobody reads is refused.
+// - anything else (a folder, a block device, a socket): refused.
 void WriteFileAtomically(const std::string& fileName, std::string_view content);
+
+// The file a regular-file write of that name ends up in: symbolic links
+// followed, also one that points to nothing yet. The name itself where
+// nothing is to be followed.
+std::string WriteDestination(const std::string& fileName);
+
+// The process that wrote `entry`, when it is the name of one of this
+// program's temporaries for the target named `targetName` (the last part of
+// its path); nothing for every other name.
+std::optional<unsigned long> TemporaryOwner(std::string_view entry, std::string_view targetName);
 
 // The folder part of a file name, without the trailing delimiter ("" when
 // the name has no folder part).

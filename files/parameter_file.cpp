@@ -25,10 +25,18 @@ void WriteStoredParameters(IniStore& store, const ModelParameters& parameters, c
     }
 }
 
+char DecimalSeparatorOfFile(const IniStore& store, char userSeparator)
+{
+    const auto named = store.ReadValue(kCommandLineSection, kDecimalSeparatorKey);
+    if (named && (*named == "." || *named == ","))
+        return named->front();
+    return userSeparator;
+}
+
 void LoadParameterFile(const std::string& fileName, ModelState& state, char separator)
 {
     const IniStore store(fileName);
-    ReadParameters(store, state, separator);
+    ReadParameters(store, state, DecimalSeparatorOfFile(store, separator));
 }
 
 void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char separator)

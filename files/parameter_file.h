@@ -21,9 +21,20 @@ void WriteStoredParameters(IniStore& store, const ModelParameters& parameters, c
 // LinuxGraphicsEngine is not among them.
 void ReadParameters(const IniStore& store, ModelState& state, char decimalSeparator);
 
+// Where a file says which decimal separator its numbers use: the command
+// line's parameters.txt writes them with a point and says so, so that it
+// gives its run back under any locale.
+inline constexpr const char* kCommandLineSection = "CommandLine";
+inline constexpr const char* kDecimalSeparatorKey = "DecimalSeparator";
+
+// The separator the file names (a point or a comma), or the user's when it
+// names none.
+char DecimalSeparatorOfFile(const IniStore& store, char userSeparator);
+
 // The load command's file part: reads the whole file first, so a file that
 // cannot be read raises FileError and leaves the state as it was. A missing
-// file gives every parameter its start-up default.
+// file gives every parameter its start-up default. Decimals are read with the
+// separator the file names, if it names one.
 void LoadParameterFile(const std::string& fileName, ModelState& state, char decimalSeparator);
 
 // What the window's controls show when the user saves: the edits' texts as

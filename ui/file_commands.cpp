@@ -13,11 +13,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 
 namespace {
 
 const QString kParameterFileFilter = QString::fromLatin1(tessivo::kTextFileFilter);
+
+// A name from a dialog as the system spells it.
+std::string FileNameBytes(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
 
 // The whole application shows the busy cursor while a file is written, and
 // the normal one again when writing ends, also when it fails.
@@ -60,7 +67,7 @@ void SaveImage(TNeuronModelMainForm& form, const tessivo::ImageBuffer& image)
     if (!dialog.Execute())
         return;
     const auto busy = BusyCursor();
-    tessivo::SaveImageFile(image, dialog.FileName.toStdString(), dialog.FilterIndex);
+    tessivo::SaveImageFile(image, FileNameBytes(dialog.FileName), dialog.FilterIndex);
 }
 
 void CopyImage(const tessivo::ImageBuffer& image)
@@ -81,7 +88,7 @@ void TNeuronModelMainForm::menuLoadNeuronParametersClick(QObject*)
         return;
     // The whole file is read before anything changes, so a file that cannot
     // be read leaves every parameter as it was.
-    tessivo::LoadParameterFile(OpenDialog->FileName.toStdString(), State,
+    tessivo::LoadParameterFile(FileNameBytes(OpenDialog->FileName), State,
                                DecimalSeparator);
     setWindowTitle(kLoadingCaption);
     // A failed computation ends the command, not the window: it goes back
@@ -97,7 +104,7 @@ void TNeuronModelMainForm::menuSaveNeuronParametersClick(QObject*)
     SaveDialog->Filter = kParameterFileFilter;
     if (!SaveDialog->Execute())
         return;
-    tessivo::SaveParameterFile(SaveDialog->FileName.toStdString(), EditTextsOf(*this),
+    tessivo::SaveParameterFile(FileNameBytes(SaveDialog->FileName), EditTextsOf(*this),
                                DecimalSeparator);
 }
 
@@ -129,7 +136,7 @@ void TNeuronModelMainForm::MenuSavePSTHdataClick(QObject*)
     if (!SaveDialog->Execute())
         return;
     const auto busy = BusyCursor();
-    tessivo::SavePSTHData(State.PSTH, SaveDialog->FileName.toStdString(),
+    tessivo::SavePSTHData(State.PSTH, FileNameBytes(SaveDialog->FileName),
                           DecimalSeparator);
 }
 

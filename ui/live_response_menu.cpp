@@ -137,7 +137,7 @@ void TNeuronModelMainForm::ReadLiveResponsePlace()
     // A settings file that cannot be read has been reported already by the
     // main window's own read; the live window then starts closed.
     try {
-        LiveResponsePlace = tessivo::ReadLiveResponseSettings(SettingsFileName.toStdString());
+        LiveResponsePlace = tessivo::ReadLiveResponseSettings(SettingsFilePath);
     } catch (const std::exception&) {
         LiveResponsePlace = tessivo::LiveResponseSettings();
     }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -360,8 +361,9 @@ void TNeuronModelMainForm::Timer1Timer(QObject*)
 void TNeuronModelMainForm::LocateAndReadSettings()
 {
     const tessivo::SettingsLocation location = tessivo::LocateSettingsFile();
-    SettingsFolder = QString::fromStdString(location.SettingsFolder);
-    SettingsFileName = QString::fromStdString(location.SettingsFileName);
+    SettingsFolder = QFile::decodeName(QByteArray::fromStdString(location.SettingsFolder));
+    SettingsFileName = QFile::decodeName(QByteArray::fromStdString(location.SettingsFileName));
+    SettingsFilePath = location.SettingsFileName;
     // A settings file that cannot be read is reported; the window still
     // comes up, with the defaults.
     tessivo::ui::RunGuarded([&] {
@@ -373,7 +375,7 @@ void TNeuronModelMainForm::LocateAndReadSettings()
 void TNeuronModelMainForm::WriteSettings()
 {
     // The live window's section goes into the same save, once it was used.
-    tessivo::WriteSettings(SettingsFileName.toStdString(), State, DecimalSeparator,
+    tessivo::WriteSettings(SettingsFilePath, State, DecimalSeparator,
                            [this](tessivo::IniStore& store) { WriteLiveResponsePlace(store); });
 }
 

@@ -28,6 +28,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <string>
 
 class QGroupBox;
 class QLabel;
@@ -191,6 +192,9 @@ public:
     // Where the settings live; empty when their folder cannot be made.
     QString SettingsFolder;
     QString SettingsFileName;
+    // The same name as the system's bytes, which is what the files are
+    // opened with: a folder whose name is not valid UTF-8 stays that folder.
+    std::string SettingsFilePath;
     // True while the variable-radius experiment runs (it processes events
     // between its steps, so a close request can arrive in the middle).
     bool ExperimentRunning = false;

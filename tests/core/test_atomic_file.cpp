@@ -11,7 +11,16 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -177,17 +186,22 @@ TEST_F(AtomicFile, KilledWriteLeavesTheOldFileWhole)
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
 
     EXPECT_EQ(ReadBytes(name), old);
-    // The killed writer's partial file is beside the target, never at it,
-    // and the next write goes through.
-    EXPECT_EQ(Entries(Dir()).size(), 2);
+    // The killed writer's partial file is beside the target, never at it
+    // (or has no name at all, where the system allows it), and the next
+    // write goes through.
+    const QStringList afterKill = Entries(Dir());
+    EXPECT_LE(afterKill.size(), 2);
+    for (const QString& entry : afterKill)
+        EXPECT_TRUE(entry == "neuron.ini" || TemporaryOwner(entry.toStdString(), "neuron.ini")) << entry.toStdString();
     WriteFileAtomically(name, "new\n");
     EXPECT_EQ(ReadBytes(name), "new\n");
     // The writer is gone, so the next write into the folder clears its leftover.
     EXPECT_EQ(Entries(Dir()), QStringList{"neuron.ini"});
 }
 
-// Leftovers of our own pattern go once their process has ended; anything
-// else that merely looks alike stays.
+// Leftovers of our own pattern for the target being written go once their
+// process has ended; anything else that merely looks alike stays, users'
+// files above all.
 TEST_F(AtomicFile, RemovesOnlyTemporariesOfEndedProcesses)
 {
     const pid_t ended = fork();
@@ -198,34 +212,235 @@ TEST_F(AtomicFile, RemovesOnlyTemporariesOfEndedProcesses)
     const std::string gone = std::to_string(ended);
     const std::string running = std::to_string(getppid());
     const std::string self = std::to_string(getpid());
+    const std::string ours = ".neuron.ini.~tessivo-";
 
     struct Case {
         std::string name;
         bool removed;
     };
     const std::vector<Case> cases = {
-        {".neuron.ini.tmp-" + gone + "-0", true},
-        {".other file.png.tmp-" + gone + "-17", true},
-        {".a.tmp-b.tmp-" + gone + "-2", true},
-        {".neuron.ini.tmp-" + running + "-0", false},
-        {".neuron.ini.tmp-" + self + "-5", false},
-        {"neuron.ini.tmp-" + gone + "-0", false},
-        {".neuron.ini.tmp-" + gone + "-", false},
-        {".neuron.ini.tmp-" + gone + "x-0", false},
-        {".neuron.ini.tmp-" + gone, false},
-        {".tmp-" + gone + "-0", false},
+        {ours + gone + "-0.tmp", true},
+        {ours + gone + "-17.tmp", true},
+        {ours + running + "-0.tmp", false},
+        {ours + self + "-5.tmp", false},
+        // Another target's leftover waits for a write of that target.
+        {".other file.png.~tessivo-" + gone + "-0.tmp", false},
+        {".neuron.ini.bak.~tessivo-" + gone + "-0.tmp", false},
+        // Near misses of the pattern.
+        {ours + gone + "-0.tmp~", false},
+        {ours + gone + "-.tmp", false},
+        {ours + gone + "-x.tmp", false},
+        {ours + gone + ".tmp", false},
+        {ours + "0" + gone + "-0.tmp", false},
+        {"neuron.ini.~tessivo-" + gone + "-0.tmp", false},
+        // The form of earlier versions, and what users call their files.
+        {".neuron.ini.tmp-" + gone + "-0", false},
+        {".report.tmp-2024-01", false},
+        {".neuron.ini.tmp-2024-01", false},
     };
     for (const Case& c : cases)
         WriteBytes(Path(c.name), "partial");
-    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path(".folder.tmp-" + gone + "-0"))));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path(ours + gone + "-1.tmp"))));
+    ASSERT_EQ(symlink("neuron.ini", Path(ours + gone + "-2.tmp").c_str()), 0);
 
     WriteFileAtomically(Path("neuron.ini"), "[PSTH]\n");
+    WriteFileAtomically(Path("report"), "saved twice into the folder\n");
 
     const QStringList left = Entries(Dir());
     for (const Case& c : cases)
         EXPECT_EQ(left.contains(QString::fromStdString(c.name)), !c.removed) << c.name;
-    EXPECT_TRUE(left.contains(QString::fromStdString(".folder.tmp-" + gone + "-0")));
-    EXPECT_TRUE(left.contains("neuron.ini"));
+    EXPECT_TRUE(left.contains(QString::fromStdString(ours + gone + "-1.tmp")));
+    EXPECT_TRUE(left.contains(QString::fromStdString(ours + gone + "-2.tmp")));
+    EXPECT_EQ(ReadBytes(Path(".report.tmp-2024-01")), "partial");
+    EXPECT_EQ(ReadBytes(Path("neuron.ini")), "[PSTH]\n");
+}
+
+// One name of each kind the writer may be given: afterwards each is what it
+// was, and the bytes are where they belong.
+TEST_F(AtomicFile, WritesEachKindOfTargetByItsKind)
+{
+    const std::string content = "RIFF and some bytes\n";
+    struct Case {
+        const char* kind;
+        std::function<bool()> make; // false: this machine cannot make one
+        std::string name;           // what the writer is given
+        std::string error;          // the message's reason, "" when written
+        std::function<void()> check;
+    };
+    const std::string regular = Path("regular.wav");
+    const std::string linked = Path("linked.wav");
+    const std::string link = Path("link.wav");
+    const std::string dangling = Path("dangling.wav");
+    const std::string fifo = Path("fifo.wav");
+    const std::string lonelyFifo = Path("lonely.wav");
+    const std::string charDevice = Path("null");
+    const std::string blockDevice = Path("block");
+    const std::string socketName = Path("socket");
+    const std::string folder = Path("folder");
+    int fifoReader = -1;
+    int stdoutCopy = -1;
+    const std::string stdoutFile = Path("stdout.txt");
+
+    auto kindOf = [](const std::string& name) {
+        struct stat status {};
+        return lstat(name.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+    };
+    const std::vector<Case> cases = {
+        {"regular file", [&] { WriteBytes(regular, "old"); return true; }, regular, "",
+         [&] {
+             EXPECT_EQ(kindOf(regular), S_IFREG);
+             EXPECT_EQ(ReadBytes(regular), content);
+         }},
+        {"symbolic link to a file",
+         [&] {
+             WriteBytes(linked, "old");
+             return symlink("linked.wav", link.c_str()) == 0;
+         },
+         link, "",
+         [&] {
+             EXPECT_EQ(kindOf(link), S_IFLNK);
+             EXPECT_EQ(ReadBytes(linked), content);
+         }},
+        {"symbolic link to nothing yet", [&] { return symlink("made.wav", dangling.c_str()) == 0; }, dangling, "",
+         [&] {
+             EXPECT_EQ(kindOf(dangling), S_IFLNK);
+             EXPECT_EQ(ReadBytes(Path("made.wav")), content);
+         }},
+        {"pipe with a reader",
+         [&] {
+             if (mkfifo(fifo.c_str(), 0644) != 0)
+                 return false;
+             fifoReader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+             return fifoReader >= 0;
+         },
+         fifo, "",
+         [&] {
+             EXPECT_EQ(kindOf(fifo), S_IFIFO);
+             char buffer[256];
+             const ssize_t count = read(fifoReader, buffer, sizeof buffer);
+             EXPECT_EQ(std::string(buffer, size_t(std::max<ssize_t>(count, 0))), content);
+             close(fifoReader);
+         }},
+        {"pipe without a reader", [&] { return mkfifo(lonelyFifo.c_str(), 0644) == 0; }, lonelyFifo,
+         std::string(std::strerror(ENXIO)) + ": no program reads from this pipe.",
+         [&] { EXPECT_EQ(kindOf(lonelyFifo), S_IFIFO); }},
+        {"character device",
+         [&] { return mknod(charDevice.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, charDevice, "",
+         [&] {
+             struct stat status {};
+             ASSERT_EQ(lstat(charDevice.c_str(), &status), 0);
+             EXPECT_TRUE(S_ISCHR(status.st_mode));
+             EXPECT_EQ(status.st_rdev, makedev(1, 3));
+         }},
+        {"standard output",
+         [&] {
+             fflush(stdout);
+             stdoutCopy = dup(STDOUT_FILENO);
+             const int file = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+             const bool ok = stdoutCopy >= 0 && file >= 0 && dup2(file, STDOUT_FILENO) >= 0;
+             close(file);
+             return ok;
+         },
+         "-", "",
+         [&] {
+             dup2(stdoutCopy, STDOUT_FILENO);
+             close(stdoutCopy);
+             EXPECT_EQ(ReadBytes(stdoutFile), content);
+             EXPECT_EQ(kindOf(Path("-")), 0u);
+         }},
+        {"block device", [&] { return mknod(blockDevice.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0; },
+         blockDevice, "It is a block device, not a file.", [&] { EXPECT_EQ(kindOf(blockDevice), S_IFBLK); }},
+        {"socket",
+         [&] {
+             const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address {};
+             address.sun_family = AF_UNIX;
+             if (s < 0 || socketName.size() >= sizeof address.sun_path)
+                 return false;
+             std::strcpy(address.sun_path, socketName.c_str());
+             const bool bound = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             close(s);
+             return bound;
+         },
+         socketName, "It is a socket, not a file.", [&] { EXPECT_EQ(kindOf(socketName), S_IFSOCK); }},
+        {"folder", [&] { return mkdir(folder.c_str(), 0755) == 0; }, folder, std::strerror(EISDIR),
+         [&] { EXPECT_EQ(kindOf(folder), S_IFDIR); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (!c.make()) {
+            std::cout << "[ NOTE     ] no " << c.kind << " can be made here: " << std::strerror(errno) << '\n';
+            continue;
+        }
+        const std::string message = ErrorOf([&] { WriteFileAtomically(c.name, content); });
+        if (c.error.empty())
+            EXPECT_EQ(message, "");
+        else
+            EXPECT_NE(message.find("\"" + c.name + "\". " + c.error), std::string::npos) << message;
+        c.check();
+    }
+    // Nothing was left behind beside any of them.
+    for (const QString& entry : Entries(Dir()))
+        EXPECT_FALSE(entry.contains("tessivo")) << entry.toStdString();
+}
+
+// Reads end: only regular files and pipes with a writer are read; anything
+// else is refused at once, with its reason.
+TEST_F(AtomicFile, ReadsOnlyFilesAndPipesWithAWriter)
+{
+    const std::string text = "[PSTH]\nTimeScale=0.5\n";
+    WriteBytes(Path("file.txt"), text);
+    EXPECT_EQ(ReadWholeFile(Path("file.txt"), 100), text);
+
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+    std::thread writer([&] {
+        const int fd = open(Path("fifo").c_str(), O_WRONLY);
+        // Written in two parts: the reader waits for the end, not the first.
+        (void)write(fd, text.data(), 7);
+        usleep(20000);
+        (void)write(fd, text.data() + 7, text.size() - 7);
+        close(fd);
+    });
+    EXPECT_EQ(ReadWholeFile(Path("fifo"), 100), text);
+    writer.join();
+
+    // A pipe too long for the limit is refused as a long file is.
+    std::thread flood([&] {
+        const int fd = open(Path("fifo").c_str(), O_WRONLY);
+        const std::string many(1000, 'x');
+        (void)write(fd, many.data(), many.size());
+        close(fd);
+    });
+    EXPECT_EQ(ErrorOf([&] { ReadWholeFile(Path("fifo"), 100); }),
+              "Cannot read file \"" + Path("fifo") + "\". It is larger than 100 bytes.");
+    flood.join();
+
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {Path("fifo"), "Cannot read file \"" + Path("fifo") + "\". It is a pipe that no program writes to."},
+        {"/dev/null", "Cannot open file \"/dev/null\". It is a device, not a file."},
+        {Dir(), "Cannot open file \"" + Dir() + "\". " + std::strerror(EISDIR)},
+        {"/proc/self/status", "Cannot open file \"/proc/self/status\". It is a file the system makes up"},
+    };
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, Path("socket").c_str());
+    if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        cases.push_back({Path("socket"), "Cannot open file \"" + Path("socket") + "\". It is a socket, not a file."});
+    if (s >= 0)
+        close(s);
+    // Reading it would take the kernel's messages from whoever else reads
+    // them; it is only opened, where this user may.
+    if (access("/proc/kmsg", R_OK) == 0)
+        cases.push_back({"/proc/kmsg", "Cannot open file \"/proc/kmsg\". It is a file the system makes up"});
+    for (const Case& c : cases) {
+        const std::string message = ErrorOf([&] { ReadWholeFile(c.name, 1000); });
+        EXPECT_EQ(message.substr(0, c.reason.size()), c.reason) << message;
+    }
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray ReadAll(const QString& path)
@@ -298,6 +300,22 @@ void TestFileCommands::loadCancelledOrUnreadableChangesNothing()
     QCOMPARE(fixture_.dialogs->requests.size(), 2);
     QCOMPARE(fixture_.dialogs->messages.size(), 1);
     QVERIFY(fixture_.dialogs->messages[0].contains(files_.path()));
+    // Nor are a pipe nobody writes to, a device or a file the kernel makes
+    // up: each is refused at once with its reason, none is waited on.
+    const QString pipe = files_.filePath("pipe.txt");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QList<QPair<QString, QString>> refused = {
+        {pipe, "It is a pipe that no program writes to."},
+        {"/dev/zero", "It is a device, not a file."},
+        {"/proc/self/status", "It is a file the system makes up"},
+    };
+    for (const auto& [name, reason] : refused) {
+        Answer(name);
+        form.menuLoadNeuronParameters->trigger();
+        QVERIFY2(fixture_.dialogs->messages.last().contains("\"" + name + "\". " + reason),
+                 qPrintable(fixture_.dialogs->messages.last()));
+    }
+    QCOMPARE(fixture_.dialogs->messages.size(), 1 + refused.size());
     QCOMPARE(form.State.Parameter1, 7.0);
     QCOMPARE(form.SpeedEdit->Text(), QString("7"));
     QCOMPARE(form.NeuronPageControl->ActivePage(), form.AboutTabSheet);

@@ -740,6 +740,7 @@ void TestMainForm::closeGoesOnWhenSettingsCannotBeWritten()
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     form_->SettingsFileName = fixture_.ConfigHome() + "/blocker/neuron.ini";
+    form_->SettingsFilePath = QFile::encodeName(form_->SettingsFileName).toStdString();
     QVERIFY(form_->close());
     QVERIFY(!form_->isVisible());
     QCOMPARE(dialogs_->messages.size(), 1);
