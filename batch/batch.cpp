@@ -14,6 +14,7 @@
 #include "raster/plots.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -480,6 +481,15 @@ void ReportUnconvertedValues(const IniStore& store, char separator, std::ostream
     }
 }
 
+bool SoundToStandardOutput(const std::string& name)
+{
+    if (name == kStandardOutputName)
+        return true;
+    struct stat named {}, standardOutput {};
+    return !name.empty() && ::stat(name.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standardOutput) == 0
+           && named.st_dev == standardOutput.st_dev && named.st_ino == standardOutput.st_ino;
+}
+
 // The names the run writes into its folder.
 std::vector<std::string> OutputNames(const Options& o, const std::string& extension)
 {
@@ -594,8 +604,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return 0;
     }
     // Standard output carrying the sound gets nothing else; the summary
-    // goes to standard error then.
-    std::ostream& summary = options.spikesWav == kStandardOutputName ? err : out;
+    // goes to standard error then. /dev/stdout and the like are the same.
+    std::ostream& summary = SoundToStandardOutput(options.spikesWav) ? err : out;
     SweepRange sweep;
     if (!options.sweep.empty()) {
         if (const auto problem = ParseSweep(options.sweep, decimalSeparator, sweep)) {

@@ -457,6 +457,13 @@ std::string WriteNamedTemporary(const std::string& fileName, const std::string& 
 
 } // namespace
 
+bool WrittenStraightThrough(const std::string& fileName)
+{
+    struct stat status {};
+    return fileName == kStandardOutputName
+           || (::stat(fileName.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)));
+}
+
 std::string WriteDestination(const std::string& fileName)
 {
     struct stat status {};
@@ -636,6 +643,11 @@ std::string ResolveLink(const std::string& fileName)
 }
 
 } // namespace
+
+bool WrittenStraightThrough(const std::string& fileName)
+{
+    return fileName == kStandardOutputName;
+}
 
 std::string WriteDestination(const std::string& fileName)
 {

@@ -49,6 +49,11 @@ inline constexpr std::string_view kStandardOutputName = "-";
 // - anything else (a folder, a block device, a socket): refused.
 void WriteFileAtomically(const std::string& fileName, std::string_view content);
 
+// Whether a write of that name goes straight through (standard output, a
+// pipe, a character device) rather than replacing a file: such a target has
+// no content to keep, and each write of it is seen by its reader.
+bool WrittenStraightThrough(const std::string& fileName);
+
 // The file a regular-file write of that name ends up in: symbolic links
 // followed, also one that points to nothing yet. The name itself where
 // nothing is to be followed.

@@ -75,6 +75,14 @@ std::string SaveParameterFile(const std::string& chosenName, const ParameterEdit
                               char separator)
 {
     const std::string fileName = ReplaceExtension(chosenName, ".txt");
+    if (WrittenStraightThrough(fileName)) {
+        // A pipe has no entries to keep, and its reader must get the file
+        // once, not once for each entry.
+        IniStore entries;
+        WriteParameters(entries, texts, separator);
+        WriteFileAtomically(fileName, entries.Text());
+        return fileName;
+    }
     IniStore store(fileName);
     WriteParameters(store, texts, separator);
     return fileName;

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <QToolButton>
 
@@ -85,7 +86,7 @@ void LiveResponseWindow::SavePicture(const QImage& shown)
     if (!dialog.Execute())
         return;
     const auto busy = BusyCursor();
-    SavePngFile(picture, dialog.FileName.toStdString());
+    SavePngFile(picture, QFile::encodeName(dialog.FileName).toStdString());
 }
 
 std::string LiveResponseWindow::StripCsv() const
@@ -102,7 +103,7 @@ void LiveResponseWindow::SaveStripPoints()
     if (!dialog.Execute())
         return;
     const auto busy = BusyCursor();
-    SaveStripChartCsv(points, now, kStripSeconds, dialog.FileName.toStdString());
+    SaveStripChartCsv(points, now, kStripSeconds, QFile::encodeName(dialog.FileName).toStdString());
 }
 
 } // namespace tessivo::ui

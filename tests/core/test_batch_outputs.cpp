@@ -152,6 +152,8 @@ TEST_F(BatchProgram, SoundGoesToEachKindOfTargetByItsKind)
              EXPECT_EQ(ReadBytes(Path("stdout")), wav);
              EXPECT_EQ(KindOf(Path("-")), 0u);
          }},
+        {"standard output by its other name", [] { return KindOf("/dev/stdout") == S_IFLNK; }, "/dev/stdout", 0,
+         "BorderRadius=", [&] { EXPECT_EQ(ReadBytes(Path("stdout")), wav); }},
         {"socket",
          [&] {
              const int s = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -342,10 +344,10 @@ TEST_F(BatchProgram, EveryNumericOptionTakesOneForm)
         {"--seconds", "1"}, {"--seed", "5"}, {"--jobs", "1"}, {"--sweep", "RadiusOfStimulus=1:3:1"},
         {"--set", "TimeScale=1"},
     };
-    auto withValue = [](const std::string& option, const std::string& value) {
-        std::vector<std::string> args = {option, value, "--out", "unused"};
+    auto withValue = [this](const std::string& option, const std::string& value) {
+        std::vector<std::string> args = {option, value, "--out", Path("unused")};
         if (option == "--seconds" || option == "--seed")
-            args = {option, value, "--spikes-wav", "unused.wav"};
+            args = {option, value, "--spikes-wav", Path("unused.wav")};
         return args;
     };
     for (const auto& [option, plain] : options) {
@@ -357,6 +359,8 @@ TEST_F(BatchProgram, EveryNumericOptionTakesOneForm)
             EXPECT_EQ(r.status, 2) << option << " \"" << bad << "\"";
         }
     }
+    EXPECT_EQ(KindOf(Path("unused")), 0u);
+    EXPECT_EQ(KindOf(Path("unused.wav")), 0u);
     // The plain forms are taken (checked without running anything long).
     EXPECT_EQ(RunInProcess({"--seconds", "0.01", "--seed", "5", "--spikes-wav", Path("a.wav")}).status, 0);
     EXPECT_EQ(RunInProcess({"--jobs", "1", "--sweep", "RadiusOfStimulus=1:2:1", "--set", "TimeScale=1", "--out",

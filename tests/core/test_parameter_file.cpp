@@ -12,7 +12,11 @@
 #include <memory>
 #include <string>
 
+#include <algorithm>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessivo {
 namespace {
@@ -366,6 +370,44 @@ TEST_F(ParameterFile, CommaFileLoadedUnderAPointSeparator)
     LoadParameterFile(written, *state_, ',');
     EXPECT_EQ(state_->ExponentialDecay, 0.07);
     EXPECT_EQ(state_->RadiusOfStimulus, 36.5);
+}
+
+// A file that names the separator of its numbers (as the command line's
+// parameters.txt does) reads the same under either separator; one that
+// names none is read with the user's.
+TEST_F(ParameterFile, FileNamingItsSeparatorLoadsTheSameUnderAnyLocale)
+{
+    WriteBytes(Path("marked.txt"), "[PSTH]\nTimeScale=0.5\n[ReceptiveField]\nExponentialDecay=0.0375\n"
+                                   "[CommandLine]\nDecimalSeparator=.\n");
+    WriteBytes(Path("comma.txt"), "[PSTH]\nTimeScale=0,5\n[CommandLine]\nDecimalSeparator=,\n");
+    for (const char user : {'.', ','}) {
+        LoadParameterFile(Path("marked.txt"), *state_, user);
+        EXPECT_EQ(state_->TimeScale, 0.5) << user;
+        EXPECT_EQ(state_->ExponentialDecay, 0.0375) << user;
+        LoadParameterFile(Path("comma.txt"), *state_, user);
+        EXPECT_EQ(state_->TimeScale, 0.5) << user;
+    }
+    WriteBytes(Path("plain.txt"), "[PSTH]\nTimeScale=0.5\n[CommandLine]\nDecimalSeparator=;\n");
+    LoadParameterFile(Path("plain.txt"), *state_, ',');
+    EXPECT_EQ(state_->TimeScale, DefaultTimeScale);
+}
+
+// Saved into a pipe, the reader gets the file once, as a file would hold it.
+TEST_F(ParameterFile, SaveIntoAPipeGivesItsReaderTheFileOnce)
+{
+    SaveParameterFile(Path("file.txt"), SampleTexts(), '.');
+    ASSERT_EQ(mkfifo(Path("pipe.txt").c_str(), 0644), 0);
+    const int reader = open(Path("pipe.txt").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(SaveParameterFile(Path("pipe.txt"), SampleTexts(), '.'), Path("pipe.txt"));
+    std::string got(8192, '\0');
+    const ssize_t count = read(reader, got.data(), got.size());
+    close(reader);
+    got.resize(size_t(std::max<ssize_t>(count, 0)));
+    EXPECT_EQ(got, ReadBytes(Path("file.txt")));
+    struct stat status {};
+    ASSERT_EQ(lstat(Path("pipe.txt").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(ParameterFile, TheSettingsFileLoadsAsAParameterFile)
