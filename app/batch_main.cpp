@@ -1,6 +1,6 @@
 // tessivo-batch: the window's computations and exports from the command line.
 #include "batch/batch.h"
-#include "model/decimal_text.h"
+#include "paint/number_format.h"
 
 #include <QGuiApplication>
 

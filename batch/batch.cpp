@@ -6,11 +6,13 @@
 #include "files/ini_store.h"
 #include "files/parameter_file.h"
 #include "files/wav_file.h"
-#include "model/decimal_text.h"
+#include "image_files/image_file.h"
+#include "base/decimal_text.h"
 #include "model/errors.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "model/spike_train.h"
+#include "paint/qt_canvas.h"
 #include "raster/plots.h"
 
 #include <sys/stat.h>
@@ -671,7 +673,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         }
     }
 
-    ModelImages images;
+    ModelImages images(&PlotPainter());
     Simulation simulation(state, images);
     simulation.SetDecimalSeparator(decimalSeparator);
     const ImageFileFormat format = options.format;
@@ -711,9 +713,9 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         if (!toFolder)
             return 0;
 
-        WriteImageFile(images.ReceptiveFieldImage.Image(), Join(options.outDir, "receptive_field" + extension), format);
-        WriteImageFile(images.StimulusImage.Image(), Join(options.outDir, "stimulus" + extension), format);
-        WriteImageFile(images.PSTHImage.Image(), Join(options.outDir, "psth" + extension), format);
+        WriteImageFile(images.ReceptiveFieldImage, Join(options.outDir, "receptive_field" + extension), format);
+        WriteImageFile(images.StimulusImage, Join(options.outDir, "stimulus" + extension), format);
+        WriteImageFile(images.PSTHImage, Join(options.outDir, "psth" + extension), format);
         WriteFileAtomically(Join(options.outDir, "psth.txt"),
                             PSTHText(state.PSTH, PSTHTextForm::Comma, decimalSeparator));
 
@@ -732,7 +734,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             std::fill(state.ExperimentResults.begin(), state.ExperimentResults.end(), 0.0);
             std::copy(results.averages.begin(), results.averages.end(), state.ExperimentResults.begin());
             simulation.DrawExperimentPlot();
-            WriteImageFile(images.ExperimentImage.Image(), Join(options.outDir, "experiment" + extension), format);
+            WriteImageFile(images.ExperimentImage, Join(options.outDir, "experiment" + extension), format);
             std::string csv = "radius,average_spike_frequency\n";
             std::vector<double> radii;
             for (size_t r = 0; r < results.averages.size(); ++r) {
@@ -757,9 +759,9 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                 csv += Exact(values.back()) + "," + Exact(results.averages[size_t(i)]) + "\n";
             }
             WriteFileAtomically(Join(options.outDir, "sweep.csv"), csv);
-            ImageBuffer plot(ImageWidth, ImageHeight);
+            ImageBuffer plot(ImageWidth, ImageHeight, &PlotPainter());
             DrawSweepPlot(plot, values, results.averages, RoundedDecimalLabels(decimalSeparator));
-            WriteImageFile(plot.Image(), Join(options.outDir, "sweep" + extension), format);
+            WriteImageFile(plot, Join(options.outDir, "sweep" + extension), format);
             if (key->value == &ModelParameters::RadiusOfStimulus)
                 PrintSizeTuning(values, results.averages, state.SpontaneousActivity, summary, err);
         }

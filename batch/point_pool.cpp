@@ -1,6 +1,7 @@
 #include "batch/point_pool.h"
 
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,7 +35,7 @@ void StartPoint(ModelState& state, const ModelParameters& base)
 // A model of its own for one worker.
 struct WorkerModel {
     ModelState state;
-    ModelImages images;
+    ModelImages images{&PlotPainter()};
     Simulation simulation{state, images};
 };
 

@@ -1,6 +1,6 @@
 #include "batch/sweep.h"
 
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/errors.h"
 #include "model/model_state.h"
 #include "model/parameters.h"

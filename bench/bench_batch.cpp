@@ -2,6 +2,7 @@
 
 #include "batch/sweep.h"
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,7 @@ namespace {
 void ExperimentOnCores(benchmark::State& bench)
 {
     ModelState base;
-    ModelImages images;
+    ModelImages images{&PlotPainter()};
     Simulation simulation(base, images);
     simulation.CalculatePSTH(); // the field radius the experiment runs up to
     // The command-line tool builds its workers while it computes the

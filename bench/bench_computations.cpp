@@ -5,6 +5,7 @@
 #include "reference_model.h"
 
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 struct Model {
     ModelState state;
-    ModelImages images;
+    ModelImages images{&PlotPainter()};
     ExperimentControl control;
     Simulation simulation{state, images};
 };

@@ -4,10 +4,11 @@
 
 #include "reference_model.h"
 
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/live_model.h"
 #include "model/simulation.h"
-#include "raster/live_plots.h"
+#include "paint/qt_canvas.h"
+#include "paint/live_plots.h"
 
 #include <QImage>
 
@@ -40,7 +41,7 @@ BENCHMARK(LiveUpdate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggr
 void PlainLiveUpdate(benchmark::State& bench)
 {
     ModelState state;
-    ModelImages images;
+    ModelImages images{&PlotPainter()};
     state.PSTHDisplayMode = true;
     QImage plot(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
     int i = 0;
@@ -72,7 +73,7 @@ BENCHMARK(LiveUpdateNeuronChanged)->Unit(benchmark::kMillisecond)->Repetitions(5
 void PlainLiveUpdateNeuronChanged(benchmark::State& bench)
 {
     ModelState state;
-    ModelImages images;
+    ModelImages images{&PlotPainter()};
     QImage plot(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
     int i = 0;
     for (auto _ : bench) {

@@ -2,13 +2,8 @@
 
 #include "files/atomic_file.h"
 #include "files/parameter_file.h"
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/errors.h"
-#include "raster/image_buffer.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
 
 #include <algorithm>
 
@@ -39,44 +34,6 @@ const char* ExtensionOf(ImageFileFormat format)
     return ".bmp";
 }
 
-QByteArray EncodeImage(const QImage& image, ImageFileFormat format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format == ImageFileFormat::Png    ? "png"
-                                 : format == ImageFileFormat::Jpeg ? "jpeg"
-                                                                   : "bmp");
-    QImage source = image;
-    if (format == ImageFileFormat::Jpeg) {
-        writer.setQuality(75);
-        writer.setProgressiveScanWrite(false);
-        writer.setOptimizedWrite(false);
-    }
-    if (format != ImageFileFormat::Png) {
-        // Three colour channels, no alpha: the JPEG writer then stays in
-        // colour and the BMP writer uses 24 bits a pixel.
-        source = image.convertToFormat(QImage::Format_RGB888);
-    }
-    if (!writer.write(source))
-        throw FileError("Cannot write image. " + writer.errorString().toStdString());
-    return bytes;
-}
-
-void WriteImageFile(const QImage& image, const std::string& fileName, ImageFileFormat format)
-{
-    const QByteArray bytes = EncodeImage(image, format);
-    WriteFileAtomically(fileName, std::string_view(bytes.constData(), std::size_t(bytes.size())));
-}
-
-std::string SaveImageFile(const ImageBuffer& image, const std::string& chosenName, int filterIndex)
-{
-    const ImageFileFormat format = ImageFormatForFilterIndex(filterIndex);
-    const std::string fileName = ReplaceExtension(chosenName, ExtensionOf(format));
-    WriteImageFile(image.Image(), fileName, format);
-    return fileName;
-}
-
 std::string PSTHText(const std::vector<double>& psth, PSTHTextForm form, char separator)
 {
     const char* between = form == PSTHTextForm::Comma ? ", " : "\t ";
@@ -96,13 +53,6 @@ std::string SavePSTHData(const std::vector<double>& psth, const std::string& cho
 {
     const std::string fileName = ReplaceExtension(chosenName, ".txt");
     WriteFileAtomically(fileName, PSTHText(psth, PSTHTextForm::Comma, separator));
-    return fileName;
-}
-
-std::string SavePngFile(const QImage& image, const std::string& chosenName)
-{
-    const std::string fileName = ReplaceExtension(chosenName, ".png");
-    WriteImageFile(image, fileName, ImageFileFormat::Png);
     return fileName;
 }
 

@@ -1,19 +1,14 @@
 #pragma once
-// Taking results out of the program: the model images as PNG, JPEG or BMP
-// files, and the PSTH bins as text for a file or the clipboard.
+// Taking results out of the program: which image format a save chooses, the
+// PSTH bins as text for a file or the clipboard and the live strip chart as
+// CSV. The image encoders are in image_files/.
 
-#include "raster/live_plots.h"
-
-#include <QByteArray>
+#include "raster/live_plot_data.h"
 
 #include <string>
 #include <vector>
 
-class QImage;
-
 namespace tessivo {
-
-class ImageBuffer;
 
 enum class ImageFileFormat { Png, Jpeg, Bmp };
 
@@ -32,19 +27,6 @@ ImageFileFormat ImageFormatForFilterIndex(int filterIndex);
 // ".png", ".jpg" or ".bmp".
 const char* ExtensionOf(ImageFileFormat format);
 
-// The whole image encoded as a file of that format: PNG; JPEG at quality 75,
-// baseline (not progressive), colour; BMP at 24 bits a pixel. Raises
-// FileError when the encoder fails.
-QByteArray EncodeImage(const QImage& image, ImageFileFormat format);
-
-// Writes the encoded image to the file at once (see atomic_file.h).
-void WriteImageFile(const QImage& image, const std::string& fileName, ImageFileFormat format);
-
-// The save-image command's file part: format from the filter index, the
-// chosen name's extension replaced by the format's, the file replaced if it
-// exists. Returns the name written; raises FileError.
-std::string SaveImageFile(const ImageBuffer& image, const std::string& chosenName, int filterIndex);
-
 // One line per bin, index then value as decimal text, every line ended by
 // CR LF. The comma form (files) puts ", " between them and the tab form
 // (clipboard) "\t ", whatever the decimal separator.
@@ -55,10 +37,6 @@ std::string PSTHText(const std::vector<double>& psth, PSTHTextForm form, char de
 // comma form written at once. Returns the name written; raises FileError.
 std::string SavePSTHData(const std::vector<double>& psth, const std::string& chosenName,
                          char decimalSeparator);
-
-// A picture of the live window saved as PNG: the chosen name made ".png",
-// written at once. Returns the name written; raises FileError.
-std::string SavePngFile(const QImage& image, const std::string& chosenName);
 
 // The live strip chart's points as CSV: the heading
 // "seconds,average_spike_frequency", then one line for each value shown,

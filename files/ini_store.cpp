@@ -1,6 +1,6 @@
 #include "files/ini_store.h"
 
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 
 #include <stdexcept>
 #include <utility>

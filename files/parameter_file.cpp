@@ -1,6 +1,6 @@
 #include "files/parameter_file.h"
 
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/model_state.h"
 
 namespace tessivo {

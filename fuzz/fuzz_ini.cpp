@@ -7,7 +7,7 @@
 //   or grow with every save);
 // - a write reads back, and leaves every other key's value as it was.
 #include "files/ini_store.h"
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "model/computation_report.h"
 
-#include "model/decimal_text.h"
-#include "raster/floor.h"
+#include "base/decimal_text.h"
+#include "base/math.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The program's own error types. Every message is the exact text the user
 // sees in the window's error box.
 
-#include "raster/error.h"
+#include "base/error.h"
 
 #include <string>
 
@@ -16,12 +16,6 @@ public:
 
 inline const char* const kDivisionByZeroMessage = "Floating point division by zero";
 inline const char* const kInvalidOperationMessage = "Invalid floating point operation";
-
-// Text that does not convert to a number, e.g. "\"abc\" is an invalid float".
-class ConversionError : public TessivoError {
-public:
-    using TessivoError::TessivoError;
-};
 
 // A file that cannot be read or written; the message carries the system's reason.
 class FileError : public TessivoError {

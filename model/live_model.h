@@ -6,7 +6,7 @@
 
 #include "model/model_state.h"
 #include "model/simulation.h"
-#include "raster/live_plots.h"
+#include "raster/live_plot_data.h"
 
 #include <optional>
 #include <string>

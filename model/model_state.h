@@ -6,7 +6,7 @@
 
 #include "model/parameters.h"
 #include "model/zeroed_array.h"
-#include "raster/floor.h"
+#include "base/math.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,6 +7,8 @@
 // entry controls all read the table below; the repairs of values no control
 // could produce and the rotation in radians live beside it.
 
+#include "base/math.h"
+
 #include <climits>
 #include <functional>
 #include <vector>
@@ -51,7 +53,7 @@ constexpr int ExperimentPage = 4;
 constexpr int CanvasPixelPath = 2;
 
 // Degrees to the radians the grating uses (multiply first, then divide).
-inline double DegreesToRadians(double degrees) { return degrees * 3.141592653589793 / 180; }
+inline double DegreesToRadians(double degrees) { return degrees * kPi / 180; }
 
 // The parameters of one neuron and its stimulus, named after their settings
 // keys.

@@ -1,6 +1,7 @@
 #include "model/receptive_field.h"
 
 #include "model/computation_report.h"
+#include "base/math.h"
 #include "model/errors.h"
 #include "raster/image_buffer.h"
 
@@ -135,11 +136,7 @@ void ReceptiveField::BuildTables(const ModelState& s, double k, double d2)
             insideLastRow[size_t(x)] = -1;
             continue;
         }
-        int m = int(std::sqrt(double(rest)));
-        while ((m + 1) * (m + 1) <= rest)
-            ++m;
-        while (m * m > rest)
-            --m;
+        const int m = int(FloorSqrt(rest));
         insideFirstRow[size_t(x)] = std::max(0, centre - m);
         insideLastRow[size_t(x)] = std::min(ImageHeight - 1, centre + m);
     }

@@ -1,10 +1,10 @@
 #include "model/simulation.h"
 
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/experiment.h"
 #include "model/psth.h"
 #include "model/receptive_field.h"
-#include "model/scope_exit.h"
+#include "base/scope_exit.h"
 #include "model/stimulus.h"
 #include "raster/plots.h"
 
@@ -44,11 +44,11 @@ void RestoreInputs(ModelState& s, const Simulation::Workspace::Inputs& in)
 
 } // namespace
 
-ModelImages::ModelImages()
-    : ReceptiveFieldImage(ImageWidth, ImageHeight)
-    , StimulusImage(ImageWidth, ImageHeight)
-    , PSTHImage(ImageWidth, ImageHeight)
-    , ExperimentImage(ImageWidth, ImageHeight)
+ModelImages::ModelImages(const CanvasPainter* painter)
+    : ReceptiveFieldImage(ImageWidth, ImageHeight, painter)
+    , StimulusImage(ImageWidth, ImageHeight, painter)
+    , PSTHImage(ImageWidth, ImageHeight, painter)
+    , ExperimentImage(ImageWidth, ImageHeight, painter)
 {
 }
 
@@ -56,7 +56,7 @@ Simulation::Simulation(ModelState& state, ModelImages& images)
     : state_(state)
     , images_(images)
     , work_(std::make_unique<Workspace>())
-    , decimalSeparator_(SystemDecimalSeparator())
+    , decimalSeparator_('.')
 {
 }
 

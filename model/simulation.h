@@ -15,8 +15,10 @@
 
 namespace tessivo {
 
+// The four images; their text and wide lines are drawn by `painter` (the
+// front end's), or left out without one.
 struct ModelImages {
-    ModelImages();
+    explicit ModelImages(const CanvasPainter* painter = nullptr);
     ImageBuffer ReceptiveFieldImage;
     ImageBuffer StimulusImage;
     ImageBuffer PSTHImage;
@@ -86,7 +88,8 @@ public:
     // any handler runs, so a handler never sees a half-finished step.
     void CompletePendingWork();
 
-    // Decimal separator of the plot labels (the user's, by default).
+    // Decimal separator of the plot labels ('.' unless the front end gives the
+    // user's).
     void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
 
     ModelState& State() { return state_; }

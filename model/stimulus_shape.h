@@ -9,6 +9,7 @@
 // grating lights the pixels on its even stripes. An inverted stimulus lights
 // the others.
 
+#include "base/math.h"
 #include "model/model_state.h"
 
 #include <cmath>
@@ -62,12 +63,7 @@ struct StimulusShape {
         const long long rest = squaredRadius - offset * offset;
         if (rest < 0)
             return -1;
-        long long m = static_cast<long long>(std::sqrt(double(rest)));
-        while ((m + 1) * (m + 1) <= rest)
-            ++m;
-        while (m * m > rest)
-            --m;
-        return int(m);
+        return int(FloorSqrt(rest));
     }
 
     bool InSpot(long long sx, long long sy) const { return sx * sx + sy * sy <= squaredRadius; }

@@ -1,10 +1,6 @@
 #include "raster/image_buffer.h"
 
-#include "raster/error.h"
-
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
+#include "base/error.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,31 +10,30 @@ namespace tessivo {
 
 namespace {
 
-QColor ToQColor(Color c)
+// Rows start on 4-byte boundaries, as in the usual bitmap layouts, so a
+// 500-pixel row is 1500 bytes and a 10-pixel row 32.
+int RowBytes(int width)
 {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-QFont PlotFont()
-{
-    // A fixed pixel size, so plots look alike on every screen and in files.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+    return (std::max(width, 0) * 3 + 3) / 4 * 4;
 }
 
 } // namespace
 
-ImageBuffer::ImageBuffer(int width, int height)
-    : image_(width, height, QImage::Format_BGR888)
+ImageBuffer::ImageBuffer(int width, int height, const CanvasPainter* painter)
+    : width_(std::max(width, 0))
+    , height_(std::max(height, 0))
+    , bytesPerLine_(RowBytes(width))
+    , pixels_(std::size_t(bytesPerLine_) * std::size_t(height_), 0)
+    , painter_(painter)
 {
-    image_.fill(Qt::black);
 }
 
-ImageBuffer::~ImageBuffer()
+ImageBuffer::~ImageBuffer() = default;
+
+void ImageBuffer::SetPainter(const CanvasPainter* painter)
 {
-    ClosePainter();
+    CloseSession();
+    painter_ = painter;
 }
 
 void ImageBuffer::BeginUpdate(bool canvasOnly)
@@ -55,57 +50,45 @@ void ImageBuffer::EndUpdate()
     if (updateDepth_ == 0)
         throw TessivoError("EndUpdate without BeginUpdate");
     if (--updateDepth_ == 0) {
-        ClosePainter();
+        CloseSession();
         canvasOnlyOpen_ = false;
     }
 }
 
 unsigned char* ImageBuffer::RawData()
 {
-    ClosePainter();
-    return image_.bits();
-}
-
-const unsigned char* ImageBuffer::RawData() const
-{
-    return image_.constBits();
-}
-
-int ImageBuffer::BytesPerLine() const
-{
-    return int(image_.bytesPerLine());
+    CloseSession();
+    return pixels_.data();
 }
 
 Color ImageBuffer::Pixel(int x, int y) const
 {
-    const unsigned char* p = image_.constScanLine(y) + x * 3;
+    const unsigned char* p = pixels_.data() + std::size_t(y) * std::size_t(bytesPerLine_) + std::size_t(x) * 3;
     return RGBToColor(p[2], p[1], p[0]);
 }
 
 void ImageBuffer::SetPixel(int x, int y, Color color)
 {
-    if (painter_)
-        ClosePainter();
-    image_.setPixel(x, y, qRgb(RedOf(color), GreenOf(color), BlueOf(color)));
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    if (session_)
+        CloseSession();
+    unsigned char* p = pixels_.data() + std::size_t(y) * std::size_t(bytesPerLine_) + std::size_t(x) * 3;
+    p[0] = static_cast<unsigned char>(BlueOf(color));
+    p[1] = static_cast<unsigned char>(GreenOf(color));
+    p[2] = static_cast<unsigned char>(RedOf(color));
 }
 
-QPainter& ImageBuffer::Painter()
+CanvasSession* ImageBuffer::Session()
 {
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>(&image_);
-        painter_->setRenderHint(QPainter::Antialiasing, false);
-        painter_->setRenderHint(QPainter::TextAntialiasing, false);
-        painter_->setFont(PlotFont());
-    }
-    return *painter_;
+    if (!session_ && painter_)
+        session_ = painter_->Open(pixels_.data(), width_, height_, bytesPerLine_);
+    return session_.get();
 }
 
-void ImageBuffer::ClosePainter()
+void ImageBuffer::CloseSession()
 {
-    if (painter_) {
-        painter_->end();
-        painter_.reset();
-    }
+    session_.reset();
 }
 
 void ImageBuffer::SetPenColor(Color color) { penColor_ = color; }
@@ -122,27 +105,21 @@ void ImageBuffer::MoveTo(int x, int y)
 
 void ImageBuffer::LineTo(int x, int y)
 {
-    if (penWidth_ <= 1) {
+    CanvasSession* session = penWidth_ > 1 ? Session() : nullptr;
+    if (session) {
+        session->WideLine(penX_, penY_, x, y, penColor_, penWidth_);
+    } else {
         // Thin lines are most of every plot; drawing them straight into the
-        // rows is many times faster than the painter on this pixel format.
+        // rows is many times faster than a general painter.
         DrawThinLine(penX_, penY_, x, y);
-        penX_ = x;
-        penY_ = y;
-        return;
     }
-    QPainter& p = Painter();
-    QPen pen(ToQColor(penColor_));
-    pen.setWidth(penWidth_);
-    pen.setCapStyle(Qt::FlatCap);
-    p.setPen(pen);
-    p.drawLine(penX_, penY_, x, y);
     penX_ = x;
     penY_ = y;
 }
 
 void ImageBuffer::DrawThinLine(int x0, int y0, int x1, int y1)
 {
-    ClosePainter();
+    CloseSession();
     const int w = Width();
     const int h = Height();
     // Nothing to draw when both ends lie beyond the same edge.
@@ -151,8 +128,8 @@ void ImageBuffer::DrawThinLine(int x0, int y0, int x1, int y1)
     const unsigned char blue = static_cast<unsigned char>(BlueOf(penColor_));
     const unsigned char green = static_cast<unsigned char>(GreenOf(penColor_));
     const unsigned char red = static_cast<unsigned char>(RedOf(penColor_));
-    unsigned char* bits = image_.bits();
-    const qsizetype bytesPerLine = image_.bytesPerLine();
+    unsigned char* bits = pixels_.data();
+    const long long bytesPerLine = bytesPerLine_;
     // Bresenham, both end points included.
     long long dx = std::llabs(static_cast<long long>(x1) - x0);
     long long dy = -std::llabs(static_cast<long long>(y1) - y0);
@@ -188,14 +165,8 @@ void ImageBuffer::DrawThinLine(int x0, int y0, int x1, int y1)
 
 void ImageBuffer::TextOut(int x, int y, const std::string& text)
 {
-    QPainter& p = Painter();
-    const QString s = QString::fromStdString(text);
-    const QFontMetrics metrics(p.font());
-    const QRect box(x, y, metrics.horizontalAdvance(s), metrics.height());
-    if (brushSolid_)
-        p.fillRect(box, ToQColor(brushColor_));
-    p.setPen(ToQColor(fontColor_));
-    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s);
+    if (CanvasSession* session = Session())
+        session->Text(x, y, text, fontColor_, brushSolid_, brushColor_);
 }
 
 void ImageBuffer::FillRect(int left, int top, int right, int bottom)
@@ -206,14 +177,14 @@ void ImageBuffer::FillRect(int left, int top, int right, int bottom)
     bottom = std::min(bottom, Height());
     if (right <= left || bottom <= top)
         return;
-    ClosePainter();
+    CloseSession();
     const unsigned char bgr[3] = {static_cast<unsigned char>(BlueOf(brushColor_)),
                                   static_cast<unsigned char>(GreenOf(brushColor_)),
                                   static_cast<unsigned char>(RedOf(brushColor_))};
     for (int y = top; y < bottom; ++y) {
-        unsigned char* p = image_.scanLine(y) + left * 3;
+        unsigned char* p = pixels_.data() + std::size_t(y) * std::size_t(bytesPerLine_) + std::size_t(left) * 3;
         if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) {
-            std::memset(p, bgr[0], size_t(right - left) * 3);
+            std::memset(p, bgr[0], std::size_t(right - left) * 3);
             continue;
         }
         for (int x = left; x < right; ++x, p += 3) {
@@ -226,13 +197,16 @@ void ImageBuffer::FillRect(int left, int top, int right, int bottom)
 
 void ImageBuffer::Assign(const ImageBuffer& source)
 {
-    ClosePainter();
-    if (source.image_.size() == image_.size() && source.image_.format() == image_.format()
-        && source.BytesPerLine() == BytesPerLine()) {
-        std::memcpy(image_.bits(), source.image_.constBits(), size_t(image_.sizeInBytes()));
-    } else {
-        image_ = source.image_.copy();
-    }
+    if (&source == this)
+        return;
+    CloseSession();
+    width_ = source.width_;
+    height_ = source.height_;
+    bytesPerLine_ = source.bytesPerLine_;
+    if (pixels_.size() == source.pixels_.size())
+        std::memcpy(pixels_.data(), source.pixels_.data(), pixels_.size());
+    else
+        pixels_ = source.pixels_;
 }
 
 void ImageBuffer::ClearToWhite()
@@ -244,9 +218,17 @@ void ImageBuffer::ClearToWhite()
     EndUpdate();
 }
 
-QImage ImageBuffer::Snapshot() const
+bool ImageBuffer::SamePixels(const ImageBuffer& other) const
 {
-    return image_.copy();
+    if (width_ != other.width_ || height_ != other.height_)
+        return false;
+    const std::size_t rowBytes = std::size_t(width_) * 3;
+    for (int y = 0; y < height_; ++y) {
+        if (std::memcmp(pixels_.data() + std::size_t(y) * std::size_t(bytesPerLine_),
+                        other.pixels_.data() + std::size_t(y) * std::size_t(other.bytesPerLine_), rowBytes))
+            return false;
+    }
+    return true;
 }
 
 } // namespace tessivo

@@ -3,7 +3,7 @@
 // value range and scale, a white page, the two axes with their arrow heads
 // and the "0", maximum and minimum labels with their ticks.
 
-#include "raster/floor.h"
+#include "base/math.h"
 
 #include <cstddef>
 #include <functional>

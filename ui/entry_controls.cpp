@@ -3,8 +3,9 @@
 
 #include "ui/entry_controls.h"
 
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 #include "ui/dialogs.h"
 #include "ui/neuron_unit.h"
 #include "ui/output_preview.h"
@@ -177,7 +178,7 @@ void DrawStimulusPreview(Form& f)
     // Corners as a classic canvas takes them: integer halves of the grid,
     // then the reals; y grows downwards, so a positive Y offset is above.
     tessivo::ui::ShowStimulusPreview(
-        *f.OutputImage, f.Images->ReceptiveFieldImage.Image(),
+        *f.OutputImage, tessivo::ToQImage(f.Images->ReceptiveFieldImage),
         Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset - s.RadiusOfStimulus),
         Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset + s.RadiusOfStimulus),
         Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset + s.RadiusOfStimulus),
@@ -190,7 +191,7 @@ void DrawRangeMarkers(Form& f)
     if (!f.Images)
         return;
     const tessivo::ModelState& s = f.State;
-    f.OutputImage->SetPicture(f.Images->PSTHImage.Image());
+    f.OutputImage->SetPicture(tessivo::ToQImage(f.Images->PSTHImage));
     {
         QPainter painter(&f.OutputImage->Picture());
         painter.setRenderHint(QPainter::Antialiasing, false);

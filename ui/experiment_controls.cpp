@@ -2,9 +2,9 @@
 // a run (the range order, the controls' states, the busy cursor and the way
 // back to idle) around the simulation's own steps.
 
-#include "model/scope_exit.h"
+#include "base/scope_exit.h"
 #include "model/simulation.h"
-#include "raster/floor.h"
+#include "base/math.h"
 #include "ui/neuron_unit.h"
 
 #include <QApplication>

@@ -7,8 +7,10 @@
 
 #include "files/export.h"
 #include "files/parameter_file.h"
-#include "model/decimal_text.h"
-#include "model/scope_exit.h"
+#include "image_files/image_file.h"
+#include "paint/qt_canvas.h"
+#include "base/decimal_text.h"
+#include "base/scope_exit.h"
 #include "model/simulation.h"
 
 #include <QApplication>
@@ -72,7 +74,7 @@ void SaveImage(TNeuronModelMainForm& form, const tessivo::ImageBuffer& image)
 
 void CopyImage(const tessivo::ImageBuffer& image)
 {
-    QGuiApplication::clipboard()->setImage(image.Snapshot());
+    QGuiApplication::clipboard()->setImage(tessivo::ToQImage(image));
 }
 
 } // namespace

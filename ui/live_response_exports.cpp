@@ -7,7 +7,8 @@
 #include "ui/live_response_window.h"
 
 #include "files/export.h"
-#include "model/scope_exit.h"
+#include "image_files/image_file.h"
+#include "base/scope_exit.h"
 #include "ui/dialogs.h"
 #include "ui/event_guard.h"
 

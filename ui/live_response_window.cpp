@@ -1,6 +1,6 @@
 #include "ui/live_response_window.h"
 
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/spike_train.h"
 #include "ui/dialogs.h"
 #include "ui/event_guard.h"

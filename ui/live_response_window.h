@@ -11,7 +11,7 @@
 // images and flags are never touched. Hidden, it does nothing at all.
 
 #include "model/live_model.h"
-#include "raster/live_plots.h"
+#include "paint/live_plots.h"
 
 #include <QElapsedTimer>
 #include <QImage>

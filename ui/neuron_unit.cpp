@@ -1,9 +1,10 @@
 #include "ui/neuron_unit.h"
 
 #include "files/settings_file.h"
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 #include "ui/about_text.h"
 #include "ui/accessibility.h"
 #include "ui/entry_controls.h"
@@ -308,10 +309,10 @@ void TNeuronModelMainForm::FormCreate(QObject*)
     OutputImage->resize(tessivo::ImageWidth, tessivo::ImageHeight);
 
     // The images, and the still blank receptive field on show.
-    Images = std::make_unique<tessivo::ModelImages>();
+    Images = std::make_unique<tessivo::ModelImages>(&tessivo::PlotPainter());
     Simulator = std::make_unique<tessivo::Simulation>(State, *Images);
     Simulator->SetDecimalSeparator(DecimalSeparator);
-    OutputImage->SetPicture(Images->ReceptiveFieldImage.Snapshot());
+    OutputImage->SetPicture(tessivo::ToQImage(Images->ReceptiveFieldImage));
 
     // The settings, into the model only: the controls show them once the
     // first tick applies them.
@@ -626,7 +627,7 @@ void TNeuronModelMainForm::ShowReceptiveFieldRadius(double radius)
 
 void TNeuronModelMainForm::ShowImage(const tessivo::ImageBuffer& image)
 {
-    OutputImage->SetPicture(image.Snapshot());
+    OutputImage->SetPicture(tessivo::ToQImage(image));
     tessivo::ui::DescribeOutputImage(*this, image);
 }
 

@@ -13,8 +13,9 @@
 // whose first tick applies the parameters and drops the "Loading..." caption.
 
 #include "model/computation_report.h"
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "files/live_settings.h"
+#include "paint/number_format.h"
 #include "model/model_state.h"
 #include "ui/dialogs.h"
 #include "ui/entry_controls.h"

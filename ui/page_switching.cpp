@@ -12,10 +12,12 @@
 
 #include "ui/neuron_unit.h"
 
-#include "model/decimal_text.h"
-#include "model/scope_exit.h"
+#include "base/decimal_text.h"
+#include "base/math.h"
+#include "base/scope_exit.h"
 #include "model/simulation.h"
 #include "model/stimulus_shape.h"
+#include "paint/qt_canvas.h"
 #include "ui/accessibility.h"
 #include "ui/output_preview.h"
 
@@ -32,7 +34,6 @@ namespace {
 
 constexpr int kStimulusPageIndex = 1;
 constexpr int kRimWidth = 10;
-constexpr double kPi = 3.141592653589793;
 
 // The window shows the busy cursor while a page catches up, and the default
 // one afterwards, also when the computation fails.
@@ -47,14 +48,14 @@ auto BusyWindowCursor(QWidget* window)
 // level with the centre, pi straight above or below.
 Qt::CursorShape RimCursor(int dx, int dy)
 {
-    const double a = dx != 0 ? std::atan(double(dy) / double(dx)) + kPi / 2 : kPi;
-    if (a < kPi / 6)
+    const double a = dx != 0 ? std::atan(double(dy) / double(dx)) + tessivo::kPi / 2 : tessivo::kPi;
+    if (a < tessivo::kPi / 6)
         return Qt::SizeVerCursor;
-    if (a < kPi / 3)
+    if (a < tessivo::kPi / 3)
         return Qt::SizeBDiagCursor; // north-east to south-west
-    if (a < 2 * kPi / 3)
+    if (a < 2 * tessivo::kPi / 3)
         return Qt::SizeHorCursor;
-    if (a < 5 * kPi / 6)
+    if (a < 5 * tessivo::kPi / 6)
         return Qt::SizeFDiagCursor; // north-west to south-east
     return Qt::SizeVerCursor;
 }
@@ -63,7 +64,7 @@ Qt::CursorShape RimCursor(int dx, int dy)
 void ShowStimulusPreview(TNeuronModelMainForm& form, int left, int top, int right, int bottom)
 {
     tessivo::ui::DescribeOutputImage(form, form.Images->ReceptiveFieldImage);
-    tessivo::ui::ShowStimulusPreview(*form.OutputImage, form.Images->ReceptiveFieldImage.Image(), left, top,
+    tessivo::ui::ShowStimulusPreview(*form.OutputImage, tessivo::ToQImage(form.Images->ReceptiveFieldImage), left, top,
                                      right, bottom);
 }
 

@@ -3,7 +3,7 @@
 // and a view that records what the window would be told.
 
 #include "model/simulation.h"
-#include "raster/floor.h"
+#include "base/math.h"
 
 #include <gtest/gtest.h>
 
@@ -132,12 +132,7 @@ struct SimulationFixture : ::testing::Test {
 
 inline bool SameBytes(const ImageBuffer& a, const ImageBuffer& b)
 {
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.Image().constScanLine(y), b.Image().constScanLine(y), size_t(a.Width()) * 3))
-            return false;
-    return true;
+    return a.SamePixels(b);
 }
 
 } // namespace tessivo::testing

@@ -2,8 +2,9 @@
 
 #include "batch/batch.h"
 #include "files/export.h"
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,7 +94,7 @@ TEST(Batch, WritesWhatTheWindowExportsWithTheSameNumbers)
     }
     QImage field(out + "/receptive_field.png");
     EXPECT_EQ(field.convertToFormat(QImage::Format_BGR888),
-              images.ReceptiveFieldImage.Image());
+              ToQImage(images.ReceptiveFieldImage));
     EXPECT_FALSE(QFile::exists(out + "/experiment.csv"));
 }
 

@@ -1,5 +1,5 @@
 // Numbers as text: what the edits, tables, INI files and exports show.
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/errors.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 // Image files and PSTH text.
 #include "files/export.h"
+#include "image_files/image_file.h"
+#include "paint/qt_canvas.h"
 #include "model/errors.h"
 #include "model/model_state.h"
 #include "raster/image_buffer.h"
@@ -47,9 +49,10 @@ protected:
         const QImage read = QImage(QString::fromStdString(fileName)).convertToFormat(QImage::Format_RGB888);
         if (read.size() != QSize(ImageWidth, ImageHeight))
             return ::testing::AssertionFailure() << "size " << read.width() << "x" << read.height();
+        const QImage shown = ToQImage(image_);
         for (int y = 0; y < ImageHeight; ++y)
             for (int x = 0; x < ImageWidth; ++x)
-                if (read.pixel(x, y) != image_.Image().pixel(x, y))
+                if (read.pixel(x, y) != shown.pixel(x, y))
                     return ::testing::AssertionFailure() << "pixel " << x << "," << y;
         return ::testing::AssertionSuccess();
     }

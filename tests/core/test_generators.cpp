@@ -115,7 +115,8 @@ TEST_F(ReceptiveField, ZeroWaveParameterFailsBeforeChangingAnything)
 {
     simulation.CalculatePSTH();
     const auto weights = state.Weight;
-    const QImage before = images.ReceptiveFieldImage.Snapshot();
+    ImageBuffer before(ImageWidth, ImageHeight);
+    before.Assign(images.ReceptiveFieldImage);
     const bool stimulusStale = state.StimulusStale;
 
     for (auto zero : {&ModelState::Parameter1, &ModelState::Parameter2}) {
@@ -128,7 +129,7 @@ TEST_F(ReceptiveField, ZeroWaveParameterFailsBeforeChangingAnything)
         }
         EXPECT_EQ(state.*zero, 0);
         EXPECT_EQ(state.Weight, weights);
-        EXPECT_TRUE(images.ReceptiveFieldImage.Image() == before);
+        EXPECT_TRUE(images.ReceptiveFieldImage.SamePixels(before));
         EXPECT_FALSE(state.DelayOrderValid);
         EXPECT_EQ(state.StimulusStale, stimulusStale);
         EXPECT_FALSE(images.ReceptiveFieldImage.InUpdate());

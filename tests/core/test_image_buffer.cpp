@@ -50,7 +50,7 @@ TEST(ImageBuffer, UpdateBracketMisuseIsAnError)
     EXPECT_FALSE(image.InUpdate());
 }
 
-TEST(ImageBuffer, ClearCopyAndSnapshot)
+TEST(ImageBuffer, ClearAndCopy)
 {
     ImageBuffer source(500, 500);
     source.ClearToWhite();
@@ -64,17 +64,15 @@ TEST(ImageBuffer, ClearCopyAndSnapshot)
     source.EndUpdate();
     ImageBuffer copy(500, 500);
     copy.Assign(source);
-    EXPECT_EQ(copy.Image(), source.Image());
+    EXPECT_TRUE(copy.SamePixels(source));
+    EXPECT_EQ(copy.Pixel(250, 10), kBlue);
 
-    // A snapshot is what the window shows; drawing on either side afterwards
-    // leaves the other alone.
-    QImage shown = source.Snapshot();
+    // The copy has pixels of its own.
     source.BeginUpdate(true);
     source.SetPixel(5, 5, kRed);
     source.EndUpdate();
-    EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(Qt::white));
-    shown.setPixel(6, 6, qRgb(0, 0, 0));
-    EXPECT_EQ(source.Pixel(6, 6), kWhite);
+    EXPECT_EQ(copy.Pixel(5, 5), kWhite);
+    EXPECT_FALSE(copy.SamePixels(source));
 }
 
 TEST(ImageBuffer, ThinLinesKeepInsideTheImage)

@@ -7,10 +7,10 @@
 #include "batch/batch.h"
 #include "files/live_settings.h"
 #include "files/wav_file.h"
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/live_model.h"
 #include "model/spike_train.h"
-#include "raster/live_plots.h"
+#include "paint/live_plots.h"
 
 #include <QDir>
 #include <QImage>

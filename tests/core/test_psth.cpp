@@ -4,7 +4,7 @@
 #include "reference_model.h"
 #include "simulation_fixture.h"
 
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/errors.h"
 
 #include <algorithm>

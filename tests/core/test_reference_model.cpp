@@ -142,7 +142,8 @@ TEST_F(ReferenceModel, ZeroWaveParameterFailsBeforeAnythingChanges)
 {
     ref::CreateNeuron(s, rf);
     const auto weight = s.Weight;
-    const QImage before = rf.Snapshot();
+    ImageBuffer before(ImageWidth, ImageHeight);
+    before.Assign(rf);
 
     for (int which : {1, 2}) {
         SCOPED_TRACE(which);
@@ -160,7 +161,7 @@ TEST_F(ReferenceModel, ZeroWaveParameterFailsBeforeAnythingChanges)
         EXPECT_FALSE(s.StimulusStale);
         EXPECT_EQ(s.BorderRadius, 106.0);
         EXPECT_EQ(s.Weight, weight);
-        EXPECT_TRUE(rf.Snapshot() == before);
+        EXPECT_TRUE(rf.SamePixels(before));
         EXPECT_FALSE(rf.InUpdate());
     }
 }

@@ -5,6 +5,7 @@
 #include "model/simulation.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "model/simulation.h"
 #include "ui/entry_controls.h"
 #include "ui/neuron_unit.h"
+#include "paint/qt_canvas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -229,7 +230,7 @@ void TestEntryControls::barMovesParameterAndText()
 void TestEntryControls::stimulusPreviewDrawsOnTheShownCopy()
 {
     OpenComputedForm();
-    const QImage field = form_->Images->ReceptiveFieldImage.Image().copy();
+    const QImage field = tessivo::ToQImage(form_->Images->ReceptiveFieldImage).copy();
     // Radius 20, then the centre 100 to the right; Y offset 30 puts it above.
     form_->RadiusOfStimulusTrackBar->SetPosition(20);
     form_->StimulusXOffsetTrackBar->SetPosition(100);
@@ -244,7 +245,7 @@ void TestEntryControls::stimulusPreviewDrawsOnTheShownCopy()
     QCOMPARE(shown.pixel(250, 220), field.pixel(250, 220));
     QCOMPARE(shown.pixel(350 + 25, 220), field.pixel(350 + 25, 220));
     // The model image is left as computed.
-    QCOMPARE(form_->Images->ReceptiveFieldImage.Image(), field);
+    QCOMPARE(tessivo::ToQImage(form_->Images->ReceptiveFieldImage), field);
     QVERIFY(!IsWhite(field.pixel(350, 220)) || !IsWhite(field.pixel(350, 205)));
 }
 
@@ -253,7 +254,7 @@ void TestEntryControls::rangeMarkersFollowBothEnds()
     OpenComputedForm();
     form_->CalculatePeriStimulusTimeHistogramButtonClick(form_.get());
     QCOMPARE(form_->State.PSTHAxisX, 35);
-    const QImage plot = form_->Images->PSTHImage.Image().copy();
+    const QImage plot = tessivo::ToQImage(form_->Images->PSTHImage).copy();
     form_->PSTHendTrackBar->SetPosition(20);
     form_->PSTHbeginTrackBar->SetPosition(4);
     const QImage& shown = form_->OutputImage->Picture();
@@ -269,7 +270,7 @@ void TestEntryControls::rangeMarkersFollowBothEnds()
     QVERIFY(lineAt(35 + 20));
     QVERIFY(!lineAt(35 + 12));
     QCOMPARE(shown.pixel(35 + 12, 100), plot.pixel(35 + 12, 100));
-    QCOMPARE(form_->Images->PSTHImage.Image(), plot);
+    QCOMPARE(tessivo::ToQImage(form_->Images->PSTHImage), plot);
 }
 
 void TestEntryControls::keyboardOnABarComputesNothing()
@@ -370,7 +371,7 @@ void TestEntryControls::enterBeyondTheRangeReachesTheComputation()
 
     // The receptive field is the one of a period of 40.
     auto expected = std::make_unique<tessivo::ModelState>();
-    tessivo::ModelImages images;
+    tessivo::ModelImages images(&tessivo::PlotPainter());
     expected->CopyParametersFrom(form_->State);
     tessivo::Simulation(*expected, images).CreateNeuron();
     QCOMPARE(form_->State.BorderRadius, expected->BorderRadius);

@@ -7,6 +7,7 @@
 
 #include "model/simulation.h"
 #include "ui/neuron_unit.h"
+#include "paint/qt_canvas.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -150,7 +151,7 @@ void TestExperiment::defaultRunFillsTableAndPlot()
     VerifyIdle(); // the window starts idle, Stop disabled
     // The same run on a model of its own, without a window.
     auto expected = std::make_unique<tessivo::ModelState>();
-    tessivo::ModelImages expectedImages;
+    tessivo::ModelImages expectedImages(&tessivo::PlotPainter());
     tessivo::ExperimentControl plain;
     expected->CopyParametersFrom(form_->State);
     expected->ActivePage = form_->State.ActivePage;
@@ -190,8 +191,8 @@ void TestExperiment::defaultRunFillsTableAndPlot()
     expectedProgress.push_back(100);
     QCOMPARE(progress, expectedProgress);
     // The plot is on show, whatever the page.
-    QCOMPARE(form_->OutputImage->Picture(), form_->Images->ExperimentImage.Image());
-    QCOMPARE(form_->Images->ExperimentImage.Image(), expectedImages.ExperimentImage.Image());
+    QCOMPARE(form_->OutputImage->Picture(), tessivo::ToQImage(form_->Images->ExperimentImage));
+    QCOMPARE(tessivo::ToQImage(form_->Images->ExperimentImage), tessivo::ToQImage(expectedImages.ExperimentImage));
     // The radius bar stands at the first radius not measured; the offsets
     // were centred.
     QCOMPARE(form_->RadiusOfStimulusTrackBar->Position(), 106);
@@ -261,7 +262,7 @@ void TestExperiment::stopAfterAFewSteps()
     QCOMPARE(table->Cell(0, 105), QString("105"));
     QCOMPARE(table->Cell(1, 105), QString("0"));
     QVERIFY(table->Cell(1, 6) != QString("0"));
-    QCOMPARE(form_->OutputImage->Picture(), form_->Images->ExperimentImage.Image());
+    QCOMPARE(form_->OutputImage->Picture(), tessivo::ToQImage(form_->Images->ExperimentImage));
 }
 
 void TestExperiment::stopClickedWhileIdleDoesNotEndTheNextRun()
@@ -345,7 +346,7 @@ void TestExperiment::handlersBetweenStepsSeeFinishedSteps()
     QVERIFY(form_->State.ExperimentResults[105] != 0);
     // A centred spot of radius 10.
     auto reference = std::make_unique<tessivo::ModelState>();
-    tessivo::ModelImages images;
+    tessivo::ModelImages images(&tessivo::PlotPainter());
     reference->CopyParametersFrom(form_->State);
     reference->StimulusXOffset = reference->StimulusYOffset = 0;
     reference->RadiusOfStimulus = 10;

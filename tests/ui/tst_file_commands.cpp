@@ -9,6 +9,7 @@
 #include "files/parameter_file.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -124,7 +125,7 @@ void TestFileCommands::loadAppliesUnderTheLoadingCaption()
     QCOMPARE(form.StimulusYOffsetEdit->Text(), QString("-240"));
     QCOMPARE(form.State.ActivePage, 3);
     QCOMPARE(form.NeuronPageControl->ActivePage(), form.PSTHTabSheet);
-    QCOMPARE(form.OutputImage->Picture(), form.Images->PSTHImage.Snapshot());
+    QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(form.Images->PSTHImage));
 }
 
 void TestFileCommands::commandLineGivesWhatTheLoadGives_data()
@@ -241,7 +242,7 @@ void TestFileCommands::loadingTheSettingsFileRestoresEverything()
     QVERIFY(fixture_.dialogs->messages.isEmpty());
     QCOMPARE(s.ActivePage, 2);
     QCOMPARE(form.NeuronPageControl->ActivePage(), form.StimulusTabSheet);
-    QCOMPARE(form.OutputImage->Picture(), form.Images->StimulusImage.Snapshot());
+    QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(form.Images->StimulusImage));
     QCOMPARE(s.DistanceToSoma, 20.0);
     QCOMPARE(s.ExponentialDecay, 0.04);
     QCOMPARE(s.Parameter1, 12.0);
@@ -503,7 +504,7 @@ void TestFileCommands::saveImages()
     const QImage saved = reader.read();
     QCOMPARE(saved.size(), QSize(500, 500));
     if (format != "jpeg")
-        QCOMPARE(AsRgb(saved), AsRgb(image->Snapshot()));
+        QCOMPARE(AsRgb(saved), AsRgb(tessivo::ToQImage(*image)));
     QCOMPARE(form.SaveDialog->FilterIndex, filterIndex);
 }
 
@@ -603,7 +604,7 @@ void TestFileCommands::clipboard()
     };
     for (const auto& [item, image] : commands) {
         item->trigger();
-        QCOMPARE(AsRgb(clipboard->image()), AsRgb(image->Snapshot()));
+        QCOMPARE(AsRgb(clipboard->image()), AsRgb(tessivo::ToQImage(*image)));
     }
     form.MenuCopyPSTHData->trigger();
     const QString text = clipboard->text();

@@ -5,11 +5,12 @@
 #include "ui_test_env.h"
 #include "window_fixture.h"
 
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 #include "model/simulation.h"
 #include "ui/live_response_window.h"
 #include "ui/spike_sound.h"
 #include "ui/window_geometry.h"
+#include "paint/qt_canvas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,10 +67,10 @@ struct Snapshot {
                                m.PSTHDisplayMode, f.ExperimentStopRequested};
         std::memcpy(s.flags, flags, sizeof flags);
         if (f.Images) {
-            s.images[0] = f.Images->ReceptiveFieldImage.Image().copy();
-            s.images[1] = f.Images->StimulusImage.Image().copy();
-            s.images[2] = f.Images->PSTHImage.Image().copy();
-            s.images[3] = f.Images->ExperimentImage.Image().copy();
+            s.images[0] = tessivo::ToQImage(f.Images->ReceptiveFieldImage).copy();
+            s.images[1] = tessivo::ToQImage(f.Images->StimulusImage).copy();
+            s.images[2] = tessivo::ToQImage(f.Images->PSTHImage).copy();
+            s.images[3] = tessivo::ToQImage(f.Images->ExperimentImage).copy();
         }
         s.shown = f.OutputImage->Picture().copy();
         s.page = f.NeuronPageControl->ActivePageIndex();

@@ -8,6 +8,7 @@
 #include "model/simulation.h"
 #include "ui/about_text.h"
 #include "ui/neuron_unit.h"
+#include "paint/qt_canvas.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -525,7 +526,7 @@ void TestMainForm::nothingShownBeforeFirstTick()
     QCOMPARE(form_->OutputImage->pos(), QPoint(8, 8));
     QCOMPARE(form_->OutputImage->Picture().size(), QSize(500, 500));
     QVERIFY(form_->Images);
-    QCOMPARE(form_->OutputImage->Picture(), form_->Images->ReceptiveFieldImage.Snapshot());
+    QCOMPARE(form_->OutputImage->Picture(), tessivo::ToQImage(form_->Images->ReceptiveFieldImage));
     // The model holds its start-up defaults; nothing was computed.
     QCOMPARE(form_->State.Parameter1, tessivo::DefaultParameter1);
     QVERIFY(form_->State.ReceptiveFieldStale);
@@ -914,10 +915,10 @@ void TestMainForm::outputImageShowsACopy()
     image.LineTo(499, 499);
     image.EndUpdate();
     form_->ShowImage(image);
-    QCOMPARE(form_->OutputImage->Picture(), image.Snapshot());
+    QCOMPARE(form_->OutputImage->Picture(), tessivo::ToQImage(image));
     // Drawing on the model image afterwards leaves the picture as shown.
     image.ClearToWhite();
-    QVERIFY(form_->OutputImage->Picture() != image.Snapshot());
+    QVERIFY(form_->OutputImage->Picture() != tessivo::ToQImage(image));
 }
 
 void TestMainForm::noCoverMessageGoesToAMessageBox()

@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 
 #include <cmath>
 
@@ -143,8 +144,8 @@ void TestPagesMouse::switchRecomputesOnlyAStalePage()
     QCOMPARE(s.ActivePage, activePage);
     QCOMPARE(s.RadiusOfReceptiveField, stale ? 172.0 : 106.0);
     QVERIFY(!*flags[page]);
-    QCOMPARE(form.OutputImage->Picture(), image.Snapshot());
-    QCOMPARE(Marked(image.Snapshot()), !stale);
+    QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(image));
+    QCOMPARE(Marked(tessivo::ToQImage(image)), !stale);
     if (page == StimulusPage)
         QVERIFY(s.PSTHDisplayMode);
     QVERIFY(fixture_.dialogs->messages.isEmpty());
@@ -157,7 +158,7 @@ void TestPagesMouse::experimentPageShowsItsPlot()
     form.State.PSTHStale = true;
     UserPicksPage(form, ExperimentPage);
     QCOMPARE(form.State.ActivePage, 4);
-    QCOMPARE(form.OutputImage->Picture(), form.Images->ExperimentImage.Snapshot());
+    QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(form.Images->ExperimentImage));
     // Never recomputed here, and nothing else is either.
     QVERIFY(Marked(form.OutputImage->Picture()));
     QVERIFY(form.State.PSTHStale);
@@ -178,7 +179,7 @@ void TestPagesMouse::aboutPageChangesNothing()
 
     // Leaving it for the page shown before shows that page's picture.
     UserPicksPage(form, PSTHPage);
-    QCOMPARE(form.OutputImage->Picture(), form.Images->PSTHImage.Snapshot());
+    QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(form.Images->PSTHImage));
 }
 
 void TestPagesMouse::switchShowsTheBusyCursor()
@@ -196,7 +197,7 @@ void TestPagesMouse::switchShowsTheBusyCursor()
     QCOMPARE(fixture_.dialogs->messages.size(), 1);
     QCOMPARE(during, Qt::WaitCursor);
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(form.OutputImage->Picture(), form.Images->PSTHImage.Snapshot());
+    QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(form.Images->PSTHImage));
 }
 
 void TestPagesMouse::computationsShowOnlyOnTheirOwnPages_data()
@@ -232,7 +233,7 @@ void TestPagesMouse::computationsShowOnlyOnTheirOwnPages()
         form.CalculatePeriStimulusTimeHistogramButtonClick(&form);
     const tessivo::ImageBuffer* images[] = {nullptr, &form.Images->ReceptiveFieldImage,
                                             &form.Images->StimulusImage, &form.Images->PSTHImage};
-    QCOMPARE(form.OutputImage->Picture(), shown ? images[shown]->Snapshot() : gray);
+    QCOMPARE(form.OutputImage->Picture(), shown ? tessivo::ToQImage(*images[shown]) : gray);
     // Run on their own, the generators blank the PSTH table; the PSTH
     // computation fills it.
     QCOMPARE(form.PSTHStringGrid->Cell(0, 1), computation == 3 ? QString("1") : QString());
@@ -316,7 +317,7 @@ void TestPagesMouse::clickInsideMovesTheStimulus()
     // Committed: the stimulus was generated and shown, the drag is over.
     QVERIFY(!form.State.StimulusStale);
     QVERIFY(form.State.PSTHStale);
-    QCOMPARE(form.OutputImage->Picture(), form.Images->StimulusImage.Snapshot());
+    QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(form.Images->StimulusImage));
     QVERIFY(!form.StimulusMoveMode && !form.StimulusResizeMode);
     QVERIFY(!form.StimulusMoveDragging && !form.StimulusResizeDragging);
     QVERIFY(!form.OutputImage->testAttribute(Qt::WA_SetCursor));
@@ -410,8 +411,8 @@ void TestPagesMouse::previewIsDrawnOverTheReceptiveField()
 {
     OnStimulusPage(20, 0, 0);
     TNeuronModelMainForm& form = Form();
-    const QImage field = form.Images->ReceptiveFieldImage.Snapshot();
-    const QImage stimulus = form.Images->StimulusImage.Snapshot();
+    const QImage field = tessivo::ToQImage(form.Images->ReceptiveFieldImage);
+    const QImage stimulus = tessivo::ToQImage(form.Images->StimulusImage);
 
     Move(250, 250);
     Move(150, 300, true);
@@ -425,8 +426,8 @@ void TestPagesMouse::previewIsDrawnOverTheReceptiveField()
     QCOMPARE(shown.pixelColor(250, 250), field.pixelColor(250, 250));
     QCOMPARE(shown.pixelColor(175, 300), field.pixelColor(175, 300));
     // The model's images are untouched.
-    QCOMPARE(form.Images->ReceptiveFieldImage.Snapshot(), field);
-    QCOMPARE(form.Images->StimulusImage.Snapshot(), stimulus);
+    QCOMPARE(tessivo::ToQImage(form.Images->ReceptiveFieldImage), field);
+    QCOMPARE(tessivo::ToQImage(form.Images->StimulusImage), stimulus);
     Release(150, 300);
 
     // Resizing: a disc around the unchanged centre reaching the pointer.
@@ -501,7 +502,7 @@ void TestPagesMouse::releaseOnAnotherPageRegeneratesTheStimulus()
     QVERIFY(!form.State.StimulusStale);
     QCOMPARE(form.PSTHStringGrid->Cell(0, 1), QString());
     QCOMPARE(form.PSTHStringGrid->Cell(1, 1024), QString());
-    QCOMPARE(form.Images->PSTHImage.Snapshot().pixelColor(35, 300), QColor(Qt::white));
+    QCOMPARE(tessivo::ToQImage(form.Images->PSTHImage).pixelColor(35, 300), QColor(Qt::white));
     QCOMPARE(form.OutputImage->Picture(), shown);
     QCOMPARE(form.State.StimulusYOffset, 30.0);
 }

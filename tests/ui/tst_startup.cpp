@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
 
 #include <QLabel>
 #include <QTabBar>
@@ -93,7 +94,7 @@ void TestStartup::opensOnTheRememberedPage()
                                            &form.Images->StimulusImage, &form.Images->PSTHImage,
                                            &form.Images->ExperimentImage};
     if (activePage >= 1 && activePage <= 4)
-        QCOMPARE(form.OutputImage->Picture(), shown[activePage]->Snapshot());
+        QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(*shown[activePage]));
 
     // Everything computed once, every parameter on show.
     QVERIFY(!form.State.ReceptiveFieldStale);
@@ -147,7 +148,7 @@ void TestStartup::pageAndRadioClicksWaitForTheFirstTick()
     QVERIFY(form.CircularStimulusRadioButton->Checked());
     QVERIFY(!form.GratingStimulusRadioButton->Checked());
     QVERIFY(form.RotationOfStimulusEdit->isHidden());
-    QCOMPARE(form.OutputImage->Picture(), form.Images->ReceptiveFieldImage.Snapshot());
+    QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(form.Images->ReceptiveFieldImage));
 }
 
 void TestStartup::repairsWhenApplying_data()
@@ -365,7 +366,7 @@ void TestStartup::handlerErrorIsReportedAndTheWindowGoesOn()
     UserPicksPage(form, 0);
     QCOMPARE(fixture_.dialogs->messages.size(), 1);
     QVERIFY(!form.State.ReceptiveFieldStale);
-    QCOMPARE(form.OutputImage->Picture(), form.Images->ReceptiveFieldImage.Snapshot());
+    QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(form.Images->ReceptiveFieldImage));
 }
 
 void TestStartup::pendingExperimentWorkIsCompletedBeforeAHandler()

@@ -6,26 +6,17 @@
 // the last seconds. Drawn into any size of image, text and lines growing
 // with it.
 
+#include "raster/live_plot_data.h"
 #include "raster/plot_frame.h"
 
 #include <QColor>
 #include <QImage>
 #include <QRectF>
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace tessivo {
-
-// Tick values for an axis from `low` to `high`: steps of 1, 2 or 5 times a
-// power of ten, about `wanted` of them, all inside the range. `decimals` is
-// what a label needs to show the step exactly.
-struct AxisTicks {
-    std::vector<double> values;
-    int decimals = 0;
-};
-AxisTicks NiceTicks(double low, double high, int wanted);
 
 // How large text and lines are in a live plot of this size: they grow with
 // the picture, so that a window enlarged for a projector is read from the
@@ -55,20 +46,6 @@ inline const QColor kLiveStimulusOnColour(255, 255, 0);
 inline const QColor kLiveStimulusOffColour(192, 192, 192);
 inline const QColor kLiveAveragedColour(40, 90, 220);
 
-// What the live PSTH plot shows: the computed bins, each `timeScale` long,
-// the stimulus on from time 0 to `stimulusOffTime`, the bins
-// averageBegin .. averageEnd - 1 the average is taken over, and the
-// spontaneous rate the response starts from.
-struct LivePSTHPlotData {
-    const double* bins = nullptr;
-    std::size_t count = 0;
-    double timeScale = 1;
-    double stimulusOffTime = 0;
-    int averageBegin = 0;
-    int averageEnd = 0;
-    double spontaneousRate = 0;
-};
-
 // The legend's entry for the averaged range: "averaged: bins A–B" (A–B the
 // first and last bin), or what an empty range means.
 std::string AveragedRangeText(int averageBegin, int averageEnd);
@@ -82,16 +59,9 @@ std::string AveragedRangeText(int averageBegin, int averageEnd);
 LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
                                   const PlotLabel& label);
 
-struct StripPoint {
-    double seconds = 0; // when the value began to hold
-    double value = 0;
-    bool valid = false; // false: no average (an empty range or a failed computation)
-};
-
 // The values as steps over the `span` seconds up to `now`; each holds until
 // the next one begins.
 LivePlotGeometry DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
                                 const PlotLabel& label);
-
 
 } // namespace tessivo

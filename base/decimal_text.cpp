@@ -1,6 +1,6 @@
-#include "model/decimal_text.h"
+#include "base/decimal_text.h"
 
-#include "model/errors.h"
+#include "base/error.h"
 
 #include <charconv>
 #include <cmath>

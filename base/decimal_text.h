@@ -32,9 +32,6 @@ int ParseIntegerOrThrow(std::string_view text);
 // plot labels show their values.
 double RoundToDecimals(double value, int decimals);
 
-// The decimal separator of the user's number format.
-char SystemDecimalSeparator();
-
 // The labels of the plots: the value rounded to the given number of
 // decimals, written with the separator.
 inline auto RoundedDecimalLabels(char decimalSeparator)

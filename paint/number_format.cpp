@@ -1,6 +1,4 @@
-// The one place the number format is taken from Qt, kept apart so that the
-// decimal text itself builds without Qt (the fuzzing build compiles it alone).
-#include "model/decimal_text.h"
+#include "paint/number_format.h"
 
 #include <QLocale>
 

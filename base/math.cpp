@@ -1,4 +1,4 @@
-#include "raster/floor.h"
+#include "base/math.h"
 
 #include <cmath>
 
@@ -12,6 +12,18 @@ int Floor(double value)
     if (f > 2147483647.0)
         return 2147483647;
     return int(f);
+}
+
+long long FloorSqrt(long long n)
+{
+    if (n < 0)
+        return -1;
+    long long m = static_cast<long long>(std::sqrt(double(n)));
+    while ((m + 1) * (m + 1) <= n)
+        ++m;
+    while (m * m > n)
+        --m;
+    return m;
 }
 
 } // namespace tessivo

@@ -1,4 +1,4 @@
-#include "raster/live_plots.h"
+#include "paint/live_plots.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -197,26 +197,6 @@ std::string AveragedRangeText(int averageBegin, int averageEnd)
     if (averageEnd - 1 == averageBegin)
         return "averaged: bin " + std::to_string(averageBegin);
     return "averaged: bins " + std::to_string(averageBegin) + "\u2013" + std::to_string(averageEnd - 1);
-}
-
-AxisTicks NiceTicks(double low, double high, int wanted)
-{
-    AxisTicks ticks;
-    if (!(high > low) || wanted < 1 || !std::isfinite(high - low))
-        return ticks;
-    const double rough = (high - low) / wanted;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = power;
-    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-        step = factor * power;
-        if (step >= rough)
-            break;
-    }
-    ticks.decimals = std::max(0, -int(std::floor(std::log10(step) + 1e-9)));
-    const double first = std::ceil(low / step - 1e-9);
-    for (double k = first; k * step <= high + step * 1e-9 && ticks.values.size() < 1000; ++k)
-        ticks.values.push_back(k * step == 0 ? 0.0 : k * step);
-    return ticks;
 }
 
 LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,

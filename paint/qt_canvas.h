@@ -1,0 +1,28 @@
+#pragma once
+// Where the model's images meet Qt: the painter that draws their text and wide
+// lines with QPainter, and the copy of an image as a QImage that the window
+// shows, puts on the clipboard and the image writers encode.
+
+#include "raster/image_buffer.h"
+
+#include <QImage>
+
+namespace tessivo {
+
+// Text in the plots' font (DejaVu Sans, 11 pixels, not smoothed) and lines
+// wider than one pixel with flat ends, without smoothing. One instance serves
+// every image; it holds no state.
+class QtCanvasPainter : public CanvasPainter {
+public:
+    std::unique_ptr<CanvasSession> Open(unsigned char* pixels, int width, int height,
+                                        int bytesPerLine) const override;
+};
+
+// The painter the front ends hand to their images.
+const CanvasPainter& PlotPainter();
+
+// An independent copy of the image's pixels: later drawing on either never
+// touches the other.
+QImage ToQImage(const ImageBuffer& image);
+
+} // namespace tessivo
