@@ -38,6 +38,7 @@ class QProgressBar;
 
 namespace tessivo::ui {
 class ScreenFit;
+struct LivePlaceInputs;
 } // namespace tessivo::ui
 
 namespace tessivo {
@@ -247,9 +248,15 @@ public:
     // as its release would put it.
     tessivo::ModelParameters ShownParameters() const;
     void ShowLiveResponse(bool show);
-    // Puts a new live window where it was kept, or beside the main window;
-    // either way whole on one screen.
+    // Puts a new live window where it was kept beside the main window, or
+    // beside it where the screen has room, else over its output image; never
+    // over its controls, and whole on one screen.
     void PlaceLiveResponse();
+    // What the placement needs to know of the main window and its screen.
+    tessivo::ui::LivePlaceInputs LivePlaceInputs() const;
+    // Brings the live window whole onto the screen it is on, after a change
+    // of screens.
+    void KeepLiveResponseOnScreen();
 
     // ---- Parameter application ----
     // Takes the current parameters into every control, computes the PSTH and
@@ -443,6 +450,7 @@ private:
     // open would keep the program running after the main window closed.
     void PutAwayLiveResponse();
     void WriteLiveResponsePlace(tessivo::IniStore& store);
+    void FollowScreensForLiveResponse();
     void FillAboutText();
 
     // Handlers FormCreate detaches until the parameters are applied.
