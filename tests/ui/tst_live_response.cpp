@@ -68,7 +68,7 @@ struct Snapshot {
         s.psth = m.PSTH;
         s.experiment = m.ExperimentResults;
         const bool flags[6] = {m.ReceptiveFieldStale, m.StimulusStale, m.PSTHStale, m.PSTHInProgress,
-                               m.PSTHDisplayMode, m.ExperimentStopRequested};
+                               m.PSTHDisplayMode, f.ExperimentStopRequested};
         std::memcpy(s.flags, flags, sizeof flags);
         if (f.Images) {
             s.images[0] = tessivo::ToQImage(f.Images->ReceptiveFieldImage).copy();
