@@ -12,7 +12,7 @@
 // and puts no parameter into a control; showing the window starts Timer1,
 // whose first tick applies the parameters and drops the "Loading..." caption.
 
-#include "model/computation_view.h"
+#include "model/computation_report.h"
 #include "base/decimal_text.h"
 #include "files/live_settings.h"
 #include "paint/number_format.h"
@@ -49,7 +49,7 @@ class LiveResponseWindow;
 } // namespace ui
 } // namespace tessivo
 
-class TNeuronModelMainForm : public QMainWindow, public tessivo::ComputationView {
+class TNeuronModelMainForm : public QMainWindow {
 public:
     // Size of the window's client area (below the menu bar).
     static constexpr int kClientWidth = 1035;
@@ -200,6 +200,9 @@ public:
     // True while the variable-radius experiment runs (it processes events
     // between its steps, so a close request can arrive in the middle).
     bool ExperimentRunning = false;
+    // Set by the experiment's Stop button; the run asks for it before each
+    // step and clears it when it ends.
+    bool ExperimentStopRequested = false;
 
     // Mouse-drag state on the output image.
     bool StimulusMoveMode = false;
@@ -274,6 +277,12 @@ public:
                               int x, int y);
     void OutputImageMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                             int x, int y);
+    // The stimulus page's mouse work at model pixel (x, y), for the output
+    // image and the live window's field picture alike: the pointer over
+    // `pointerOver` gets the zone's cursor; the main window draws the
+    // preview while it shows the Stimulus page.
+    void StimulusPointerMove(Qt::MouseButtons buttons, int x, int y, QWidget* pointerOver);
+    void StimulusPointerUp(int x, int y, QWidget* pointerOver);
 
     // ---- Entry controls ----
     void RadiusOfReceptiveFieldEditEnter(QObject* sender);
@@ -370,21 +379,49 @@ public:
     void ResetPSTHButtonClick(QObject* sender);
     void ResetCircularExperimentButtonClick(QObject* sender);
 
-    // ---- What the computations need of the window ----
-    void ReadReceptiveFieldInputs(tessivo::ModelState& state) override;
-    void SetReceptiveFieldTrackBarRange(int trackBarMaximum) override;
-    void ShowReceptiveFieldRadius(double radius) override;
-    void ShowImage(const tessivo::ImageBuffer& image) override;
-    void ClearPSTHTable() override;
-    void FillPSTHTable(const tessivo::ModelState& state) override;
-    void SetAveragingRangeBounds(int maximum) override;
-    void ReportStimulusDoesNotCover(const std::string& message) override;
-    int StimulusRadiusPosition(const tessivo::ModelState& state) override;
-    void SetStimulusRadiusPosition(tessivo::ModelState& state, int position) override;
-    void ClearExperimentTable() override;
-    void FillExperimentTable(const tessivo::ModelState& state, int lastRow) override;
-    void SetExperimentProgress(int percent) override;
-    void ProcessEvents() override;
+    // ---- The window's side of the computations ----
+    // The texts the receptive-field generation reads its four inputs from:
+    // the fields of the field radius, the distance to the soma, the speed
+    // and the period, as they stand.
+    tessivo::FieldInputTexts FieldInputs() const;
+    // The same, read into the state at once (a text that does not convert
+    // raises the conversion error).
+    void ReadReceptiveFieldInputs(tessivo::ModelState& state);
+    // Shows what a computation produced, in the order it produced it: the
+    // field radius's bar and field, the picture of the active page, the
+    // PSTH table emptied, the message that the stimulus does not cover the
+    // field, the averaging range's bounds, the PSTH plot and table, the
+    // experiment's plot.
+    void ShowReport(const tessivo::ComputationReport& report);
+    // Runs a computation of the simulation and shows its report, also the
+    // part of it made before an error (which then goes on to the caller).
+    template <typename Computation>
+    void Compute(Computation&& computation)
+    {
+        try {
+            computation();
+        } catch (...) {
+            ShowComputed();
+            throw;
+        }
+        ShowComputed();
+    }
+    void ShowComputed();
+    void SetReceptiveFieldTrackBarRange(int trackBarMaximum);
+    void ShowReceptiveFieldRadius(double radius);
+    void ShowImage(const tessivo::ImageBuffer& image);
+    void ClearPSTHTable();
+    void FillPSTHTable(const tessivo::ModelState& state);
+    void SetAveragingRangeBounds(int maximum);
+    void ReportStimulusDoesNotCover(const std::string& message);
+    // The experiment steps the stimulus radius through its track bar, whose
+    // change handler sets RadiusOfStimulus when the position changes.
+    int StimulusRadiusPosition(const tessivo::ModelParameters& parameters);
+    void SetStimulusRadiusPosition(tessivo::ModelParameters& parameters, int position);
+    void ClearExperimentTable();
+    void FillExperimentTable(const tessivo::ModelState& state, int lastRow);
+    void SetExperimentProgress(int percent);
+    void ProcessEvents();
 
     // ---- Number text ----
     // Decimal separator of every number the window shows, reads, saves and

@@ -3,7 +3,7 @@
 #include "files/export.h"
 #include "files/ini_store.h"
 #include "files/parameter_file.h"
-#include "model/computation_view.h"
+#include "model/computation_report.h"
 #include "base/decimal_text.h"
 #include "model/errors.h"
 #include "model/live_model.h"
@@ -41,20 +41,28 @@ constexpr char kSeparator = '.';
 // experiment, so a run stays responsive without waiting a frame per step.
 constexpr double kYieldMilliseconds = 12;
 
-class PageView : public ComputationView {
+// The page's part in the experiment: Stop, the progress, and the browser's
+// turn between steps.
+class PageView : public ExperimentControl {
 public:
     bool covers = true;
     std::string notice;
     int progress = 0;
+    bool stopRequested = false;
 
-    void ReportStimulusDoesNotCover(const std::string& message) override
+    // What a computation's report says the page shows as a notice.
+    void Take(const ComputationReport& report)
     {
-        covers = false;
-        notice = message;
+        if (report.stimulusDoesNotCover) {
+            covers = false;
+            notice = kStimulusDoesNotCoverMessage;
+        }
     }
-    void SetExperimentProgress(int percent) override { progress = percent; }
-    void ProcessEvents() override
+    bool StopRequested() override { return stopRequested; }
+    void StepDone(const ComputationReport& step, int percent) override
     {
+        Take(step);
+        progress = percent;
 #ifdef __EMSCRIPTEN__
         const double now = emscripten_get_now();
         if (now - lastYield_ >= kYieldMilliseconds) {
@@ -78,7 +86,7 @@ struct Session {
     ModelState state;
     ModelImages images;
     PageView view;
-    Simulation simulation{state, images, view};
+    Simulation simulation{state, images};
     // Made at its first use, so the page's first picture does not wait for it.
     std::unique_ptr<LiveModel> liveModel;
     LiveModel& live()
@@ -208,6 +216,7 @@ int Compute(Session& s)
     s.view.notice.clear();
     try {
         s.simulation.CalculatePSTH();
+        s.view.Take(s.simulation.Report());
         s.simulation.CompletePendingWork();
     } catch (const std::exception& e) {
         s.message = e.what();
@@ -468,26 +477,28 @@ TESSIVO_EXPORT int tessivo_experiment_run(void)
     // The averaging range runs from its lower to its higher end.
     if (s.state.PSTHEnd < s.state.PSTHBegin)
         std::swap(s.state.PSTHBegin, s.state.PSTHEnd);
-    s.state.ExperimentStopRequested = false;
+    s.view.stopRequested = false;
     s.view.progress = 0;
     s.view.covers = true;
     s.view.StartRun();
     int result = 0;
     try {
-        s.simulation.RunExperiment();
+        s.simulation.RunExperiment(s.view);
+        s.view.progress = 100;
         s.simulation.CompletePendingWork();
     } catch (const std::exception& e) {
         s.message = e.what();
         s.state.PSTHInProgress = false;
         result = 1;
     }
+    s.view.stopRequested = false;
     s.experimentRunning = false;
     return result;
 }
 
 TESSIVO_EXPORT void tessivo_experiment_stop(void)
 {
-    session().state.ExperimentStopRequested = true;
+    session().view.stopRequested = true;
 }
 
 TESSIVO_EXPORT int tessivo_experiment_progress(void)
