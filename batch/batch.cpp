@@ -235,32 +235,6 @@ std::string UsageText()
            kUsageAfterSweepKeys;
 }
 
-// Quiet apart from the one message the window shows in a box.
-class BatchView : public ComputationView {
-public:
-    explicit BatchView(std::ostream& err) : err_(err) {}
-    void ReportStimulusDoesNotCover(const std::string& message) override
-    {
-        if (collecting) {
-            collected.push_back(message);
-            return;
-        }
-        std::string text = message;
-        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-        err_ << text << '\n';
-        covers = false;
-    }
-    // The messages of the experiment's points, kept to be counted.
-    std::vector<std::string> TakeMessages() { return std::exchange(collected, {}); }
-
-    bool covers = true;
-    bool collecting = false;
-    std::vector<std::string> collected;
-
-private:
-    std::ostream& err_;
-};
-
 struct Options {
     std::string paramsFile;
     std::vector<std::string> sets;
@@ -700,8 +674,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
 
     ModelImages images(&PlotPainter());
-    BatchView view(err);
-    Simulation simulation(state, images, view);
+    Simulation simulation(state, images);
     simulation.SetDecimalSeparator(decimalSeparator);
     const ImageFileFormat format = options.format;
     try {
@@ -715,11 +688,17 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         state.PSTHDisplayMode = true;
         state.PSTHInProgress = false;
         simulation.CalculatePSTH();
+        // Quiet apart from the one message the window shows in a box.
+        const bool covers = !simulation.Report().stimulusDoesNotCover;
+        if (!covers) {
+            std::string text = kStimulusDoesNotCoverMessage;
+            text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+            err << text << '\n';
+        }
         if (const auto problem = FirstNonFiniteResult(state)) {
             err << "tessivo-batch: " << *problem << '\n';
             return 1;
         }
-        const bool covers = view.covers;
         summary << "BorderRadius=" << Exact(state.BorderRadius) << '\n'
             << "MaxDelay=" << Exact(state.MaxDelay) << '\n'
             << "StimulusOffTime=" << Exact(state.StimulusOffTime) << '\n'
@@ -748,11 +727,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         state.PSTHEnd = std::clamp(state.PSTHEnd, 0, std::max(state.StimulusOffBin, 0));
 
         if (options.experiment) {
-            view.collecting = true;
-            const PointResults results = MeasureExperimentInPlace(
-                state, simulation, [&view] { return view.TakeMessages(); },
-                ProgressLine(err, showProgress, "experiment"));
-            view.collecting = false;
+            const PointResults results =
+                MeasureExperimentInPlace(state, simulation, ProgressLine(err, showProgress, "experiment"));
             if (!ReportPoints(results, err) || !AllFinite(results, "the experiment", err))
                 return 1;
             std::fill(state.ExperimentResults.begin(), state.ExperimentResults.end(), 0.0);

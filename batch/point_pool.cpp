@@ -14,12 +14,13 @@ namespace tessivo::batch {
 
 namespace {
 
-// Keeps a point's messages instead of showing them.
-class PointView : public ComputationView {
-public:
-    void ReportStimulusDoesNotCover(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
+// The message a point would have shown, as its report tells it.
+std::vector<std::string> PointMessages(const Simulation& simulation)
+{
+    if (simulation.Report().stimulusDoesNotCover)
+        return {kStimulusDoesNotCoverMessage};
+    return {};
+}
 
 // Each point as a run of its own: nothing carried over from the model's
 // previous point.
@@ -35,8 +36,7 @@ void StartPoint(ModelState& state, const ModelParameters& base)
 struct WorkerModel {
     ModelState state;
     ModelImages images{&PlotPainter()};
-    PointView view;
-    Simulation simulation{state, images, view};
+    Simulation simulation{state, images};
 };
 
 } // namespace
@@ -67,15 +67,15 @@ struct PointPool::Shared {
     {
         for (int i; (i = next.fetch_add(1)) < count;) {
             StartPoint(m.state, *base);
-            m.view.messages.clear();
             try {
                 (*setPoint)(m.state, i);
                 results->averages[size_t(i)] = m.simulation.MeasureAverage();
+                results->messages[size_t(i)] = PointMessages(m.simulation);
             } catch (const std::exception& e) {
                 failed[size_t(i)] = 1;
                 failures[size_t(i)] = e.what();
+                results->messages[size_t(i)] = PointMessages(m.simulation);
             }
-            results->messages[size_t(i)] = m.view.messages;
             done.fetch_add(1);
             between();
         }
@@ -218,9 +218,7 @@ PointResults PointPool::MeasureExperiment(const ModelState& base, const Progress
     return Measure(base, ExperimentRadii(base), SetExperimentPoint, progress);
 }
 
-PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
-                                      const std::function<std::vector<std::string>()>& takeMessages,
-                                      const Progress& progress)
+PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation, const Progress& progress)
 {
     const ModelParameters base = state;
     const int count = ExperimentRadii(base);
@@ -229,7 +227,6 @@ PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
     results.messages.assign(size_t(count), {});
     using Clock = std::chrono::steady_clock;
     auto lastReport = Clock::now();
-    takeMessages();
     for (int i = 0; i < count; ++i) {
         StartPoint(state, base);
         try {
@@ -241,7 +238,7 @@ PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
                 results.failure = e.what();
             }
         }
-        results.messages[size_t(i)] = takeMessages();
+        results.messages[size_t(i)] = PointMessages(simulation);
         if (progress && Clock::now() - lastReport > std::chrono::milliseconds(100)) {
             progress(i + 1, count);
             lastReport = Clock::now();

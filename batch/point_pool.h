@@ -63,10 +63,8 @@ private:
 // that has just computed the neuron of `state`: its field and its memory are
 // ready, so no worker and no fresh model would pay for itself (a point costs
 // microseconds). Equal, entry for entry, to MeasureExperiment. The
-// parameters of `state` are put back afterwards. takeMessages() returns and
-// forgets what the model's view was told since it was last called.
+// parameters of `state` are put back afterwards.
 PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
-                                      const std::function<std::vector<std::string>()>& takeMessages,
                                       const Progress& progress = {});
 
 // One-off forms of the above with a pool of their own.

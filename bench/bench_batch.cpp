@@ -14,8 +14,7 @@ void ExperimentOnCores(benchmark::State& bench)
 {
     ModelState base;
     ModelImages images{&PlotPainter()};
-    ComputationView view;
-    Simulation simulation(base, images, view);
+    Simulation simulation(base, images);
     simulation.CalculatePSTH(); // the field radius the experiment runs up to
     // The command-line tool builds its workers while it computes the
     // PSTH it writes first; the experiment itself is what is measured.

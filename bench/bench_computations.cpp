@@ -16,8 +16,8 @@ namespace {
 struct Model {
     ModelState state;
     ModelImages images{&PlotPainter()};
-    ComputationView view;
-    Simulation simulation{state, images, view};
+    ExperimentControl control;
+    Simulation simulation{state, images};
 };
 
 void FastReceptiveField(benchmark::State& bench)
@@ -118,7 +118,7 @@ void FastExperiment(benchmark::State& bench)
     for (auto _ : bench) {
         m.state.StimulusYOffset = DefaultStimulusYOffset;
         m.state.RadiusOfStimulus = DefaultRadiusOfStimulus;
-        m.simulation.RunExperiment();
+        m.simulation.RunExperiment(m.control);
     }
 }
 BENCHMARK(FastExperiment)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "files/ini_store.h"
 
+#include <climits>
 #include <string>
 
 namespace tessivo {
@@ -21,13 +22,16 @@ constexpr Key kKeys[] = {
     {"Height", &LiveResponseSettings::Height},
 };
 constexpr const char* kOpenKey = "Open";
+constexpr const char* kLeftOfMainKey = "LeftOfMain";
+constexpr const char* kTopOfMainKey = "TopOfMain";
 
 } // namespace
 
 bool LiveResponseSettings::operator==(const LiveResponseSettings& other) const
 {
     return Open == other.Open && Left == other.Left && Top == other.Top && Width == other.Width
-           && Height == other.Height;
+           && Height == other.Height && HasPlaceBesideMain == other.HasPlaceBesideMain
+           && (!HasPlaceBesideMain || (LeftOfMain == other.LeftOfMain && TopOfMain == other.TopOfMain));
 }
 
 LiveResponseSettings ReadLiveResponseSettings(const std::string& settingsFileName)
@@ -39,6 +43,15 @@ LiveResponseSettings ReadLiveResponseSettings(const std::string& settingsFileNam
     settings.Open = store.ReadInteger(kLiveResponseSection, kOpenKey, 0) != 0;
     for (const Key& k : kKeys)
         settings.*(k.integer) = store.ReadInteger(kLiveResponseSection, k.name, settings.*(k.integer));
+    // Both or neither: half a relative place is no place.
+    constexpr int kMissing = INT_MIN;
+    const int left = store.ReadInteger(kLiveResponseSection, kLeftOfMainKey, kMissing);
+    const int top = store.ReadInteger(kLiveResponseSection, kTopOfMainKey, kMissing);
+    if (left != kMissing && top != kMissing) {
+        settings.HasPlaceBesideMain = true;
+        settings.LeftOfMain = left;
+        settings.TopOfMain = top;
+    }
     return settings;
 }
 
@@ -62,6 +75,10 @@ void WriteLiveResponseSettings(IniStore& store, const LiveResponseSettings& sett
     writeIfChanged(kOpenKey, settings.Open ? 1 : 0);
     for (const Key& k : kKeys)
         writeIfChanged(k.name, settings.*(k.integer));
+    if (settings.HasPlaceBesideMain) {
+        writeIfChanged(kLeftOfMainKey, settings.LeftOfMain);
+        writeIfChanged(kTopOfMainKey, settings.TopOfMain);
+    }
 }
 
 } // namespace tessivo

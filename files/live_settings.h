@@ -21,6 +21,12 @@ struct LiveResponseSettings {
     int Top = 0;
     int Width = 0;
     int Height = 0;
+    // Where its frame's top-left corner was from the main window's: the main
+    // window is centred anew at every start, and the pair should look the
+    // same. Files written before these keys have only the place above.
+    bool HasPlaceBesideMain = false;
+    int LeftOfMain = 0;
+    int TopOfMain = 0;
 
     bool HasGeometry() const { return Width > 0 && Height > 0; }
     bool operator==(const LiveResponseSettings& other) const;

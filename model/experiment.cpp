@@ -1,6 +1,6 @@
 #include "model/experiment.h"
 
-#include "model/computation_view.h"
+#include "model/computation_report.h"
 #include "model/psth.h"
 #include "model/receptive_field.h"
 #include "model/stimulus_shape.h"
@@ -47,8 +47,8 @@ void CountLitPixels(const ModelState& s, const ReceptiveField& w, std::vector<in
 
 } // namespace
 
-bool ComputeStepFromTables(ModelState& s, ReceptiveField& w, ImageBuffer& fieldImage, ComputationView& view,
-                           std::vector<int>& litCount)
+bool ComputeStepFromTables(ModelState& s, ReceptiveField& w, ImageBuffer& fieldImage,
+                           const FieldInputTexts& inputs, ComputationReport& report, std::vector<int>& litCount)
 {
     if (s.PSTHDisplayMode || s.ActivePage == StimulusPage)
         return false;
@@ -63,12 +63,12 @@ bool ComputeStepFromTables(ModelState& s, ReceptiveField& w, ImageBuffer& fieldI
     s.PSTHInProgress = true;
     // The generators' effects that the window can see, in their order.
     s.StimulusBrightening = 200;
-    w.Compute(s, view);
+    w.Compute(s, inputs, report);
     if (s.ActivePage == ReceptiveFieldPage) {
         // The field image only changes with the field's parameters.
         if (!w.ImageCurrent())
             w.Paint(s, fieldImage);
-        view.ShowImage(fieldImage);
+        report.generatorImage = &fieldImage;
     }
     s.ReceptiveFieldStale = false;
     s.DelayOrderValid = false;
@@ -98,7 +98,7 @@ bool ComputeStepFromTables(ModelState& s, ReceptiveField& w, ImageBuffer& fieldI
     // The average needs no bin from PSTHEnd on; the bins after it are
     // filled in with the rest when the step is completed.
     const Arrivals<int> arrivals{w.delay.data(), w.weight.data(), litCount.data(), firstArriving, w.insideGroups};
-    ComputeBins(s, view, arrivals, s.PSTHEnd);
+    ComputeBins(s, report, arrivals, s.PSTHEnd);
     return true;
 }
 

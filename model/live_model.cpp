@@ -36,7 +36,7 @@ bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b)
            && a.PSTHBegin == b.PSTHBegin && a.PSTHEnd == b.PSTHEnd;
 }
 
-LiveModel::LiveModel() : simulation_(state_, images_, view_) {}
+LiveModel::LiveModel() : simulation_(state_, images_) {}
 
 bool LiveModel::Compute(const ModelParameters& parameters)
 {

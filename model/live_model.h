@@ -4,7 +4,6 @@
 // (drags included) and shows what it computes. The window's own model, its
 // images, tables and flags never see it.
 
-#include "model/computation_view.h"
 #include "model/model_state.h"
 #include "model/simulation.h"
 #include "raster/live_plot_data.h"
@@ -49,7 +48,6 @@ public:
 private:
     ModelState state_;
     ModelImages images_;
-    ComputationView view_;
     Simulation simulation_;
     ModelParameters computedWith_;
     bool valid_ = false;

@@ -24,14 +24,7 @@ void ModelState::Initialise()
 {
     ResetParameters(*this);
 
-    PSTHDisplayMode = true;
-    ExperimentStopRequested = false;
-    ExperimentIndex = 0;
-    ReceptiveFieldStale = true;
-    StimulusStale = true;
-    PSTHStale = true;
-    PSTHInProgress = false;
-    DelayOrderValid = false;
+    static_cast<RunFlags&>(*this) = RunFlags();
 
     // Fresh arrays come zeroed; only arrays in use are zeroed by hand.
     auto allocate = [](auto& array, size_t length) {

@@ -1,7 +1,8 @@
 #pragma once
-// The one state of the simulated neuron: the stored parameters (described in
-// model/parameters.h), derived values, per-pixel and per-bin arrays, and the flags that say which
-// result no longer matches the parameters.
+// The state of the simulated neuron in four parts: the stored parameters
+// (described in model/parameters.h), the results derived from them, the
+// per-pixel scratch arrays, and the flags of a run. What only a window needs
+// (a stop request, whether a run is under way) is the window's own.
 
 #include "model/parameters.h"
 #include "model/zeroed_array.h"
@@ -32,35 +33,31 @@ constexpr int StimulusOffsetLimit = 1 << 24;
 int StimulusCentreX(double xOffset);
 int StimulusCentreY(double yOffset);
 
-struct ModelState : ModelParameters {
-    ModelState();
-    ModelState(const ModelState&) = delete;
-    ModelState& operator=(const ModelState&) = delete;
-
-    // Takes over the parameters of another state, nothing else: a second
-    // model computing the same neuron.
-    void CopyParametersFrom(const ModelParameters& other) { ModelParameters::operator=(other); }
-
-    // Puts every value back to its start-up state. Arrays keep their storage; only their contents are zeroed.
-    void Initialise();
-
-    // Derived values.
+// What the computations derive from the parameters: the field's border and
+// largest delay, the PSTH's times and bins, the experiment's averages. A
+// front end reads these; nothing but the computations writes them.
+struct DerivedResults {
     double BorderRadius = 0;
     double MaxDelay = 0;
     double GratingStripeWidth = 0;
     int StimulusBrightening = 200;
 
-    // PSTH working values.
     int FirstPositiveDelayIndex = 0;
     double MinLitDelay = 0;
     double StimulusOffTime = 0;
     double PSTHDuration = 0;
     int ComputedBinCount = 0;
     double ResponseAtStimulusOff = 0;
+    // x of the PSTH plot's value axis: 0 until the first plot is drawn.
     int PSTHAxisX = 0;
-    int ExperimentIndex = 0;
 
-    // Arrays, allocated once and never resized.
+    std::vector<double> PSTH;
+    std::vector<double> ExperimentResults;
+};
+
+// The per-pixel working arrays of the computations, allocated once and
+// never resized.
+struct ScratchArrays {
     std::vector<double> RadialProfile;
     PixelArray<double> SomaDistance;
     PixelArray<double> Delay;
@@ -71,21 +68,41 @@ struct ModelState : ModelParameters {
     PixelArray<double> SortedStimulusWeight;
     PixelArray<double> SortedStimulusSecondWeight;
     PixelArray<double> SortedStimulus;
-    std::vector<double> PSTH;
-    std::vector<double> ExperimentResults;
 
     // Counts the zeroings of the arrays by Initialise, so that a computation
     // that keeps arrays between runs knows when they were wiped.
     std::uint64_t ArraysResets = 0;
+};
 
-    // Flags.
+// Which results still match the parameters, and how the next PSTH
+// computation runs: drawn (display mode) or as one experiment average into
+// ExperimentResults[ExperimentIndex].
+struct RunFlags {
     bool ReceptiveFieldStale = true;
     bool StimulusStale = true;
     bool PSTHStale = true;
+    // Set for the span of a PSTH computation (and left set by one that
+    // failed): the generators it runs leave the PSTH output alone.
     bool PSTHInProgress = false;
     bool DelayOrderValid = false;
     bool PSTHDisplayMode = true;
-    bool ExperimentStopRequested = false;
+    int ExperimentIndex = 0;
+};
+
+// The one model of a neuron: its parameters, results, arrays and flags, each
+// a type of its own, so that a computation can be given just the parts it
+// reads and writes.
+struct ModelState : ModelParameters, DerivedResults, ScratchArrays, RunFlags {
+    ModelState();
+    ModelState(const ModelState&) = delete;
+    ModelState& operator=(const ModelState&) = delete;
+
+    // Takes over the parameters of another state, nothing else: a second
+    // model computing the same neuron.
+    void CopyParametersFrom(const ModelParameters& other) { ModelParameters::operator=(other); }
+
+    // Puts every value back to its start-up state. Arrays keep their storage; only their contents are zeroed.
+    void Initialise();
 };
 
 } // namespace tessivo

@@ -1,6 +1,6 @@
 #include "model/psth.h"
 
-#include "model/computation_view.h"
+#include "model/computation_report.h"
 #include "model/errors.h"
 #include "model/receptive_field.h"
 #include "model/simulation.h"
@@ -138,18 +138,18 @@ void SweepBins(ModelState& s, const Arrivals<Count>& given, int binLimit)
 } // namespace
 
 template <typename Count>
-void ComputeBins(ModelState& s, ComputationView& view, const Arrivals<Count>& arrivals, int binLimit)
+void ComputeBins(ModelState& s, ComputationReport& report, const Arrivals<Count>& arrivals, int binLimit)
 {
     if (s.MinLitDelay == 0)
-        view.ReportStimulusDoesNotCover(kStimulusDoesNotCoverMessage);
+        report.stimulusDoesNotCover = true;
     std::fill(s.PSTH.begin(), s.PSTH.end(), 0.0);
     ComputeTimes(s);
-    view.SetAveragingRangeBounds(s.StimulusOffBin);
+    report.binsComputed = true;
     SweepBins(s, arrivals, binLimit);
 }
 
-template void ComputeBins<double>(ModelState&, ComputationView&, const Arrivals<double>&, int);
-template void ComputeBins<int>(ModelState&, ComputationView&, const Arrivals<int>&, int);
+template void ComputeBins<double>(ModelState&, ComputationReport&, const Arrivals<double>&, int);
+template void ComputeBins<int>(ModelState&, ComputationReport&, const Arrivals<int>&, int);
 
 double AverageOverRange(const ModelState& s)
 {

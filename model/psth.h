@@ -9,8 +9,8 @@
 
 namespace tessivo {
 
-class ComputationView;
 class ReceptiveField;
+struct ComputationReport;
 
 // Arrivals at the soma in delay order, from position `first` to `last`
 // (exclusive): each with its delay and weight and how many pixels arrive
@@ -38,12 +38,12 @@ private:
 // FirstPositiveDelayIndex and MinLitDelay (0 when no lit pixel arrives).
 void BuildDelayOrder(ModelState& state, const ReceptiveField& field);
 
-// Everything from the delay order on: the view hears when no lit pixel
+// Everything from the delay order on: the report tells when no lit pixel
 // reaches the soma, the bins are emptied, the times follow from the largest
-// delay (the view's averaging-range bounds from the switch-off bin), and the
+// delay (the averaging range's bounds from the switch-off bin), and the
 // arrivals fill bins 1 .. binLimit - 1 of the computed ones, the spontaneous
 // activity added to every bin.
 template <typename Count>
-void ComputeBins(ModelState& state, ComputationView& view, const Arrivals<Count>& arrivals, int binLimit);
+void ComputeBins(ModelState& state, ComputationReport& report, const Arrivals<Count>& arrivals, int binLimit);
 
 } // namespace tessivo

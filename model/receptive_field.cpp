@@ -1,6 +1,6 @@
 #include "model/receptive_field.h"
 
-#include "model/computation_view.h"
+#include "model/computation_report.h"
 #include "base/math.h"
 #include "model/errors.h"
 #include "raster/image_buffer.h"
@@ -37,10 +37,10 @@ ReceptiveField::ReceptiveField()
     insideLastRow.assign(ImageWidth, -1);
 }
 
-void ReceptiveField::Compute(ModelState& s, ComputationView& view)
+void ReceptiveField::Compute(ModelState& s, const FieldInputTexts& inputs, ComputationReport& report)
 {
     s.DelayOrderValid = false;
-    view.ReadReceptiveFieldInputs(s);
+    inputs.ReadInto(s);
 
     const double lambda = s.Parameter2 * s.Parameter1;
     const double k = CheckedDivide(kTwoPi, lambda);
@@ -69,9 +69,10 @@ void ReceptiveField::Compute(ModelState& s, ComputationView& view)
     }
     s.MaxDelay = CheckedDivide(std::sqrt(s.BorderRadius * s.BorderRadius + d2), s.Parameter1);
 
-    view.SetReceptiveFieldTrackBarRange(Floor(s.BorderRadius));
+    // The field's radius is its border; a window's radius bar and field
+    // follow (0 .. Floor(BorderRadius)).
     s.RadiusOfReceptiveField = s.BorderRadius;
-    view.ShowReceptiveFieldRadius(s.RadiusOfReceptiveField);
+    report.fieldComputed = true;
 
     // The tables are kept while the parameters they come from stay the same.
     // (The border, and with it the field's radius, follows from the same.)

@@ -13,19 +13,20 @@
 
 namespace tessivo {
 
-class ComputationView;
 class ImageBuffer;
+struct ComputationReport;
+struct FieldInputTexts;
 
 class ReceptiveField {
 public:
     ReceptiveField();
 
-    // Asks the view for the four inputs, then computes the border radius and
-    // the largest delay, gives the field radius the border's value (the
-    // view's radius bar and field follow) and brings the tables up to date.
+    // Reads the four inputs from their texts, then computes the border
+    // radius and the largest delay, gives the field radius the border's value
+    // (the report says so) and brings the tables up to date.
     // Raises MathError("Floating point division by zero") when Parameter1 or
     // Parameter2 is 0, before anything but the inputs has changed.
-    void Compute(ModelState& state, ComputationView& view);
+    void Compute(ModelState& state, const FieldInputTexts& inputs, ComputationReport& report);
 
     // SomaDistance, Delay, Weight and SecondWeight from the tables (only
     // Delay when the others still hold them).

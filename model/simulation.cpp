@@ -52,10 +52,9 @@ ModelImages::ModelImages(const CanvasPainter* painter)
 {
 }
 
-Simulation::Simulation(ModelState& state, ModelImages& images, ComputationView& view)
+Simulation::Simulation(ModelState& state, ModelImages& images)
     : state_(state)
     , images_(images)
-    , view_(&view)
     , work_(std::make_unique<Workspace>())
     , decimalSeparator_('.')
 {
@@ -66,16 +65,17 @@ Simulation::~Simulation() = default;
 // ---------------------------------------------------------------------------
 // Receptive field
 
-void Simulation::CreateNeuron()
+void Simulation::CreateNeuron(const FieldInputTexts& inputs)
 {
     CompletePendingWork();
-    CreateNeuronInside();
+    report_ = {};
+    CreateNeuronInside(inputs);
 }
 
-void Simulation::CreateNeuronInside()
+void Simulation::CreateNeuronInside(const FieldInputTexts& inputs)
 {
     ReceptiveField& field = work_->field;
-    field.Compute(state_, *view_);
+    field.Compute(state_, inputs, report_);
     field.FillArrays(state_);
     if (!field.ImageCurrent())
         field.Paint(state_, images_.ReceptiveFieldImage);
@@ -85,7 +85,7 @@ void Simulation::CreateNeuronInside()
 void Simulation::FinishReceptiveField()
 {
     if (state_.ActivePage == ReceptiveFieldPage)
-        view_->ShowImage(images_.ReceptiveFieldImage);
+        report_.generatorImage = &images_.ReceptiveFieldImage;
     if (!state_.PSTHInProgress)
         ClearPSTHOutputs();
     state_.ReceptiveFieldStale = false;
@@ -96,7 +96,7 @@ void Simulation::FinishReceptiveField()
 void Simulation::ClearPSTHOutputs()
 {
     images_.PSTHImage.ClearToWhite();
-    view_->ClearPSTHTable();
+    ++report_.psthCleared;
     // Bins 1 .. PSTHLength - 1; bin 0 keeps its value.
     std::fill(state_.PSTH.begin() + 1, state_.PSTH.end(), 0.0);
 }
@@ -104,18 +104,24 @@ void Simulation::ClearPSTHOutputs()
 // ---------------------------------------------------------------------------
 // Stimulus
 
-void Simulation::CreateStimulus()
+void Simulation::CreateStimulus(const FieldInputTexts& inputs)
 {
     CompletePendingWork();
+    report_ = {};
+    CreateStimulusInside(inputs);
+}
+
+void Simulation::CreateStimulusInside(const FieldInputTexts& inputs)
+{
     state_.StimulusBrightening = 200;
-    CreateNeuronInside();
+    CreateNeuronInside(inputs);
     state_.DelayOrderValid = false;
     state_.GratingStripeWidth = 2.0 * state_.RadiusOfStimulus;
     images_.StimulusImage.Assign(images_.ReceptiveFieldImage);
     FillStimulus(state_);
     PaintStimulus(state_, images_.StimulusImage);
     if (state_.ActivePage == StimulusPage)
-        view_->ShowImage(images_.StimulusImage);
+        report_.generatorImage = &images_.StimulusImage;
     if (!state_.PSTHInProgress)
         ClearPSTHOutputs();
     state_.StimulusStale = false;
@@ -125,18 +131,24 @@ void Simulation::CreateStimulus()
 // ---------------------------------------------------------------------------
 // PSTH
 
-void Simulation::CalculatePSTH()
+void Simulation::CalculatePSTH(const FieldInputTexts& inputs)
 {
     CompletePendingWork();
+    report_ = {};
+    CalculatePSTHInside(inputs);
+}
+
+void Simulation::CalculatePSTHInside(const FieldInputTexts& inputs)
+{
     ModelState& s = state_;
     s.PSTHInProgress = true;
-    CreateStimulus();
+    CreateStimulusInside(inputs);
     BuildDelayOrder(s, work_->field);
     // The sorted positions from the first positive delay on; each lit one
     // arrives once.
     const Arrivals<double> positions{s.Delay.data(), s.SortedStimulusWeight.data(), s.SortedStimulus.data(),
                                      s.FirstPositiveDelayIndex, PixelCount};
-    ComputeBins(s, *view_, positions, PSTHLength);
+    ComputeBins(s, report_, positions, PSTHLength);
     FinishPSTH();
 }
 
@@ -145,9 +157,10 @@ void Simulation::FinishPSTH()
     ModelState& s = state_;
     if (s.PSTHDisplayMode) {
         DrawPSTHPlot();
-        view_->FillPSTHTable(s);
+        report_.psthDrawn = true;
     } else if (s.ExperimentIndex >= 0 && s.ExperimentIndex < ExperimentLength) {
         s.ExperimentResults[size_t(s.ExperimentIndex)] = AverageOverRange(s);
+        report_.averageStored = true;
     }
     s.PSTHInProgress = false;
     s.PSTHStale = false;
@@ -163,67 +176,57 @@ void Simulation::DrawPSTHPlot()
                             s.StimulusOffBin,   s.PSTHDuration,  s.ComputedBinCount};
     s.PSTHAxisX = tessivo::DrawPSTHPlot(images_.PSTHImage, data, RoundedDecimalLabels(decimalSeparator_));
     if (s.ActivePage == PSTHPage)
-        view_->ShowImage(images_.PSTHImage);
+        report_.psthImage = &images_.PSTHImage;
 }
 
 void Simulation::DrawExperimentPlot()
 {
     ModelState& s = state_;
-    ImageBuffer& image = images_.ExperimentImage;
-    view_->ShowImage(image); // the previous plot while this one is drawn
-    tessivo::DrawExperimentPlot(image, s.ExperimentResults.data(), s.ExperimentResults.size(),
+    tessivo::DrawExperimentPlot(images_.ExperimentImage, s.ExperimentResults.data(), s.ExperimentResults.size(),
                                 s.RadiusOfReceptiveField, RoundedDecimalLabels(decimalSeparator_));
-    view_->ShowImage(image);
+    report_.experimentPlotDrawn = true;
 }
 
 // ---------------------------------------------------------------------------
 // Experiment
 
-void Simulation::RunExperiment()
+void Simulation::RunExperiment(ExperimentControl& control)
 {
     CompletePendingWork();
+    report_ = {};
     ModelState& s = state_;
-    // Whatever happens, the run ends with the PSTH drawn again and no stop
-    // request left over.
-    const ScopeExit idle([&s] {
-        s.PSTHDisplayMode = true;
-        s.ExperimentStopRequested = false;
-    });
+    // Whatever happens, the run ends with the PSTH drawn again.
+    const ScopeExit idle([&s] { s.PSTHDisplayMode = true; });
 
-    ComputationView& view = *view_;
     s.PSTHDisplayMode = false;
     s.ExperimentIndex = 0;
     s.StimulusXOffset = 0;
     s.StimulusYOffset = 0;
-    view.ClearExperimentTable();
-    view.SetExperimentProgress(0);
     std::fill(s.ExperimentResults.begin(), s.ExperimentResults.end(), 0.0);
-    view.SetStimulusRadiusPosition(s, 0);
+    control.MoveRadius(s, 0);
 
-    while (double(view.StimulusRadiusPosition(s)) < s.RadiusOfReceptiveField) {
-        if (s.ExperimentStopRequested)
+    while (double(control.RadiusPosition(s)) < s.RadiusOfReceptiveField) {
+        if (control.StopRequested())
             break;
-        const int position = view.StimulusRadiusPosition(s);
-        ExperimentStep();
-        view.SetExperimentProgress(Floor(position * 100 / s.RadiusOfReceptiveField));
-        view.ProcessEvents();
-        view.SetStimulusRadiusPosition(s, view.StimulusRadiusPosition(s) + 1);
+        const int position = control.RadiusPosition(s);
+        report_ = {};
+        ExperimentStep(control.StepFieldInputs());
+        control.StepDone(report_, Floor(position * 100 / s.RadiusOfReceptiveField));
+        control.MoveRadius(s, control.RadiusPosition(s) + 1);
         ++s.ExperimentIndex;
     }
     CompletePendingWork();
-
-    s.ExperimentStopRequested = false;
-    view.SetExperimentProgress(100);
-    view.FillExperimentTable(s, Floor(s.RadiusOfReceptiveField) - 1);
+    report_ = {};
     DrawExperimentPlot();
 }
 
-double Simulation::MeasureAverage()
+double Simulation::MeasureAverage(const FieldInputTexts& inputs)
 {
     ModelState& s = state_;
     {
         const auto experimentMode = ScopedValue(s.PSTHDisplayMode, false);
-        ExperimentStep();
+        report_ = {};
+        ExperimentStep(inputs);
     }
     return s.ExperimentIndex >= 0 && s.ExperimentIndex < ExperimentLength
                ? s.ExperimentResults[size_t(s.ExperimentIndex)]
@@ -233,29 +236,30 @@ double Simulation::MeasureAverage()
 void Simulation::CalculatePSTHBins()
 {
     CompletePendingWork();
+    report_ = {};
     ModelState& s = state_;
     const auto experimentMode = ScopedValue(s.PSTHDisplayMode, false);
     const auto noPage = ScopedValue(s.ActivePage, 0);
     const auto nowhere = ScopedValue(s.ExperimentIndex, -1);
     const auto everyBin = ScopedValue(s.PSTHEnd, PSTHLength);
-    if (ExperimentStepFast()) {
+    if (ExperimentStepFast({})) {
         // Nobody will look at this model's arrays or images.
         work_->pending = false;
         return;
     }
-    CalculatePSTH();
+    CalculatePSTHInside({});
 }
 
-void Simulation::ExperimentStep()
+void Simulation::ExperimentStep(const FieldInputTexts& inputs)
 {
-    if (!ExperimentStepFast())
-        CalculatePSTH();
+    if (!ExperimentStepFast(inputs))
+        CalculatePSTHInside(inputs);
 }
 
-bool Simulation::ExperimentStepFast()
+bool Simulation::ExperimentStepFast(const FieldInputTexts& inputs)
 {
     Workspace& w = *work_;
-    if (!ComputeStepFromTables(state_, w.field, images_.ReceptiveFieldImage, *view_, w.litCount))
+    if (!ComputeStepFromTables(state_, w.field, images_.ReceptiveFieldImage, inputs, report_, w.litCount))
         return false;
     FinishPSTH();
     w.pending = true;
@@ -269,21 +273,24 @@ void Simulation::CompletePendingWork()
     if (!w.pending)
         return;
     w.pending = false;
-    // Recompute the last fast step in full with the inputs it saw, so arrays,
-    // images and derived values are those it would have left, then give back
-    // any parameter a handler has changed since. The window has seen all of
-    // that step already and hears nothing of this.
+    // Recompute the last fast step in full with the inputs it saw (the
+    // values it read from its texts), so arrays, images and derived values
+    // are those it would have left, then give back any parameter a handler
+    // has changed since. Its front end has seen all of that step already:
+    // the report stays the one it was given.
     ModelState& s = state_;
     const Workspace::Inputs now = CaptureInputs(s);
+    const ComputationReport seen = report_;
     RestoreInputs(s, w.pendingInputs);
-    const auto silent = ScopedValue<ComputationView*>(view_, &silentView_);
     try {
-        CalculatePSTH();
+        CalculatePSTHInside({});
     } catch (...) {
         RestoreInputs(s, now);
+        report_ = seen;
         throw;
     }
     RestoreInputs(s, now);
+    report_ = seen;
 }
 
 } // namespace tessivo

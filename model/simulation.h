@@ -3,10 +3,11 @@
 // variable-radius experiment, each running the computations it needs (one
 // file each: receptive_field, stimulus, psth, experiment) in order, keeping
 // the stale flags and completing a pending experiment step before anything
-// else. They read and write one ModelState and its images and talk to the
-// window only through a ComputationView.
+// else. They read and write one ModelState and its images and call no front
+// end: each leaves a report of what it produced (Report()), which the front
+// end then shows; only the experiment asks its ExperimentControl between steps.
 
-#include "model/computation_view.h"
+#include "model/computation_report.h"
 #include "model/model_state.h"
 #include "raster/image_buffer.h"
 
@@ -32,34 +33,41 @@ double AverageOverRange(const ModelState& state);
 
 class Simulation {
 public:
-    Simulation(ModelState& state, ModelImages& images, ComputationView& view);
+    Simulation(ModelState& state, ModelImages& images);
     ~Simulation();
 
-    // Receptive-field generator: asks the view for the four receptive-field
-    // inputs, then computes the border, delays, weights and the image.
+    // Receptive-field generator: reads the four receptive-field inputs from
+    // `inputs`, then computes the border, delays, weights and the image.
     // Raises MathError("Floating point division by zero") when Parameter1 or
     // Parameter2 is 0, before anything but the inputs has changed.
-    void CreateNeuron();
+    void CreateNeuron(const FieldInputTexts& inputs = {});
 
     // Stimulus generator: a receptive-field generation, then the lit/dark
     // array and the brightened stimulus image. A grating of stripe width 0
     // raises MathError and leaves Stimulus unchanged.
-    void CreateStimulus();
+    void CreateStimulus(const FieldInputTexts& inputs = {});
 
     // PSTH computation: a stimulus generation, the delay order, the bins, and
-    // in display mode the plot and the table, in experiment mode the average
-    // of bins PSTHBegin .. PSTHEnd - 1 into ExperimentResults[ExperimentIndex].
-    void CalculatePSTH();
+    // in display mode the plot, in experiment mode the average of bins
+    // PSTHBegin .. PSTHEnd - 1 into ExperimentResults[ExperimentIndex].
+    void CalculatePSTH(const FieldInputTexts& inputs = {});
+
+    // What the last command (or the last experiment step, or the experiment's
+    // plot) produced, also when it ended with an error.
+    const ComputationReport& Report() const { return report_; }
 
     // The variable-radius experiment from its "experiment mode on" step to its
-    // plot (the range swap and the controls' states are the window's).
-    void RunExperiment();
+    // plot, its table rows being 1 .. Floor(RadiusOfReceptiveField) - 1 (the
+    // range swap, the controls' states, the table and the progress bar are
+    // the front end's). `control` moves the radius, is asked whether to stop
+    // and hears of every step.
+    void RunExperiment(ExperimentControl& control);
 
     // One experiment step for the current parameters: a PSTH computation in
     // experiment mode whose average goes into ExperimentResults[ExperimentIndex]
     // and is returned. Like the experiment's own steps it may leave the arrays
     // and images to be filled in later (see CompletePendingWork).
-    double MeasureAverage();
+    double MeasureAverage(const FieldInputTexts& inputs = {});
 
     // The bins, times and smallest lit delay of a PSTH computation, for a
     // model whose arrays and images nobody looks at (the live response):
@@ -90,19 +98,18 @@ public:
     struct Workspace;
 
 private:
-    void CreateNeuronInside();
+    void CreateNeuronInside(const FieldInputTexts& inputs);
+    void CreateStimulusInside(const FieldInputTexts& inputs);
+    void CalculatePSTHInside(const FieldInputTexts& inputs);
     void FinishReceptiveField();
     void ClearPSTHOutputs();
     void FinishPSTH();
-    void ExperimentStep();
-    bool ExperimentStepFast();
+    void ExperimentStep(const FieldInputTexts& inputs);
+    bool ExperimentStepFast(const FieldInputTexts& inputs);
 
     ModelState& state_;
     ModelImages& images_;
-    // The window, or while a pending experiment step is completed the silent
-    // view: the window has seen everything of that step already.
-    ComputationView* view_;
-    ComputationView silentView_;
+    ComputationReport report_;
     std::unique_ptr<Workspace> work_;
     char decimalSeparator_;
 };

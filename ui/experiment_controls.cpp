@@ -4,6 +4,7 @@
 
 #include "base/scope_exit.h"
 #include "model/simulation.h"
+#include "base/math.h"
 #include "ui/neuron_unit.h"
 
 #include <QApplication>
@@ -26,6 +27,32 @@ void ShowExperimentRunning(TNeuronModelMainForm& f, bool running)
     f.PSTHbeginLabeledEdit->setEnabled(!running);
     f.PSTHendLabeledEdit->setEnabled(!running);
 }
+
+// The window's part in a run: the radius goes through its track bar, Stop
+// is its button, every step is shown as it is computed, and the window's
+// events are processed after it.
+class WindowExperimentControl : public tessivo::ExperimentControl {
+public:
+    explicit WindowExperimentControl(TNeuronModelMainForm& form) : f_(form) {}
+
+    int RadiusPosition(const tessivo::ModelParameters& p) override { return f_.StimulusRadiusPosition(p); }
+    void MoveRadius(tessivo::ModelParameters& p, int position) override
+    {
+        f_.SetStimulusRadiusPosition(p, position);
+    }
+    bool StopRequested() override { return f_.ExperimentStopRequested; }
+    tessivo::FieldInputTexts StepFieldInputs() override { return f_.FieldInputs(); }
+    void StepDone(const tessivo::ComputationReport& step, int percent) override
+    {
+        const tessivo::ComputationReport shown = step;
+        f_.ShowReport(shown);
+        f_.SetExperimentProgress(percent);
+        f_.ProcessEvents();
+    }
+
+private:
+    TNeuronModelMainForm& f_;
+};
 
 } // namespace
 
@@ -50,14 +77,14 @@ void TNeuronModelMainForm::CircularStimulusOfVariableRadiusExperimentButtonClick
     ExperimentRunning = true;
     // A Stop clicked while no run was going must not end this one before
     // its first step.
-    State.ExperimentStopRequested = false;
+    ExperimentStopRequested = false;
 
     // Back to idle however the run ends: after all its steps, after a stop,
     // or after a step whose computation failed (its error is reported once
     // the window is idle again).
     const tessivo::ScopeExit idle([this] {
         State.PSTHDisplayMode = true;
-        State.ExperimentStopRequested = false;
+        ExperimentStopRequested = false;
         ShowExperimentRunning(*this, false);
         QApplication::restoreOverrideCursor();
         ExperimentRunning = false;
@@ -67,10 +94,18 @@ void TNeuronModelMainForm::CircularStimulusOfVariableRadiusExperimentButtonClick
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
 
-    Simulator->RunExperiment();
+    ClearExperimentTable();
+    SetExperimentProgress(0);
+    WindowExperimentControl control(*this);
+    Compute([&] { Simulator->RunExperiment(control); });
+    // The last step's report was shown with the step; this one is the plot,
+    // shown with the table once the run has ended.
+    ExperimentStopRequested = false;
+    SetExperimentProgress(100);
+    FillExperimentTable(State, tessivo::Floor(State.RadiusOfReceptiveField) - 1);
 }
 
 void TNeuronModelMainForm::StopCircularStimulusOfVariableRadiusExperimentButtonClick(QObject*)
 {
-    State.ExperimentStopRequested = true;
+    ExperimentStopRequested = true;
 }

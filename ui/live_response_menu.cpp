@@ -9,12 +9,14 @@
 #include "files/live_settings.h"
 #include "ui/event_guard.h"
 #include "ui/live_response_window.h"
+#include "ui/live_window_place.h"
 #include "ui/window_geometry.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -72,6 +74,7 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
         LiveResponse->addAction(keys);
         connect(keys, &QAction::triggered, MenuLiveResponse, &QAction::trigger);
         PlaceLiveResponse();
+        FollowScreensForLiveResponse();
     }
     if (LiveResponse->isMinimized())
         LiveResponse->setWindowState((LiveResponse->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -95,41 +98,103 @@ static QSize FrameAround(const QWidget* window)
     return frame;
 }
 
+tessivo::ui::LivePlaceInputs TNeuronModelMainForm::LivePlaceInputs() const
+{
+    tessivo::ui::LivePlaceInputs in;
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    in.available = shownOn ? shownOn->availableGeometry() : QRect();
+    in.mainFrame = frameGeometry();
+    // The client area starts below the menu bar; the controls are the part
+    // of it from the page control's left edge to the window's right.
+    int clientTop = 0;
+    if (const QWidget* menu = menuWidget(); menu && menu->isVisible())
+        clientTop = menu->geometry().bottom() + 1;
+    const QPoint clientTopLeft = mapToGlobal(QPoint(0, clientTop));
+    const int controlsLeft =
+        std::max(clientTopLeft.x(), NeuronPageControl->mapToGlobal(QPoint(0, 0)).x());
+    in.controls = QRect(QPoint(controlsLeft, clientTopLeft.y()), in.mainFrame.bottomRight());
+    in.outputArea = QRect(QPoint(in.mainFrame.left(), clientTopLeft.y()),
+                          QPoint(controlsLeft - 1, in.mainFrame.bottom()));
+    if (LiveResponse) {
+        // Before it is first shown, its frame is the main window's: the
+        // same window manager draws both.
+        const QSize mainFrame = frameGeometry().size() - size();
+        in.frame = LiveResponse->isVisible() || mainFrame.isEmpty() ? FrameAround(LiveResponse) : mainFrame;
+        in.minimum = LiveResponse->minimumSizeHint().expandedTo(LiveResponse->minimumSize());
+        in.wanted = LiveResponse->size();
+    }
+    return in;
+}
+
 void TNeuronModelMainForm::PlaceLiveResponse()
 {
     using tessivo::ui::StoredWindowRect;
-    // The stored place is the frame's top-left corner and the inner size;
-    // what must lie on the screen is the window with its frame.
-    const QSize frame = FrameAround(LiveResponse);
-    const QSize defaultSize = LiveResponse->size();
-    auto place = [&](const StoredWindowRect& outer, const QScreen* on) {
-        const QRect fitted =
-            tessivo::ui::FitWindowRect(outer, on->availableGeometry(), defaultSize + frame);
-        LiveResponse->resize((fitted.size() - frame).expandedTo(QSize(1, 1)));
-        LiveResponse->move(fitted.topLeft());
-    };
+    tessivo::ui::LivePlaceInputs in = LivePlaceInputs();
     const tessivo::LiveResponseSettings& stored = LiveResponsePlace;
-    const StoredWindowRect remembered{stored.Left, stored.Top, std::int64_t(stored.Width) + frame.width(),
-                                      std::int64_t(stored.Height) + frame.height()};
+    auto placeFrame = [&](const QRect& frameRect) {
+        LiveResponse->resize((frameRect.size() - in.frame).expandedTo(QSize(1, 1)));
+        LiveResponse->move(frameRect.topLeft());
+    };
     if (stored.HasGeometry()) {
-        if (const QScreen* on = tessivo::ui::ScreenHoldingCentre(remembered)) {
-            place(remembered, on);
+        // Kept beside the main window (or, from older files, on the
+        // desktop), checked in 64-bit arithmetic first: the file may hold
+        // anything.
+        const std::int64_t width = std::int64_t(stored.Width) + in.frame.width();
+        const std::int64_t height = std::int64_t(stored.Height) + in.frame.height();
+        const StoredWindowRect kept =
+            stored.HasPlaceBesideMain
+                ? StoredWindowRect{std::int64_t(in.mainFrame.left()) + stored.LeftOfMain,
+                                   std::int64_t(in.mainFrame.top()) + stored.TopOfMain, width, height}
+                : StoredWindowRect{stored.Left, stored.Top, width, height};
+        const QRect fitted = tessivo::ui::FitWindowRect(kept, in.available, in.wanted + in.frame);
+        if (fitted.size() == QSize(int(width), int(height)) && fitted.topLeft() == QPoint(int(kept.left), int(kept.top))
+            && tessivo::ui::AcceptableLivePlace(fitted, in)) {
+            placeFrame(fitted);
             return;
         }
+        // Not where it was: placed anew, at the size it had where that fits.
+        if (width <= in.available.width() && height <= in.available.height())
+            in.wanted = QSize(stored.Width, stored.Height);
     }
-    // Beside the main window, on its right, as far as the screen allows,
-    // and as tall as it.
-    const QRect main = frameGeometry();
-    const QSize wanted(LiveResponse->width(), std::max(LiveResponse->minimumSizeHint().height(), height()));
-    const QScreen* shownOn = screen();
-    if (!shownOn) {
-        LiveResponse->resize(wanted);
-        LiveResponse->move(main.right() + 8, main.top());
+    placeFrame(tessivo::ui::DefaultLivePlace(in));
+}
+
+void TNeuronModelMainForm::KeepLiveResponseOnScreen()
+{
+    if (!LiveResponse || !LiveResponse->isVisible() || LiveResponse->isMaximized() || LiveResponse->isFullScreen())
         return;
-    }
-    const QSize room = shownOn->availableGeometry().size();
-    const QSize outer = (wanted + frame).boundedTo(room);
-    place(StoredWindowRect{std::int64_t(main.right()) + 8, main.top(), outer.width(), outer.height()}, shownOn);
+    const QRect frameRect = LiveResponse->frameGeometry();
+    const QScreen* on = QGuiApplication::screenAt(frameRect.center());
+    if (!on)
+        on = LiveResponse->screen() ? LiveResponse->screen() : QGuiApplication::primaryScreen();
+    if (!on)
+        return;
+    const QSize frame = FrameAround(LiveResponse);
+    const QRect kept = tessivo::ui::KeptOnScreen(
+        frameRect, on->availableGeometry(), LiveResponse->minimumSizeHint().expandedTo(LiveResponse->minimumSize()) + frame);
+    if (kept == frameRect)
+        return;
+    LiveResponse->resize((kept.size() - frame).expandedTo(QSize(1, 1)));
+    LiveResponse->move(kept.topLeft());
+}
+
+void TNeuronModelMainForm::FollowScreensForLiveResponse()
+{
+    // A projector unplugged, a resolution changed, the window taken to
+    // another screen: it stays whole on one.
+    auto keep = [this] { KeepLiveResponseOnScreen(); };
+    auto watch = [this, keep](QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, LiveResponse, keep);
+        connect(screen, &QScreen::geometryChanged, LiveResponse, keep);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, LiveResponse, watch);
+    // Removed, its windows go to another screen first; checked after that.
+    connect(qApp, &QGuiApplication::screenRemoved, LiveResponse,
+            [this, keep] { QTimer::singleShot(0, LiveResponse, keep); });
+    // After the window system has finished moving it there.
+    LiveResponse->OnScreenChanged = [this, keep] { QTimer::singleShot(0, LiveResponse, keep); };
 }
 
 void TNeuronModelMainForm::ReadLiveResponsePlace()
@@ -152,6 +217,11 @@ void TNeuronModelMainForm::PutAwayLiveResponse()
     LiveResponsePlace.Top = LiveResponse->y();
     LiveResponsePlace.Width = LiveResponse->width();
     LiveResponsePlace.Height = LiveResponse->height();
+    // Kept from the main window's place too, for the next start.
+    const QPoint fromMain = LiveResponse->pos() - frameGeometry().topLeft();
+    LiveResponsePlace.HasPlaceBesideMain = true;
+    LiveResponsePlace.LeftOfMain = fromMain.x();
+    LiveResponsePlace.TopOfMain = fromMain.y();
     LiveResponse->hide();
     // The main window's dialogs are released at close.
     LiveResponse->SaveDialog = nullptr;

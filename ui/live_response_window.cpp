@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -63,7 +64,7 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
 
     PSTHPlot = new PlotView(this);
     PSTHPlot->setObjectName(QStringLiteral("LivePSTHPlot"));
-    PSTHPlot->setMinimumSize(420, 220);
+    PSTHPlot->setMinimumSize(250, 220);
     PSTHPlot->OnResized = [this] { DrawPSTH(); };
 
     AverageCaption = new QLabel(this);
@@ -80,7 +81,7 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
 
     StripChart = new PlotView(this);
     StripChart->setObjectName(QStringLiteral("LiveStripChart"));
-    StripChart->setMinimumSize(420, 150);
+    StripChart->setMinimumSize(250, 150);
     StripChart->OnResized = [this] { DrawStrip(); };
 
     ListenCheckBox = new QCheckBox(QStringLiteral("Listen"), this);
@@ -233,6 +234,13 @@ void LiveResponseWindow::ListenToggled(bool on)
 void LiveResponseWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (QWindow* handle = windowHandle(); handle && !screenWatched_) {
+        screenWatched_ = true;
+        connect(handle, &QWindow::screenChanged, this, [this] {
+            if (OnScreenChanged)
+                OnScreenChanged();
+        });
+    }
     frameTimer_->start();
     Frame();
     DrawStrip();

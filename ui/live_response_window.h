@@ -96,6 +96,8 @@ public:
     std::function<void(const ModelParameters&)> OnComputed;
     // After the window was closed by its user or by the program.
     std::function<void()> OnClosed;
+    // After the window went to another screen.
+    std::function<void()> OnScreenChanged;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -122,6 +124,7 @@ private:
     std::vector<StripPoint> strip_;
     SpikeSound* sound_ = nullptr;
     std::unique_ptr<FileDialog> ownSaveDialog_;
+    bool screenWatched_ = false;
 };
 
 } // namespace tessivo::ui

@@ -240,7 +240,7 @@ void TNeuronModelMainForm::closeEvent(QCloseEvent* event)
     if (ExperimentRunning) {
         // The experiment paints into the images between its steps; stop it
         // and close once it has wound down.
-        State.ExperimentStopRequested = true;
+        ExperimentStopRequested = true;
         closeAfterExperiment_ = true;
         event->ignore();
         return;
@@ -264,6 +264,7 @@ void TNeuronModelMainForm::FormCreate(QObject*)
 
     // Defaults, flags and the arrays; no drag under way.
     State.Initialise();
+    ExperimentStopRequested = false;
     StimulusMoveMode = StimulusResizeMode = StimulusMoveDragging = StimulusResizeDragging = false;
 
     // The file dialogs, each with the filter it starts with.
@@ -309,7 +310,7 @@ void TNeuronModelMainForm::FormCreate(QObject*)
 
     // The images, and the still blank receptive field on show.
     Images = std::make_unique<tessivo::ModelImages>(&tessivo::PlotPainter());
-    Simulator = std::make_unique<tessivo::Simulation>(State, *Images, *this);
+    Simulator = std::make_unique<tessivo::Simulation>(State, *Images);
     Simulator->SetDecimalSeparator(DecimalSeparator);
     OutputImage->SetPicture(tessivo::ToQImage(Images->ReceptiveFieldImage));
 
@@ -525,7 +526,7 @@ void TNeuronModelMainForm::CreateNeuronButtonClick(QObject*)
     if (!Simulator)
         return; // the window has closed
     CreateNeuronButton->setEnabled(false);
-    Simulator->CreateNeuron();
+    Compute([this] { Simulator->CreateNeuron(FieldInputs()); });
     CreateNeuronButton->setEnabled(true);
 }
 
@@ -534,7 +535,7 @@ void TNeuronModelMainForm::CreateStimulusButtonClick(QObject*)
     if (!Simulator)
         return;
     CreateStimulusButton->setEnabled(false);
-    Simulator->CreateStimulus();
+    Compute([this] { Simulator->CreateStimulus(FieldInputs()); });
     CreateStimulusButton->setEnabled(true);
 }
 
@@ -543,7 +544,7 @@ void TNeuronModelMainForm::CalculatePeriStimulusTimeHistogramButtonClick(QObject
     if (!Simulator)
         return;
     CalculatePeriStimulusTimeHistogramButton->setEnabled(false);
-    Simulator->CalculatePSTH();
+    Compute([this] { Simulator->CalculatePSTH(FieldInputs()); });
     CalculatePeriStimulusTimeHistogramButton->setEnabled(true);
 }
 
@@ -553,14 +554,59 @@ void TNeuronModelMainForm::CalculatePeriStimulusTimeHistogramButtonClick(QObject
 
 // Entry controls, stimulus type, inversion and reset buttons: ui/entry_controls.cpp.
 
-// ---------------------------------------------------------------- computation view
+// ---------------------------------------------------------------- showing the computations
+
+tessivo::FieldInputTexts TNeuronModelMainForm::FieldInputs() const
+{
+    tessivo::FieldInputTexts inputs;
+    inputs.decimalSeparator = DecimalSeparator;
+    inputs.texts = std::array<std::string, 4>{
+        RadiusOfReceptiveFieldEdit->Text().toStdString(), DistanceToSomaEdit->Text().toStdString(),
+        SpeedEdit->Text().toStdString(), PeriodEdit->Text().toStdString()};
+    return inputs;
+}
 
 void TNeuronModelMainForm::ReadReceptiveFieldInputs(tessivo::ModelState& state)
 {
-    state.RadiusOfReceptiveField = DecimalOf(RadiusOfReceptiveFieldEdit->Text());
-    state.DistanceToSoma = DecimalOf(DistanceToSomaEdit->Text());
-    state.Parameter1 = DecimalOf(SpeedEdit->Text());
-    state.Parameter2 = DecimalOf(PeriodEdit->Text());
+    FieldInputs().ReadInto(state);
+}
+
+void TNeuronModelMainForm::ShowComputed()
+{
+    if (!Simulator)
+        return;
+    // A copy: the message box below lets events in, and with them perhaps
+    // another computation.
+    const tessivo::ComputationReport report = Simulator->Report();
+    ShowReport(report);
+}
+
+void TNeuronModelMainForm::ShowReport(const tessivo::ComputationReport& report)
+{
+    tessivo::ModelState& s = State;
+    if (report.fieldComputed) {
+        // The bar's change handler follows its move to the maximum; the
+        // radius itself is the border, to the fraction.
+        const double radius = s.RadiusOfReceptiveField;
+        SetReceptiveFieldTrackBarRange(tessivo::Floor(s.BorderRadius));
+        s.RadiusOfReceptiveField = radius;
+        ShowReceptiveFieldRadius(radius);
+    }
+    if (report.generatorImage)
+        ShowImage(*report.generatorImage);
+    if (report.psthCleared > 0)
+        ClearPSTHTable();
+    if (report.stimulusDoesNotCover)
+        ReportStimulusDoesNotCover(tessivo::kStimulusDoesNotCoverMessage);
+    if (report.binsComputed)
+        SetAveragingRangeBounds(s.StimulusOffBin);
+    if (report.psthDrawn) {
+        if (report.psthImage)
+            ShowImage(*report.psthImage);
+        FillPSTHTable(s);
+    }
+    if (report.experimentPlotDrawn && Images)
+        ShowImage(Images->ExperimentImage);
 }
 
 void TNeuronModelMainForm::SetReceptiveFieldTrackBarRange(int trackBarMaximum)
@@ -624,12 +670,12 @@ void TNeuronModelMainForm::ReportStimulusDoesNotCover(const std::string& message
     tessivo::ui::CurrentDialogs().ShowMessage(QString::fromStdString(message));
 }
 
-int TNeuronModelMainForm::StimulusRadiusPosition(const tessivo::ModelState&)
+int TNeuronModelMainForm::StimulusRadiusPosition(const tessivo::ModelParameters&)
 {
     return RadiusOfStimulusTrackBar->Position();
 }
 
-void TNeuronModelMainForm::SetStimulusRadiusPosition(tessivo::ModelState&, int position)
+void TNeuronModelMainForm::SetStimulusRadiusPosition(tessivo::ModelParameters&, int position)
 {
     // The bar's change handler carries the position into RadiusOfStimulus.
     RadiusOfStimulusTrackBar->SetPosition(position);

@@ -12,7 +12,7 @@
 // and puts no parameter into a control; showing the window starts Timer1,
 // whose first tick applies the parameters and drops the "Loading..." caption.
 
-#include "model/computation_view.h"
+#include "model/computation_report.h"
 #include "base/decimal_text.h"
 #include "files/live_settings.h"
 #include "paint/number_format.h"
@@ -38,6 +38,7 @@ class QProgressBar;
 
 namespace tessivo::ui {
 class ScreenFit;
+struct LivePlaceInputs;
 } // namespace tessivo::ui
 
 namespace tessivo {
@@ -48,7 +49,7 @@ class LiveResponseWindow;
 } // namespace ui
 } // namespace tessivo
 
-class TNeuronModelMainForm : public QMainWindow, public tessivo::ComputationView {
+class TNeuronModelMainForm : public QMainWindow {
 public:
     // Size of the window's client area (below the menu bar).
     static constexpr int kClientWidth = 1035;
@@ -199,6 +200,9 @@ public:
     // True while the variable-radius experiment runs (it processes events
     // between its steps, so a close request can arrive in the middle).
     bool ExperimentRunning = false;
+    // Set by the experiment's Stop button; the run asks for it before each
+    // step and clears it when it ends.
+    bool ExperimentStopRequested = false;
 
     // Mouse-drag state on the output image.
     bool StimulusMoveMode = false;
@@ -244,9 +248,15 @@ public:
     // as its release would put it.
     tessivo::ModelParameters ShownParameters() const;
     void ShowLiveResponse(bool show);
-    // Puts a new live window where it was kept, or beside the main window;
-    // either way whole on one screen.
+    // Puts a new live window where it was kept beside the main window, or
+    // beside it where the screen has room, else over its output image; never
+    // over its controls, and whole on one screen.
     void PlaceLiveResponse();
+    // What the placement needs to know of the main window and its screen.
+    tessivo::ui::LivePlaceInputs LivePlaceInputs() const;
+    // Brings the live window whole onto the screen it is on, after a change
+    // of screens.
+    void KeepLiveResponseOnScreen();
 
     // ---- Parameter application ----
     // Takes the current parameters into every control, computes the PSTH and
@@ -363,21 +373,49 @@ public:
     void ResetPSTHButtonClick(QObject* sender);
     void ResetCircularExperimentButtonClick(QObject* sender);
 
-    // ---- What the computations need of the window ----
-    void ReadReceptiveFieldInputs(tessivo::ModelState& state) override;
-    void SetReceptiveFieldTrackBarRange(int trackBarMaximum) override;
-    void ShowReceptiveFieldRadius(double radius) override;
-    void ShowImage(const tessivo::ImageBuffer& image) override;
-    void ClearPSTHTable() override;
-    void FillPSTHTable(const tessivo::ModelState& state) override;
-    void SetAveragingRangeBounds(int maximum) override;
-    void ReportStimulusDoesNotCover(const std::string& message) override;
-    int StimulusRadiusPosition(const tessivo::ModelState& state) override;
-    void SetStimulusRadiusPosition(tessivo::ModelState& state, int position) override;
-    void ClearExperimentTable() override;
-    void FillExperimentTable(const tessivo::ModelState& state, int lastRow) override;
-    void SetExperimentProgress(int percent) override;
-    void ProcessEvents() override;
+    // ---- The window's side of the computations ----
+    // The texts the receptive-field generation reads its four inputs from:
+    // the fields of the field radius, the distance to the soma, the speed
+    // and the period, as they stand.
+    tessivo::FieldInputTexts FieldInputs() const;
+    // The same, read into the state at once (a text that does not convert
+    // raises the conversion error).
+    void ReadReceptiveFieldInputs(tessivo::ModelState& state);
+    // Shows what a computation produced, in the order it produced it: the
+    // field radius's bar and field, the picture of the active page, the
+    // PSTH table emptied, the message that the stimulus does not cover the
+    // field, the averaging range's bounds, the PSTH plot and table, the
+    // experiment's plot.
+    void ShowReport(const tessivo::ComputationReport& report);
+    // Runs a computation of the simulation and shows its report, also the
+    // part of it made before an error (which then goes on to the caller).
+    template <typename Computation>
+    void Compute(Computation&& computation)
+    {
+        try {
+            computation();
+        } catch (...) {
+            ShowComputed();
+            throw;
+        }
+        ShowComputed();
+    }
+    void ShowComputed();
+    void SetReceptiveFieldTrackBarRange(int trackBarMaximum);
+    void ShowReceptiveFieldRadius(double radius);
+    void ShowImage(const tessivo::ImageBuffer& image);
+    void ClearPSTHTable();
+    void FillPSTHTable(const tessivo::ModelState& state);
+    void SetAveragingRangeBounds(int maximum);
+    void ReportStimulusDoesNotCover(const std::string& message);
+    // The experiment steps the stimulus radius through its track bar, whose
+    // change handler sets RadiusOfStimulus when the position changes.
+    int StimulusRadiusPosition(const tessivo::ModelParameters& parameters);
+    void SetStimulusRadiusPosition(tessivo::ModelParameters& parameters, int position);
+    void ClearExperimentTable();
+    void FillExperimentTable(const tessivo::ModelState& state, int lastRow);
+    void SetExperimentProgress(int percent);
+    void ProcessEvents();
 
     // ---- Number text ----
     // Decimal separator of every number the window shows, reads, saves and
@@ -412,6 +450,7 @@ private:
     // open would keep the program running after the main window closed.
     void PutAwayLiveResponse();
     void WriteLiveResponsePlace(tessivo::IniStore& store);
+    void FollowScreensForLiveResponse();
     void FillAboutText();
 
     // Handlers FormCreate detaches until the parameters are applied.

@@ -73,8 +73,7 @@ TEST(Batch, WritesWhatTheWindowExportsWithTheSameNumbers)
 
     ModelState state;
     ModelImages images;
-    ComputationView view;
-    Simulation simulation(state, images, view);
+    Simulation simulation(state, images);
     simulation.SetDecimalSeparator('.');
     state.DistanceToSoma = 20;
     state.TimeScale = 0.25;
@@ -110,12 +109,12 @@ TEST(Batch, ExperimentWithSwappedRangeAndOtherFormat)
 
     ModelState state;
     ModelImages images;
-    ComputationView view;
-    Simulation simulation(state, images, view);
+    Simulation simulation(state, images);
     state.PSTHBegin = 10;
     state.PSTHEnd = 40;
     simulation.CalculatePSTH();
-    simulation.RunExperiment();
+    ExperimentControl unattended;
+    simulation.RunExperiment(unattended);
 
     std::istringstream csv(ReadFile(dir.filePath("experiment.csv")));
     std::string line;
@@ -146,8 +145,7 @@ TEST(Batch, ReadsParameterFilesAndTheUsersSeparator)
     ASSERT_EQ(r.status, 0) << r.err;
     ModelState state;
     ModelImages images;
-    ComputationView view;
-    Simulation simulation(state, images, view);
+    Simulation simulation(state, images);
     state.DistanceToSoma = 1;
     state.TimeScale = 0.5;
     state.ExponentialDecay = 0.04;
@@ -355,8 +353,7 @@ TEST(Batch, NoResultThatIsNotANumberGetsOut)
 {
     ModelState state;
     ModelImages images;
-    ComputationView view;
-    Simulation simulation(state, images, view);
+    Simulation simulation(state, images);
     simulation.CalculatePSTH();
     EXPECT_EQ(batch::FirstNonFiniteResult(state), std::nullopt);
 

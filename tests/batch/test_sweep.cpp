@@ -52,8 +52,7 @@ TEST(Sweep, ValuesEqualSingleRunsAtTheSameParameters)
     for (; std::getline(csv, line); ++points) {
         ModelState state;
         ModelImages images;
-        ComputationView view;
-        Simulation simulation(state, images, view);
+        Simulation simulation(state, images);
         state.TimeScale = timeScales[points];
         state.StimulusType = 2;
         state.RadiusOfStimulus = 9;
@@ -88,13 +87,13 @@ TEST(Sweep, ExperimentOnSeveralCoresEqualsTheWindowsRun)
 {
     ModelState state;
     ModelImages images;
-    ComputationView view;
-    Simulation simulation(state, images, view);
+    Simulation simulation(state, images);
     state.ActivePage = 4;
     state.DistanceToSoma = 25;
     simulation.CalculatePSTH();
     PointResults parallel = MeasureExperiment(state, 2);
-    simulation.RunExperiment();
+    ExperimentControl unattended;
+    simulation.RunExperiment(unattended);
     ASSERT_EQ(parallel.averages.size(), size_t(state.RadiusOfReceptiveField));
     for (size_t r = 0; r < parallel.averages.size(); ++r)
         ASSERT_EQ(parallel.averages[r], state.ExperimentResults[r]) << r;
@@ -196,8 +195,7 @@ TEST(Sweep, PointsEqualFullComputationsInEveryCase)
     for (int i = 0; i < 4; ++i) {
         ModelState state;
         ModelImages images;
-        ComputationView view;
-        Simulation simulation(state, images, view);
+        Simulation simulation(state, images);
         state.Parameter1 = 26;
         state.Parameter2 = 15;
         state.DistanceToSoma = distances[i];

@@ -1,7 +1,6 @@
 // The icon: read off the model's own receptive-field image, written as SVG
 // and PNGs that show the same field, and built into the window.
 
-#include "model/computation_view.h"
 #include "model/simulation.h"
 #include "tools/icon/field_icon.h"
 #include "tools/icon/window_icon.h"
@@ -110,8 +109,7 @@ TEST(FieldIcon, IsTheStartUpNeuronsFieldAsTheImagePaintsIt)
 {
     ModelState state;
     ModelImages images;
-    ComputationView view;
-    Simulation simulation(state, images, view);
+    Simulation simulation(state, images);
     simulation.CreateNeuron();
 
     const FieldIcon& field = Field();

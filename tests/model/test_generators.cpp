@@ -303,10 +303,8 @@ TEST_P(PixelModes, RawAndCanvasGiveIdenticalImages)
 {
     ModelState raw, canvas;
     ModelImages rawImages, canvasImages;
-    ComputationView view;
-    Simulation rawSimulation(raw, rawImages, view);
-    ComputationView canvasView;
-    Simulation canvasSimulation(canvas, canvasImages, canvasView);
+    Simulation rawSimulation(raw, rawImages);
+    Simulation canvasSimulation(canvas, canvasImages);
     canvas.LinuxGraphicsEngine = 2;
     for (ModelState* s : {&raw, &canvas}) {
         s->StimulusType = GetParam();

@@ -19,8 +19,7 @@ namespace {
 struct WindowModel {
     ModelState state;
     ModelImages images;
-    ComputationView view;
-    Simulation simulation{state, images, view};
+    Simulation simulation{state, images};
 
     explicit WindowModel(const ModelParameters& p)
     {

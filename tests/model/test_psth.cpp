@@ -266,7 +266,7 @@ TEST_P(FastAgainstPlain, SameArraysImagesAndBins)
     ModelState fast, plain;
     ModelImages fastImages, plainImages;
     tessivo::testing::RecordingView view;
-    Simulation simulation(fast, fastImages, view);
+    tessivo::testing::RecordingSimulation simulation(fast, fastImages, view);
     p.ApplyTo(fast);
     p.ApplyTo(plain);
 
@@ -317,8 +317,7 @@ TEST(FastAgainstPlainInSequence, KeptTablesAndImagesStayExact)
     // after the first starts from what the previous one kept.
     ModelState fast;
     ModelImages fastImages;
-    ComputationView view;
-    Simulation simulation(fast, fastImages, view);
+    Simulation simulation(fast, fastImages);
     std::vector<ParameterSet> sequence = ParameterTable();
     const std::vector<ParameterSet> forward = sequence;
     sequence.insert(sequence.end(), forward.rbegin(), forward.rend());
@@ -376,7 +375,7 @@ TEST_F(Experiment, DefaultRunMeasuresEveryRadiusBelowTheField)
         EXPECT_NE(state.ExperimentResults[size_t(r)], 0) << r;
     EXPECT_EQ(state.ExperimentResults[106], 0);
     EXPECT_TRUE(state.PSTHDisplayMode);
-    EXPECT_FALSE(state.ExperimentStopRequested);
+    EXPECT_FALSE(view.stopRequested);
     EXPECT_EQ(state.StimulusXOffset, 0);
     EXPECT_EQ(state.StimulusYOffset, 0);
     EXPECT_EQ(state.RadiusOfStimulus, 106) << "the radius after the last measured one";
@@ -406,7 +405,7 @@ TEST_F(Experiment, StopLeavesLaterEntriesZero)
     state.ActivePage = 4;
     view.onEvents = [&] {
         if (view.eventRounds == 5) // during the step for radius 4
-            state.ExperimentStopRequested = true;
+            view.stopRequested = true;
     };
     simulation.RunExperiment();
     for (int r = 0; r <= 4; ++r)
@@ -414,7 +413,7 @@ TEST_F(Experiment, StopLeavesLaterEntriesZero)
     for (int r = 5; r < ExperimentLength; ++r)
         ASSERT_EQ(state.ExperimentResults[size_t(r)], 0) << r;
     EXPECT_EQ(view.experimentLastRow, 105);
-    EXPECT_FALSE(state.ExperimentStopRequested);
+    EXPECT_FALSE(view.stopRequested);
     EXPECT_TRUE(state.PSTHDisplayMode);
     EXPECT_EQ(view.progress.back(), 100);
     // The arrays are those of radius 4.
@@ -446,7 +445,7 @@ TEST(ExperimentPaths, EveryPageGivesTheSameAverages)
         ModelState s;
         ModelImages im;
         tessivo::testing::RecordingView v;
-        Simulation sim(s, im, v);
+        tessivo::testing::RecordingSimulation sim(s, im, v);
         s.ActivePage = pages[i];
         s.InvertedStimulus = 1;
         s.PSTHBegin = 5;
@@ -483,13 +482,14 @@ TEST_F(Experiment, FailingStepEndsTheRunInDisplayMode)
     state.StimulusType = GratingStimulus; // radius 0 is a stripe width of 0
     EXPECT_THROW(simulation.RunExperiment(), MathError);
     EXPECT_TRUE(state.PSTHDisplayMode);
-    EXPECT_FALSE(state.ExperimentStopRequested);
+    EXPECT_FALSE(view.stopRequested);
 }
 
 // A step measured from the tables is completed before anything looks at the
-// arrays; the window saw that step already, so completing it tells the view
-// nothing, and leaves what the full computation of that step leaves.
-TEST_F(Experiment, CompletingAPendingStepTellsTheViewNothing)
+// arrays; the window saw that step already, so completing it leaves the
+// step's report as it was, and leaves what the full computation of that
+// step leaves.
+TEST_F(Experiment, CompletingAPendingStepLeavesTheReportAlone)
 {
     for (const int page : {ReceptiveFieldPage, PSTHPage, ExperimentPage}) {
         SCOPED_TRACE(page);
@@ -499,20 +499,23 @@ TEST_F(Experiment, CompletingAPendingStepTellsTheViewNothing)
         simulation.CalculatePSTH();
         const double average = simulation.MeasureAverage();
 
-        const tessivo::testing::RecordingView before = view;
+        const ComputationReport reported = simulation.Report();
         simulation.CompletePendingWork();
-        EXPECT_EQ(view.shown, before.shown);
-        EXPECT_EQ(view.averagingMaximum, before.averagingMaximum);
-        EXPECT_EQ(view.noCoverMessages, before.noCoverMessages);
-        EXPECT_EQ(view.psthTableClears, before.psthTableClears);
-        EXPECT_EQ(view.psthTableFills, before.psthTableFills);
-        EXPECT_EQ(view.fieldTrackBarMaximum, before.fieldTrackBarMaximum);
+        const ComputationReport& after = simulation.Report();
+        EXPECT_EQ(after.fieldComputed, reported.fieldComputed);
+        EXPECT_EQ(after.generatorImage, reported.generatorImage);
+        EXPECT_EQ(after.psthCleared, reported.psthCleared);
+        EXPECT_EQ(after.stimulusDoesNotCover, reported.stimulusDoesNotCover);
+        EXPECT_EQ(after.binsComputed, reported.binsComputed);
+        EXPECT_EQ(after.psthDrawn, reported.psthDrawn);
+        EXPECT_EQ(after.psthImage, reported.psthImage);
+        EXPECT_EQ(after.averageStored, reported.averageStored);
+        EXPECT_EQ(after.experimentPlotDrawn, reported.experimentPlotDrawn);
 
         // The same bins and arrays as the step computed in full.
         ModelState full;
         ModelImages fullImages;
-        ComputationView quiet;
-        Simulation fullSimulation(full, fullImages, quiet);
+        Simulation fullSimulation(full, fullImages);
         full.CopyParametersFrom(state);
         full.PSTHDisplayMode = false;
         fullSimulation.CalculatePSTH();

@@ -465,7 +465,6 @@ TEST_F(ReferenceModel, ExperimentMeasuresEveryRadiusBelowTheField)
 
     EXPECT_EQ(ref::RunExperiment(s, rf, stim), radii);
     EXPECT_TRUE(s.PSTHDisplayMode);
-    EXPECT_FALSE(s.ExperimentStopRequested);
     EXPECT_EQ(s.StimulusXOffset, 0.0);
     EXPECT_EQ(s.StimulusYOffset, 0.0);
     EXPECT_EQ(s.RadiusOfStimulus, double(radii));
@@ -482,7 +481,6 @@ TEST_F(ReferenceModel, StoppedExperimentKeepsTheStepsItRan)
 {
     std::fill(s.ExperimentResults.begin(), s.ExperimentResults.end(), 5.0);
     EXPECT_EQ(ref::RunExperiment(s, rf, stim, 3), 3);
-    EXPECT_FALSE(s.ExperimentStopRequested);
     EXPECT_TRUE(s.PSTHDisplayMode);
     EXPECT_EQ(s.RadiusOfStimulus, 3.0);
     for (int r = 0; r < 3; ++r)

@@ -109,7 +109,7 @@ TEST(LivePlot, MarksAndTextThatGrowWithThePicture)
 TEST(LivePlot, AxisTitlesWholeAtTheSmallestSize)
 {
     const KnownResponse known;
-    for (const QSize size : {QSize(420, 220), QSize(420, 150), QSize(900, 220)}) {
+    for (const QSize size : {QSize(420, 220), QSize(420, 150), QSize(900, 220), QSize(250, 220)}) {
         SCOPED_TRACE(size.width() * 10000 + size.height());
         QImage image(size, QImage::Format_RGB32);
         const LivePlotGeometry f = DrawLivePSTHPlot(image, known.data, "", RoundedDecimalLabels('.'));

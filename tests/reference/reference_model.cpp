@@ -455,20 +455,19 @@ int RunExperiment(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer& 
 
     // One PSTH computation per whole radius below the field's radius.
     int steps = 0;
+    bool stopRequested = false;
     while (static_cast<double>(position) < s.RadiusOfReceptiveField) {
-        if (s.ExperimentStopRequested)
+        if (stopRequested)
             break;
         CalculatePSTH(s, receptiveFieldImage, stimulusImage);
         ++steps;
         // (Progress bar.) The event processing is where a Stop click lands.
         if (stopAfterSteps >= 0 && steps >= stopAfterSteps)
-            s.ExperimentStopRequested = true;
+            stopRequested = true;
         position = position + 1;
         s.RadiusOfStimulus = position;
         s.ExperimentIndex = s.ExperimentIndex + 1;
     }
-
-    s.ExperimentStopRequested = false;
 
     // (Table and plot are the window's.)
     s.PSTHDisplayMode = true;

@@ -372,9 +372,8 @@ void TestEntryControls::enterBeyondTheRangeReachesTheComputation()
     // The receptive field is the one of a period of 40.
     auto expected = std::make_unique<tessivo::ModelState>();
     tessivo::ModelImages images(&tessivo::PlotPainter());
-    tessivo::ComputationView plain;
     expected->CopyParametersFrom(form_->State);
-    tessivo::Simulation(*expected, images, plain).CreateNeuron();
+    tessivo::Simulation(*expected, images).CreateNeuron();
     QCOMPARE(form_->State.BorderRadius, expected->BorderRadius);
     QCOMPARE(form_->State.RadiusOfReceptiveField, expected->RadiusOfReceptiveField);
     const double radiusWithThirteen = tessivo::DefaultRadiusOfReceptiveField;

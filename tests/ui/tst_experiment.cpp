@@ -139,7 +139,7 @@ void TestExperiment::VerifyIdle()
     QVERIFY(!idle.waitCursor);
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(form_->State.PSTHDisplayMode);
-    QVERIFY(!form_->State.ExperimentStopRequested);
+    QVERIFY(!form_->ExperimentStopRequested);
     QVERIFY(!form_->ExperimentRunning);
 }
 
@@ -152,11 +152,11 @@ void TestExperiment::defaultRunFillsTableAndPlot()
     // The same run on a model of its own, without a window.
     auto expected = std::make_unique<tessivo::ModelState>();
     tessivo::ModelImages expectedImages(&tessivo::PlotPainter());
-    tessivo::ComputationView plain;
+    tessivo::ExperimentControl plain;
     expected->CopyParametersFrom(form_->State);
     expected->ActivePage = form_->State.ActivePage;
     expected->StimulusOffBin = form_->State.StimulusOffBin;
-    tessivo::Simulation(*expected, expectedImages, plain).RunExperiment();
+    tessivo::Simulation(*expected, expectedImages).RunExperiment(plain);
 
     std::vector<int> progress;
     connect(form_->ExperimentProgressBar, &QProgressBar::valueChanged, form_.get(),
@@ -347,11 +347,10 @@ void TestExperiment::handlersBetweenStepsSeeFinishedSteps()
     // A centred spot of radius 10.
     auto reference = std::make_unique<tessivo::ModelState>();
     tessivo::ModelImages images(&tessivo::PlotPainter());
-    tessivo::ComputationView plain;
     reference->CopyParametersFrom(form_->State);
     reference->StimulusXOffset = reference->StimulusYOffset = 0;
     reference->RadiusOfStimulus = 10;
-    tessivo::Simulation(*reference, images, plain).CreateStimulus();
+    tessivo::Simulation(*reference, images).CreateStimulus();
     const std::vector<double> expected(reference->Stimulus.begin(), reference->Stimulus.end());
     QVERIFY(seenByHandler == expected);
     QVERIFY(beforeClick != expected);

@@ -8,6 +8,7 @@
 #include "base/decimal_text.h"
 #include "model/simulation.h"
 #include "ui/live_response_window.h"
+#include "ui/live_window_place.h"
 #include "ui/spike_sound.h"
 #include "ui/window_geometry.h"
 #include "paint/qt_canvas.h"
@@ -64,7 +65,7 @@ struct Snapshot {
         s.psth = m.PSTH;
         s.experiment = m.ExperimentResults;
         const bool flags[6] = {m.ReceptiveFieldStale, m.StimulusStale, m.PSTHStale, m.PSTHInProgress,
-                               m.PSTHDisplayMode, m.ExperimentStopRequested};
+                               m.PSTHDisplayMode, f.ExperimentStopRequested};
         std::memcpy(s.flags, flags, sizeof flags);
         if (f.Images) {
             s.images[0] = tessivo::ToQImage(f.Images->ReceptiveFieldImage).copy();
@@ -503,31 +504,38 @@ void TestLiveResponse::mainWindowBehavesAsWithoutIt()
 
 void TestLiveResponse::remembersItsPlaceAndWhetherItWasOpen()
 {
+    // Started as the program starts it: no larger than the screen.
+    fixture_.form.reset();
+    QVERIFY(fixture_.Start(true));
     LiveResponseWindow& live = OpenLive();
-    live.resize(700, 640);
-    live.move(40, 30);
-    const QRect placed(live.pos(), live.size());
+    // Made a little smaller where it opened (never over the main window's
+    // controls); its place is kept from the main window's.
+    live.resize(live.width() - 10, live.height() - 20);
+    QTRY_COMPARE(live.frameGeometry().size(), live.size() + (live.frameGeometry().size() - live.geometry().size()));
+    const QSize placedSize = live.size();
+    const QPoint fromMain = live.pos() - Form().frameGeometry().topLeft();
     Form().close();
     QFile file(fixture_.SettingsPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray settings = file.readAll();
     QVERIFY(settings.contains("[LiveResponse]\nOpen=1\n"));
-    QVERIFY(settings.contains(QString("Width=%1\nHeight=%2").arg(placed.width()).arg(placed.height()).toUtf8()));
+    QVERIFY(settings.contains(QString("Width=%1\nHeight=%2").arg(placedSize.width()).arg(placedSize.height()).toUtf8()));
+    QVERIFY(settings.contains(QString("LeftOfMain=%1\nTopOfMain=%2").arg(fromMain.x()).arg(fromMain.y()).toUtf8()));
 
     // The next start opens it again where it was, checked in the menu.
     fixture_.form.reset();
-    QVERIFY(fixture_.Start());
+    QVERIFY(fixture_.Start(true));
     TNeuronModelMainForm& again = Form();
     QVERIFY(again.LiveResponse && again.LiveResponse->isVisible());
     QVERIFY(again.MenuLiveResponse->isChecked());
-    QCOMPARE(again.LiveResponse->size(), placed.size());
-    QCOMPARE(again.LiveResponse->pos(), placed.topLeft());
+    QCOMPARE(again.LiveResponse->size(), placedSize);
+    QTRY_COMPARE(again.LiveResponse->pos() - again.frameGeometry().topLeft(), fromMain);
 
     // Closed before the main window: it stays closed next time.
     again.LiveResponse->close();
     again.close();
     fixture_.form.reset();
-    QVERIFY(fixture_.Start());
+    QVERIFY(fixture_.Start(true));
     QVERIFY(!Form().LiveResponse);
     QVERIFY(!Form().MenuLiveResponse->isChecked());
 }
@@ -600,20 +608,22 @@ void TestLiveResponse::storedPlaceOpensOnTheScreen()
     QFETCH(QString, size);
     fixture_.form.reset();
     fixture_.WriteSettings("[LiveResponse]\nOpen=1\n" + place + "\n");
-    QVERIFY(fixture_.Start());
+    QVERIFY(fixture_.Start(true));
     TNeuronModelMainForm& form = Form();
     LiveResponseWindow* live = form.LiveResponse;
     QVERIFY(live && live->isVisible());
     const QRect available = live->screen()->availableGeometry();
     QVERIFY2(available.contains(live->frameGeometry()),
              qPrintable(QString("%1,%2 %3x%4").arg(live->x()).arg(live->y()).arg(live->width()).arg(live->height())));
+    // Never over the main window's controls, wherever the file put it.
+    QVERIFY(!live->frameGeometry().intersects(form.LivePlaceInputs().controls));
     const LiveResponseWindow fresh([] { return ModelParameters(); }, '.');
     if (size == "beside")
         QCOMPARE(live->height(), std::max(fresh.minimumSizeHint().height(), form.height()));
     else if (size == "default")
-        QCOMPARE(live->size(), fresh.size().boundedTo(available.size()));
+        QVERIFY(live->width() <= fresh.width());
     else
-        QCOMPARE(live->size(), QSize(640, 500));
+        QVERIFY(live->width() <= 640);
 }
 
 void TestLiveResponse::itemShowsAMinimisedWindow()

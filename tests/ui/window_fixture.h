@@ -6,6 +6,7 @@
 #include "fake_dialogs.h"
 
 #include "ui/neuron_unit.h"
+#include "ui/screen_fit.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,10 +69,13 @@ public:
             file.write(content);
     }
 
-    // A new window, shown; true once its first tick has run.
-    bool Start()
+    // A new window, shown; true once its first tick has run. `fitToScreen`:
+    // made no larger than the screen first, as the program starts it.
+    bool Start(bool fitToScreen = false)
     {
         form = std::make_unique<TNeuronModelMainForm>();
+        if (fitToScreen)
+            form->ClientAreaFit->FitToScreen();
         form->show();
         return QTest::qWaitFor([this] { return form->StartupDone == 1; }, 5000);
     }

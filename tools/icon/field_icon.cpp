@@ -1,6 +1,5 @@
 #include "tools/icon/field_icon.h"
 
-#include "model/computation_view.h"
 #include "model/model_state.h"
 #include "model/simulation.h"
 
@@ -65,8 +64,7 @@ FieldIcon ComputeFieldIcon()
 {
     ModelState state;
     ModelImages images;
-    ComputationView view;
-    Simulation simulation(state, images, view);
+    Simulation simulation(state, images);
     simulation.CreateNeuron();
 
     // The image is the same along every radius; the centre row to the right

@@ -1,0 +1,253 @@
+// Where the live response window goes on the screens a class meets: a
+// 1024 x 768 projector, a 1366 x 768 laptop, 1920 x 1080 and 2560 x 1440
+// monitors. It never covers the main window's controls, keeps its place
+// beside the main window from one start to the next, stays whole on a
+// screen when it changes screens, and maximised on a 1920 x 1080 projector
+// shows its axis numbers at least 18 pixels high.
+//
+// The four screens stand side by side on one virtual desktop of the off
+// screen platform, so every case runs in one process and without a display.
+
+#include "window_fixture.h"
+
+#include "ui/live_response_window.h"
+#include "ui/live_window_place.h"
+#include "ui/screen_fit.h"
+#include "base/decimal_text.h"
+#include "paint/live_plots.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QWindow>
+
+using tessivo::ui::LiveResponseWindow;
+
+namespace {
+
+struct ScreenSpec {
+    const char* name;
+    int x, width, height;
+};
+const ScreenSpec kScreens[] = {
+    {"projector 1024x768", 0, 1024, 768},
+    {"laptop 1366x768", 1024, 1366, 768},
+    {"monitor 1920x1080", 2390, 1920, 1080},
+    {"monitor 2560x1440", 4310, 2560, 1440},
+};
+
+QScreen* ScreenNamed(const QString& name)
+{
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == name)
+            return s;
+    return nullptr;
+}
+
+} // namespace
+
+class TestLivePlacement : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        // The screens are this test's own, with or without a display.
+        static QTemporaryFile config(QDir::tempPath() + "/tessivo-screens-XXXXXX.json");
+        if (!config.open())
+            qFatal("no configuration file for the screens");
+        QByteArray json = R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true, "screens": [)";
+        for (const ScreenSpec& s : kScreens)
+            json += QByteArray(&s == kScreens ? "" : ",")
+                    + QString(R"({"name": "%1", "x": %2, "y": 0, "width": %3, "height": %4, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
+                          .arg(s.name).arg(s.x).arg(s.width).arg(s.height).toUtf8();
+        json += "]}";
+        config.write(json);
+        config.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    }
+
+private slots:
+    void initTestCase();
+    void init() { fixture_.Begin(); }
+    void cleanup() { fixture_.End(); }
+
+    void neverOverTheControlsAndTheSamePlaceAfterARestart_data();
+    void neverOverTheControlsAndTheSamePlaceAfterARestart();
+    void wholeOnAScreenAfterAChangeOfScreens();
+    void readableMaximisedOnAProjector();
+    void defaultPlaceRules_data();
+    void defaultPlaceRules();
+
+private:
+    // A main window started as the program starts it, on the screen.
+    bool StartOn(QScreen* screen)
+    {
+        fixture_.form = std::make_unique<TNeuronModelMainForm>();
+        fixture_.form->setScreen(screen);
+        fixture_.form->move(screen->geometry().topLeft());
+        fixture_.form->ClientAreaFit->FitToScreen();
+        fixture_.form->show();
+        return QTest::qWaitFor([this] { return fixture_.form->StartupDone == 1; }, 5000);
+    }
+    TNeuronModelMainForm& Form() { return *fixture_.form; }
+
+    WindowFixture fixture_;
+};
+
+void TestLivePlacement::initTestCase()
+{
+    QVERIFY(fixture_.Prepare());
+    QCOMPARE(QGuiApplication::screens().size(), 4);
+}
+
+void TestLivePlacement::neverOverTheControlsAndTheSamePlaceAfterARestart_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("beside");
+    for (const ScreenSpec& s : kScreens)
+        QTest::addRow("%s", s.name) << QString(s.name) << (s.width >= 1920);
+}
+
+void TestLivePlacement::neverOverTheControlsAndTheSamePlaceAfterARestart()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, beside);
+    QScreen* on = ScreenNamed(screen);
+    QVERIFY(on);
+    QVERIFY(StartOn(on));
+    TNeuronModelMainForm& form = Form();
+    QTRY_VERIFY(on->availableGeometry().contains(form.frameGeometry()));
+    form.MenuLiveResponse->trigger();
+    LiveResponseWindow* live = form.LiveResponse;
+    QVERIFY(live && live->isVisible());
+    const QRect controls = form.LivePlaceInputs().controls;
+    QVERIFY(!controls.isEmpty());
+    QTRY_VERIFY2(!live->frameGeometry().intersects(controls),
+                 qPrintable(QString("live %1,%2 %3x%4 meets controls from x %5")
+                                .arg(live->frameGeometry().x()).arg(live->frameGeometry().y())
+                                .arg(live->frameGeometry().width()).arg(live->frameGeometry().height())
+                                .arg(controls.x())));
+    QVERIFY(on->availableGeometry().contains(live->frameGeometry()));
+    if (beside)
+        QVERIFY(live->frameGeometry().left() > form.frameGeometry().right());
+    else // over the output image, left of the controls
+        QVERIFY(live->frameGeometry().right() < controls.left());
+
+    // Where the teacher put it, relative to the main window, comes back
+    // after a restart, though the main window is centred anew.
+    if (beside) {
+        const int room = on->availableGeometry().right() - live->frameGeometry().right();
+        live->move(live->pos() + QPoint(std::min(20, room), 30));
+    }
+    QTRY_VERIFY(!live->frameGeometry().intersects(controls));
+    const QPoint fromMain = live->frameGeometry().topLeft() - form.frameGeometry().topLeft();
+    const QSize size = live->size();
+    form.close();
+    fixture_.form.reset();
+
+    QVERIFY(StartOn(on));
+    TNeuronModelMainForm& again = Form();
+    QVERIFY(again.LiveResponse && again.LiveResponse->isVisible());
+    QTRY_COMPARE(again.LiveResponse->frameGeometry().topLeft() - again.frameGeometry().topLeft(), fromMain);
+    QCOMPARE(again.LiveResponse->size(), size);
+    QVERIFY(!again.LiveResponse->frameGeometry().intersects(again.LivePlaceInputs().controls));
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+void TestLivePlacement::wholeOnAScreenAfterAChangeOfScreens()
+{
+    QScreen* big = ScreenNamed("monitor 2560x1440");
+    QScreen* small = ScreenNamed("projector 1024x768");
+    QVERIFY(StartOn(big));
+    Form().MenuLiveResponse->trigger();
+    LiveResponseWindow* live = Form().LiveResponse;
+    // Large on the big screen, then taken to the projector, hanging over
+    // its edges; the window system tells it the screen changed.
+    live->resize(1400, 1200);
+    live->move(small->geometry().topLeft() + QPoint(300, 100));
+    QTRY_COMPARE(live->pos(), small->geometry().topLeft() + QPoint(300, 100));
+    QVERIFY(!small->availableGeometry().contains(live->frameGeometry()));
+    live->windowHandle()->setScreen(small);
+    QTRY_VERIFY(small->availableGeometry().contains(live->frameGeometry()));
+    // The same after a move within one screen, when asked.
+    live->move(small->geometry().topLeft() + QPoint(-200, 500));
+    QTRY_COMPARE(live->pos(), small->geometry().topLeft() + QPoint(-200, 500));
+    Form().KeepLiveResponseOnScreen();
+    QTRY_VERIFY(QGuiApplication::screenAt(live->frameGeometry().center())->availableGeometry().contains(
+        live->frameGeometry()));
+}
+
+void TestLivePlacement::readableMaximisedOnAProjector()
+{
+    QScreen* on = ScreenNamed("monitor 1920x1080");
+    QVERIFY(StartOn(on));
+    Form().MenuLiveResponse->trigger();
+    LiveResponseWindow* live = Form().LiveResponse;
+    live->showMaximized();
+    QTRY_VERIFY(live->width() > 1800);
+    QTRY_COMPARE(live->PSTHPlot->Picture().size(), live->PSTHPlot->size());
+    // Drawn again the same way to know where the time axis's numbers are,
+    // then measured in what the window shows.
+    QImage same(live->PSTHPlot->size(), QImage::Format_RGB32);
+    const tessivo::LivePlotGeometry f =
+        tessivo::DrawLivePSTHPlot(same, tessivo::LivePSTHPlotInputs(live->Model().State()), "",
+                                  tessivo::RoundedDecimalLabels('.'));
+    const QImage shown = live->PSTHPlot->Picture().convertToFormat(QImage::Format_RGB32);
+    int first = -1, last = -1;
+    for (int y = int(f.area.bottom()) + f.style.tick + 1; y < shown.height(); ++y) {
+        bool ink = false;
+        for (int x = int(f.area.left()); x < int(f.area.right()) && !ink; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            ink = c.red() < 90 && c.green() < 90 && c.blue() < 90;
+        }
+        if (ink && first < 0)
+            first = y;
+        else if (!ink && first >= 0) {
+            last = y - 1;
+            break;
+        }
+    }
+    QVERIFY(first >= 0);
+    QVERIFY2(last - first + 1 >= 18, qPrintable(QString("numbers %1 px high").arg(last - first + 1)));
+}
+
+void TestLivePlacement::defaultPlaceRules_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("expected");
+    // The main window 1041 x 694 with its frame; its controls from 524 on.
+    QTest::addRow("room on the right") << QRect(0, 0, 1920, 1050) << QRect(100, 50, 1041, 694)
+                                       << QRect(1149, 50, 624, 694);
+    QTest::addRow("room on the left only") << QRect(0, 0, 1920, 1050) << QRect(870, 50, 1041, 694)
+                                           << QRect(238, 50, 624, 694);
+    QTest::addRow("right, narrower than asked") << QRect(0, 0, 1700, 900) << QRect(100, 50, 1041, 694)
+                                                << QRect(1149, 50, 551, 694);
+    QTest::addRow("no room: over the output image") << QRect(0, 0, 1366, 740) << QRect(162, 20, 1041, 694)
+                                                    << QRect(162, 45, 524, 694);
+    QTest::addRow("projector: down to the screen's bottom") << QRect(0, 0, 1024, 740) << QRect(0, 0, 1024, 740)
+                                                            << QRect(0, 25, 524, 715);
+}
+
+void TestLivePlacement::defaultPlaceRules()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, main);
+    QFETCH(QRect, expected);
+    tessivo::ui::LivePlaceInputs in;
+    in.available = available;
+    in.mainFrame = main;
+    in.controls = QRect(QPoint(main.left() + 524, main.top() + 25), main.bottomRight());
+    in.outputArea = QRect(QPoint(main.left(), main.top() + 25), QPoint(main.left() + 523, main.bottom()));
+    in.frame = QSize(4, 24);
+    in.minimum = QSize(440, 600);
+    in.wanted = QSize(620, 600);
+    const QRect placed = tessivo::ui::DefaultLivePlace(in);
+    QCOMPARE(placed, expected);
+    QVERIFY(!placed.intersects(in.controls));
+    QVERIFY(available.contains(placed));
+}
+
+QTEST_MAIN(TestLivePlacement)
+#include "tst_live_placement.moc"

@@ -1,0 +1,674 @@
+#include "web/api/tessivo_api.h"
+
+#include "files/export.h"
+#include "files/ini_store.h"
+#include "files/parameter_file.h"
+#include "model/computation_report.h"
+#include "base/decimal_text.h"
+#include "model/errors.h"
+#include "model/live_model.h"
+#include "model/model_state.h"
+#include "model/parameters.h"
+#include "model/simulation.h"
+#include "model/spike_train.h"
+#include "base/math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#define TESSIVO_EXPORT EMSCRIPTEN_KEEPALIVE
+#else
+#define TESSIVO_EXPORT
+#endif
+
+namespace {
+
+using namespace tessivo;
+
+// The page writes and reads numbers with a full stop, whatever the
+// browser's language: a number field's value always has one.
+constexpr char kSeparator = '.';
+
+// The page gives the browser its turn at most this often during an
+// experiment, so a run stays responsive without waiting a frame per step.
+constexpr double kYieldMilliseconds = 12;
+
+// The page's part in the experiment: Stop, the progress, and the browser's
+// turn between steps.
+class PageView : public ExperimentControl {
+public:
+    bool covers = true;
+    std::string notice;
+    int progress = 0;
+    bool stopRequested = false;
+
+    // What a computation's report says the page shows as a notice.
+    void Take(const ComputationReport& report)
+    {
+        if (report.stimulusDoesNotCover) {
+            covers = false;
+            notice = kStimulusDoesNotCoverMessage;
+        }
+    }
+    bool StopRequested() override { return stopRequested; }
+    void StepDone(const ComputationReport& step, int percent) override
+    {
+        Take(step);
+        progress = percent;
+#ifdef __EMSCRIPTEN__
+        const double now = emscripten_get_now();
+        if (now - lastYield_ >= kYieldMilliseconds) {
+            emscripten_sleep(0);
+            lastYield_ = emscripten_get_now();
+        }
+#endif
+    }
+    void StartRun()
+    {
+#ifdef __EMSCRIPTEN__
+        lastYield_ = emscripten_get_now();
+#endif
+    }
+
+private:
+    double lastYield_ = 0;
+};
+
+struct Session {
+    ModelState state;
+    ModelImages images;
+    PageView view;
+    Simulation simulation{state, images};
+    // Made at its first use, so the page's first picture does not wait for it.
+    std::unique_ptr<LiveModel> liveModel;
+    LiveModel& live()
+    {
+        if (!liveModel)
+            liveModel = std::make_unique<LiveModel>();
+        return *liveModel;
+    }
+    std::string message;
+    std::string liveMessage;
+    bool computed = false;
+    bool experimentRunning = false;
+    std::unique_ptr<SpikeTrain> train;
+    std::vector<std::int16_t> samples;
+    std::vector<unsigned char> rgba;
+    std::string text;
+
+    Session()
+    {
+        simulation.SetDecimalSeparator(kSeparator);
+        state.ActivePage = 0; // the page shows the pictures itself
+    }
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+// ------------------------------------------------------------------ JSON
+
+void AppendNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    out += buffer;
+}
+
+void AppendString(std::string& out, const char* text)
+{
+    out += '"';
+    for (const char* p = text; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+}
+
+void Key(std::string& out, const char* key)
+{
+    if (out.back() != '{')
+        out += ',';
+    AppendString(out, key);
+    out += ':';
+}
+
+// ------------------------------------------------------------------ parameters
+
+bool SameKey(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+const Parameter* Find(const char* key)
+{
+    if (!key)
+        return nullptr;
+    for (const Parameter& p : Parameters())
+        if (SameKey(p.key, key))
+            return &p;
+    return nullptr;
+}
+
+void Store(ModelParameters& parameters, const Parameter& p, double value)
+{
+    if (p.IsInteger()) {
+        const double limited = std::clamp(std::isfinite(value) ? value : 0.0, double(INT_MIN), double(INT_MAX));
+        parameters.*p.integerValue = int(std::floor(limited));
+    } else {
+        parameters.*p.value = value;
+    }
+}
+
+// The slider range a parameter has now: the field radius reaches the border
+// the last computation found, the averaging range the switch-off bin.
+BarStand BarNow(const Session& s, const Parameter& p)
+{
+    BarStand bar{p.BarMinimum(), p.BarMaximum(), 0};
+    if (p.value == &ModelParameters::RadiusOfReceptiveField)
+        bar.maximum = s.computed ? Floor(s.state.BorderRadius) : Floor(DefaultRadiusOfReceptiveField);
+    if ((p.integerValue == &ModelParameters::PSTHBegin || p.integerValue == &ModelParameters::PSTHEnd) && s.computed)
+        bar.maximum = std::max(0, s.state.StimulusOffBin);
+    return bar;
+}
+
+// The averaging range held within its sliders, as their bars hold it.
+void HoldAveragingRange(Session& s)
+{
+    if (!s.computed)
+        return;
+    const int top = std::max(0, s.state.StimulusOffBin);
+    s.state.PSTHBegin = std::clamp(s.state.PSTHBegin, 0, top);
+    s.state.PSTHEnd = std::clamp(s.state.PSTHEnd, 0, top);
+}
+
+int Compute(Session& s)
+{
+    s.message.clear();
+    s.view.covers = true;
+    s.view.notice.clear();
+    try {
+        s.simulation.CalculatePSTH();
+        s.view.Take(s.simulation.Report());
+        s.simulation.CompletePendingWork();
+    } catch (const std::exception& e) {
+        s.message = e.what();
+        s.state.PSTHInProgress = false;
+        return 1;
+    }
+    s.computed = true;
+    if (!s.view.covers)
+        s.message = s.view.notice;
+    return 0;
+}
+
+SpikeRates LiveRates(Session& s)
+{
+    return s.live().Valid() ? SpikeRates::FromState(s.live().State()) : SpikeRates{};
+}
+
+} // namespace
+
+extern "C" {
+
+TESSIVO_EXPORT const char* tessivo_parameters(void)
+{
+    Session& s = session();
+    std::string& out = s.text;
+    out = "[";
+    for (const Parameter& p : Parameters()) {
+        if (out.size() > 1)
+            out += ',';
+        out += '{';
+        Key(out, "key");
+        AppendString(out, p.key);
+        Key(out, "section");
+        AppendString(out, p.section);
+        Key(out, "integer");
+        out += p.IsInteger() ? "true" : "false";
+        Key(out, "default");
+        AppendNumber(out, p.startupDefault);
+        Key(out, "minimum");
+        AppendNumber(out, p.minimum);
+        Key(out, "maximum");
+        AppendNumber(out, p.maximum >= kUnbounded ? std::numeric_limits<double>::infinity() : p.maximum);
+        Key(out, "scale");
+        AppendNumber(out, p.scale);
+        Key(out, "tick");
+        AppendNumber(out, p.tickFrequency);
+        if (p.HasTrackBar()) {
+            const BarStand bar = BarNow(s, p);
+            Key(out, "barMinimum");
+            AppendNumber(out, bar.minimum);
+            Key(out, "barMaximum");
+            AppendNumber(out, bar.maximum);
+        }
+        out += '}';
+    }
+    out += ']';
+    return out.c_str();
+}
+
+TESSIVO_EXPORT const char* tessivo_state(void)
+{
+    Session& s = session();
+    const ModelState& st = s.state;
+    std::string& out = s.text;
+    out = "{";
+    Key(out, "values");
+    out += '{';
+    for (const Parameter& p : Parameters()) {
+        Key(out, p.key);
+        AppendNumber(out, p.ValueIn(st));
+    }
+    out += '}';
+    Key(out, "bars");
+    out += '{';
+    for (const Parameter& p : Parameters()) {
+        if (!p.HasTrackBar())
+            continue;
+        const BarStand bar = BarNow(s, p);
+        Key(out, p.key);
+        out += '[';
+        AppendNumber(out, bar.minimum);
+        out += ',';
+        AppendNumber(out, bar.maximum);
+        out += ']';
+    }
+    out += '}';
+    Key(out, "readouts");
+    out += '{';
+    Key(out, "MaxDelay");
+    AppendNumber(out, st.MaxDelay);
+    Key(out, "StimulusOffTime");
+    AppendNumber(out, st.StimulusOffTime);
+    Key(out, "StimulusOffBin");
+    AppendNumber(out, st.StimulusOffBin);
+    Key(out, "ComputedBinCount");
+    AppendNumber(out, st.ComputedBinCount);
+    Key(out, "BorderRadius");
+    AppendNumber(out, st.BorderRadius);
+    Key(out, "Covers");
+    out += s.view.covers ? "true" : "false";
+    out += '}';
+    Key(out, "computed");
+    out += s.computed ? "true" : "false";
+    Key(out, "message");
+    AppendString(out, s.message.c_str());
+    out += '}';
+    return out.c_str();
+}
+
+TESSIVO_EXPORT int tessivo_set(const char* key, double value)
+{
+    const Parameter* p = Find(key);
+    if (!p)
+        return -1;
+    Store(session().state, *p, value);
+    return 0;
+}
+
+TESSIVO_EXPORT double tessivo_get(const char* key)
+{
+    const Parameter* p = Find(key);
+    return p ? p->ValueIn(session().state) : std::numeric_limits<double>::quiet_NaN();
+}
+
+TESSIVO_EXPORT int tessivo_reset(const char* section)
+{
+    Session& s = session();
+    bool known = false;
+    for (const Parameter& p : Parameters()) {
+        if (!SameKey(p.section, section ? section : ""))
+            continue;
+        known = true;
+        // The switch-off bin and the page are results and places, not settings
+        // a reset button puts back.
+        if (p.integerValue == &ModelParameters::StimulusOffBin || p.integerValue == &ModelParameters::ActivePage)
+            continue;
+        Store(s.state, p, p.startupDefault);
+    }
+    if (!known)
+        return -1;
+    HoldAveragingRange(s);
+    return 0;
+}
+
+TESSIVO_EXPORT int tessivo_compute(void)
+{
+    return Compute(session());
+}
+
+TESSIVO_EXPORT int tessivo_compute_field(void)
+{
+    Session& s = session();
+    s.message.clear();
+    try {
+        s.simulation.CreateNeuron();
+    } catch (const std::exception& e) {
+        s.message = e.what();
+        return 1;
+    }
+    return 0;
+}
+
+TESSIVO_EXPORT const char* tessivo_message(void)
+{
+    return session().message.c_str();
+}
+
+TESSIVO_EXPORT const double* tessivo_psth(void)
+{
+    return session().state.PSTH.data();
+}
+
+TESSIVO_EXPORT int tessivo_psth_length(void)
+{
+    return PSTHLength;
+}
+
+TESSIVO_EXPORT const char* tessivo_psth_text(int form)
+{
+    Session& s = session();
+    s.text = PSTHText(s.state.PSTH, form == 1 ? PSTHTextForm::Tab : PSTHTextForm::Comma, kSeparator);
+    return s.text.c_str();
+}
+
+TESSIVO_EXPORT const unsigned char* tessivo_image(int which)
+{
+    Session& s = session();
+    const ImageBuffer& image = which == 2 ? s.images.StimulusImage : s.images.ReceptiveFieldImage;
+    const int w = image.Width();
+    const int h = image.Height();
+    s.rgba.resize(size_t(w) * size_t(h) * 4);
+    const unsigned char* row = image.RawData();
+    unsigned char* out = s.rgba.data();
+    for (int y = 0; y < h; ++y, row += image.BytesPerLine()) {
+        const unsigned char* px = row;
+        for (int x = 0; x < w; ++x, px += ImageBuffer::BytesPerPixel(), out += 4) {
+            out[0] = px[2];
+            out[1] = px[1];
+            out[2] = px[0];
+            out[3] = 255;
+        }
+    }
+    return s.rgba.data();
+}
+
+TESSIVO_EXPORT int tessivo_image_width(void)
+{
+    return ImageWidth;
+}
+
+TESSIVO_EXPORT int tessivo_image_height(void)
+{
+    return ImageHeight;
+}
+
+TESSIVO_EXPORT int tessivo_live_compute(void)
+{
+    Session& s = session();
+    const bool ok = s.live().Compute(s.state);
+    s.liveMessage = ok ? std::string() : s.live().Error();
+    return ok ? 0 : 1;
+}
+
+TESSIVO_EXPORT const char* tessivo_live_message(void)
+{
+    return session().liveMessage.c_str();
+}
+
+TESSIVO_EXPORT const double* tessivo_live_psth(void)
+{
+    return session().live().State().PSTH.data();
+}
+
+TESSIVO_EXPORT int tessivo_live_bin_count(void)
+{
+    Session& s = session();
+    return s.live().Valid() ? int(LivePSTHPlotInputs(s.live().State()).count) : 0;
+}
+
+TESSIVO_EXPORT double tessivo_live_average(void)
+{
+    const auto average = session().live().Average();
+    return average ? *average : std::numeric_limits<double>::quiet_NaN();
+}
+
+TESSIVO_EXPORT double tessivo_live_stimulus_off_time(void)
+{
+    return session().live().State().StimulusOffTime;
+}
+
+TESSIVO_EXPORT int tessivo_experiment_run(void)
+{
+    Session& s = session();
+    if (s.experimentRunning)
+        return 1;
+    s.experimentRunning = true;
+    s.message.clear();
+    // The averaging range runs from its lower to its higher end.
+    if (s.state.PSTHEnd < s.state.PSTHBegin)
+        std::swap(s.state.PSTHBegin, s.state.PSTHEnd);
+    s.view.stopRequested = false;
+    s.view.progress = 0;
+    s.view.covers = true;
+    s.view.StartRun();
+    int result = 0;
+    try {
+        s.simulation.RunExperiment(s.view);
+        s.view.progress = 100;
+        s.simulation.CompletePendingWork();
+    } catch (const std::exception& e) {
+        s.message = e.what();
+        s.state.PSTHInProgress = false;
+        result = 1;
+    }
+    s.view.stopRequested = false;
+    s.experimentRunning = false;
+    return result;
+}
+
+TESSIVO_EXPORT void tessivo_experiment_stop(void)
+{
+    session().view.stopRequested = true;
+}
+
+TESSIVO_EXPORT int tessivo_experiment_progress(void)
+{
+    return session().view.progress;
+}
+
+TESSIVO_EXPORT const double* tessivo_experiment_results(void)
+{
+    return session().state.ExperimentResults.data();
+}
+
+TESSIVO_EXPORT int tessivo_experiment_count(void)
+{
+    return ExperimentLength;
+}
+
+TESSIVO_EXPORT int tessivo_load(const char* text)
+{
+    Session& s = session();
+    s.message.clear();
+    const std::string content = text ? text : "";
+    if (content.size() > IniStore::kMaxFileSize) {
+        s.message = "The file is too large for a parameter file.";
+        return 1;
+    }
+    // A parameter file is text of section lines, key = value lines, comments
+    // and blank lines; anything else (a picture, a document) is refused
+    // before it can reset every value to its default.
+    const bool binary = std::any_of(content.begin(), content.end(), [](char ch) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        return u < 0x20 && ch != '\t' && ch != '\r' && ch != '\n';
+    });
+    if (binary) {
+        s.message = "This is not a parameter file: it is not plain text.";
+        return 1;
+    }
+    bool sawSection = false;
+    size_t lineNumber = 0;
+    for (size_t at = 0; at <= content.size();) {
+        size_t end = content.find('\n', at);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string line = content.substr(at, end - at);
+        ++lineNumber;
+        at = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            first = line.find_first_not_of(" \t", 3);
+        if (first == std::string::npos)
+            continue;
+        const char c = line[first];
+        if (c == ';' || c == '#')
+            continue;
+        if (c == '[' && line.back() == ']') {
+            sawSection = true;
+            continue;
+        }
+        if (line.find('=') == std::string::npos || !sawSection) {
+            s.message = "This is not a parameter file: line " + std::to_string(lineNumber)
+                        + " is neither a [section] nor a key=value line.";
+            return 1;
+        }
+    }
+    if (!sawSection) {
+        s.message = "This is not a parameter file: it has no [section].";
+        return 1;
+    }
+
+    const IniStore store = IniStore::FromText(content);
+    // Sliders stand where the values before the load put them.
+    ModelState& st = s.state;
+    std::vector<BarStand> before;
+    for (const Parameter& p : Parameters()) {
+        BarStand bar = BarNow(s, p);
+        if (p.HasTrackBar())
+            bar.position = BarPositionFor(p, p.ValueIn(st), bar.minimum, bar.maximum);
+        before.push_back(bar);
+    }
+    ReadParameters(store, st, kSeparator);
+    // The desktop's application: the repairs, then every slider set to the
+    // value, a slider that moves putting its own value in.
+    std::vector<std::string> repaired;
+    const auto changes = ApplyThroughTrackBars(st, [&](const Parameter& p) {
+        return before[size_t(&p - Parameters().data())];
+    });
+    for (const AppliedChange& c : changes)
+        repaired.push_back(std::string(c.parameter->key) + " " + FormatDecimal(c.before, kSeparator)
+                           + " became " + FormatDecimal(c.after, kSeparator));
+    const int result = Compute(s);
+    const int beginWas = st.PSTHBegin;
+    const int endWas = st.PSTHEnd;
+    HoldAveragingRange(s);
+    if (st.PSTHBegin != beginWas)
+        repaired.push_back(std::string(ini::kPSTHBegin) + " " + std::to_string(beginWas) + " became "
+                           + std::to_string(st.PSTHBegin));
+    if (st.PSTHEnd != endWas)
+        repaired.push_back(std::string(ini::kPSTHEnd) + " " + std::to_string(endWas) + " became "
+                           + std::to_string(st.PSTHEnd));
+    if (result == 0 && !repaired.empty()) {
+        std::string note = "Loaded; values the sliders cannot show were changed: ";
+        for (size_t i = 0; i < repaired.size(); ++i)
+            note += (i ? "; " : "") + repaired[i];
+        note += ".";
+        s.message = s.message.empty() ? note : note + " " + s.message;
+    }
+    return 0;
+}
+
+TESSIVO_EXPORT const char* tessivo_save(void)
+{
+    Session& s = session();
+    const ModelState& st = s.state;
+    auto text = [](double v) { return FormatDecimal(v, kSeparator); };
+    ParameterEditTexts texts;
+    texts.RadiusOfReceptiveField = text(st.RadiusOfReceptiveField);
+    texts.ExponentialDecay = text(st.ExponentialDecay);
+    texts.DistanceToSoma = text(st.DistanceToSoma);
+    texts.Parameter1 = text(st.Parameter1);
+    texts.Parameter2 = text(st.Parameter2);
+    texts.CircularStimulus = st.StimulusType != GratingStimulus;
+    texts.GratingStimulus = st.StimulusType == GratingStimulus;
+    texts.RadiusOfStimulus = text(st.RadiusOfStimulus);
+    texts.StimulusXOffset = text(st.StimulusXOffset);
+    texts.StimulusYOffset = text(st.StimulusYOffset);
+    texts.RotationOfStimulus = text(st.StimulusRotationAngle);
+    texts.InvertedStimulus = st.InvertedStimulus != 0;
+    texts.SpontaneousActivity = text(st.SpontaneousActivity);
+    texts.TimeScale = text(st.TimeScale);
+    IniStore store;
+    WriteParameters(store, texts, kSeparator);
+    s.text = store.Text();
+    return s.text.c_str();
+}
+
+TESSIVO_EXPORT double tessivo_max_file_size(void)
+{
+    return double(IniStore::kMaxFileSize);
+}
+
+TESSIVO_EXPORT void tessivo_listen_start(double seed)
+{
+    Session& s = session();
+    const double limited = std::isfinite(seed) ? std::clamp(std::floor(seed), 0.0, 1.8e19) : 1.0;
+    s.train = std::make_unique<SpikeTrain>(std::uint64_t(limited));
+    s.train->SetRates(LiveRates(s));
+}
+
+TESSIVO_EXPORT void tessivo_listen_update(void)
+{
+    Session& s = session();
+    if (s.train)
+        s.train->SetRates(LiveRates(s));
+}
+
+TESSIVO_EXPORT const short* tessivo_listen_render(int count)
+{
+    Session& s = session();
+    count = std::clamp(count, 0, 1 << 20);
+    s.samples.assign(size_t(count), 0);
+    if (s.train)
+        s.train->Render(s.samples.data(), count);
+    return s.samples.data();
+}
+
+TESSIVO_EXPORT int tessivo_listen_sample_rate(void)
+{
+    return kSpikeSoundSampleRate;
+}
+
+} // extern "C"

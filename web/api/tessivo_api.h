@@ -1,0 +1,96 @@
+#pragma once
+// The browser page's way into the model: plain C functions over one model
+// (parameters, images, PSTH, experiment), one live model that follows the
+// sliders during a drag, and one spike train for "Listen". Texts and tables
+// go out as JSON, numbers and pixels as pointers into the module's memory.
+// Every pointer stays valid until the next call that changes what it shows.
+//
+// The same file builds natively, so the reference program of the tests
+// drives exactly these functions and the page's numbers can be compared
+// with the desktop's.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The stored parameters as a JSON array, in the order the load command
+// reads them: key, section, integer, default, minimum, maximum, scale (0:
+// no slider), tick, barMinimum, barMaximum.
+const char* tessivo_parameters(void);
+
+// The current values, the sliders' present ranges and the readouts
+// (MaxDelay, StimulusOffTime, StimulusOffBin, ComputedBinCount,
+// BorderRadius, Covers) as a JSON object.
+const char* tessivo_state(void);
+
+// A parameter by its settings key. Set stores the value as given; the page
+// quantises slider positions itself. Returns 0, or -1 for an unknown key.
+int tessivo_set(const char* key, double value);
+double tessivo_get(const char* key);
+
+// Puts one group (a settings section: "ReceptiveField", "Stimulus", "PSTH",
+// "CircularStimulusExperiment") back to its start-up defaults, the averaging
+// range held within the switch-off bin. Returns -1 for an unknown group.
+int tessivo_reset(const char* section);
+
+// The full computation: receptive field, stimulus and PSTH. Returns 0, or 1
+// when it failed (tessivo_message says why; results keep their last values).
+int tessivo_compute(void);
+// The receptive field alone (its image first of all).
+int tessivo_compute_field(void);
+// The last error, or the notice that the stimulus does not cover the field;
+// empty when there is none.
+const char* tessivo_message(void);
+
+// The PSTH bins of the last computation (PSTHLength of them).
+const double* tessivo_psth(void);
+int tessivo_psth_length(void);
+// The PSTH as the export writes it: form 0 "bin, value" lines, 1 tab form.
+const char* tessivo_psth_text(int form);
+
+// Receptive-field (1) or stimulus (2) image as 500 x 500 RGBA bytes.
+const unsigned char* tessivo_image(int which);
+int tessivo_image_width(void);
+int tessivo_image_height(void);
+
+// The live model: the PSTH for the current parameters, as fast as the
+// desktop's live window computes it. Returns 0, or 1 on failure
+// (tessivo_live_message). The average is NaN when the range is empty.
+int tessivo_live_compute(void);
+const char* tessivo_live_message(void);
+const double* tessivo_live_psth(void);
+int tessivo_live_bin_count(void);
+double tessivo_live_average(void);
+double tessivo_live_stimulus_off_time(void);
+
+// The variable-radius experiment. In the browser the run gives the page
+// its turn between steps (call it asynchronously); tessivo_experiment_stop
+// asks it to stop after the step under way. Returns 0, or 1 when a step
+// failed (tessivo_message). The points are the averages by radius.
+int tessivo_experiment_run(void);
+void tessivo_experiment_stop(void);
+int tessivo_experiment_progress(void);
+const double* tessivo_experiment_results(void);
+int tessivo_experiment_count(void);
+
+// Parameter files. Load applies the text as the desktop's load does
+// (missing keys take their defaults, values out of range are repaired) and
+// computes; a text that is not a parameter file changes nothing. Returns 0
+// when applied, 1 when refused; tessivo_message tells what was repaired or
+// why it was refused. Save gives the text the desktop's save writes.
+int tessivo_load(const char* text);
+const char* tessivo_save(void);
+// Larger files are refused before they are read.
+double tessivo_max_file_size(void);
+
+// "Listen": a spike train started with a seed follows the live PSTH;
+// render makes the next `count` samples (16-bit, 44.1 kHz) and returns a
+// pointer to them.
+void tessivo_listen_start(double seed);
+void tessivo_listen_update(void);
+const short* tessivo_listen_render(int count);
+int tessivo_listen_sample_rate(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,829 @@
+// The page: builds every control from the model's own parameter table,
+// keeps sliders, number fields and the model in step, draws the four views
+// and the live response, and offers the scripting interface window.tessivo.
+'use strict';
+
+(() => {
+  // What the controls are called; ranges, steps and defaults come from the
+  // model's table at run time.
+  const captions = {
+    RadiusOfReceptiveField: 'Radius of receptive field (pixels)',
+    ExponentialDecay: 'Dendritic attenuation (exponential decay constant)',
+    DistanceToSoma: 'Distance to soma (pixels)',
+    Parameter1: 'Parameter #1 (speed)',
+    Parameter2: 'Parameter #2 (period)',
+    RadiusOfStimulus: 'Size of stimulus (radius, pixels)',
+    StimulusXOffset: 'Stimulus X offset (pixels, right)',
+    StimulusYOffset: 'Stimulus Y offset (pixels, up)',
+    StimulusRotationAngle: 'Rotation of stimulus (degrees)',
+    SpontaneousActivity: 'Spontaneous activity (spikes/s)',
+    TimeScale: 'Time scale (time units per bin)',
+    begin_PSTH_circular_stimulus_of_variable_radius_experiment: 'Averaging range: begin from bin',
+    end_PSTH_circular_stimulus_of_variable_radius_experiment: 'Averaging range: end at bin',
+  };
+  const groups = [
+    { section: 'ReceptiveField', title: 'Receptive field', reset: 'Reset neuron settings' },
+    { section: 'Stimulus', title: 'Stimulus', reset: 'Reset stimulus settings' },
+    { section: 'PSTH', title: 'PSTH', reset: 'Reset PSTH settings' },
+    { section: 'CircularStimulusExperiment', title: 'Circular stimulus of variable radius experiment',
+      reset: 'Reset circular experiment settings' },
+  ];
+  const pageNames = { 1: 'Receptive field', 2: 'Stimulus', 3: 'PSTH', 4: 'Experiment' };
+  const pageFiles = { 1: 'receptive-field', 2: 'stimulus', 3: 'psth', 4: 'experiment' };
+  const STRIP_SECONDS = 20;
+  const BEGIN = 'begin_PSTH_circular_stimulus_of_variable_radius_experiment';
+  const END = 'end_PSTH_circular_stimulus_of_variable_radius_experiment';
+
+  const $ = (id) => document.getElementById(id);
+  const reducedMotion = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+
+  let M = null;      // the compiled model
+  let api = null;
+  let table = [];    // the parameter rows
+  const rows = {};   // key -> { p, range, number, row }
+  let state = null;  // the last tessivo_state()
+  let page = 1;
+  let rfImage = null, stimulusImage = null;
+  let experiment = { points: [], count: 0, running: false };
+  const strip = [];
+  let audio = null;
+  let announceTimer = 0;
+  const liveTimes = [];
+
+  // ---------------------------------------------------------------- model
+
+  // Plain calls into the model. Strings go in through the model's stack and
+  // come back as text; unlike the module's own wrappers these stay plain
+  // calls while an experiment waits for the page, so the page can read the
+  // model between its steps.
+  function bind(module) {
+    const c = (name, ret, args = []) => {
+      const fn = module['_' + name];
+      return (...values) => {
+        const top = module.stackSave();
+        try {
+          const converted = values.map((v, i) => {
+            if (args[i] !== 'string') return v;
+            const text = String(v);
+            const size = module.lengthBytesUTF8(text) + 1;
+            const at = module.stackAlloc(size);
+            module.stringToUTF8(text, at, size);
+            return at;
+          });
+          const result = fn(...converted);
+          return ret === 'string' ? module.UTF8ToString(result) : result;
+        } finally {
+          module.stackRestore(top);
+        }
+      };
+    };
+    return {
+      parameters: c('tessivo_parameters', 'string', []),
+      state: c('tessivo_state', 'string', []),
+      set: c('tessivo_set', 'number', ['string', 'number']),
+      get: c('tessivo_get', 'number', ['string']),
+      reset: c('tessivo_reset', 'number', ['string']),
+      compute: c('tessivo_compute', 'number', []),
+      computeField: c('tessivo_compute_field', 'number', []),
+      message: c('tessivo_message', 'string', []),
+      psth: c('tessivo_psth', 'number', []),
+      psthLength: c('tessivo_psth_length', 'number', []),
+      psthText: c('tessivo_psth_text', 'string', ['number']),
+      image: c('tessivo_image', 'number', ['number']),
+      liveCompute: c('tessivo_live_compute', 'number', []),
+      liveMessage: c('tessivo_live_message', 'string', []),
+      livePsth: c('tessivo_live_psth', 'number', []),
+      liveBinCount: c('tessivo_live_bin_count', 'number', []),
+      liveAverage: c('tessivo_live_average', 'number', []),
+      liveOffTime: c('tessivo_live_stimulus_off_time', 'number', []),
+      experimentStop: c('tessivo_experiment_stop', null, []),
+      experimentProgress: c('tessivo_experiment_progress', 'number', []),
+      experimentResults: c('tessivo_experiment_results', 'number', []),
+      experimentCount: c('tessivo_experiment_count', 'number', []),
+      load: c('tessivo_load', 'number', ['string']),
+      save: c('tessivo_save', 'string', []),
+      maxFileSize: c('tessivo_max_file_size', 'number', []),
+      listenStart: c('tessivo_listen_start', null, ['number']),
+      listenUpdate: c('tessivo_listen_update', null, []),
+      listenRender: c('tessivo_listen_render', 'number', ['number']),
+      listenRate: c('tessivo_listen_sample_rate', 'number', []),
+      experimentRun: () => module.ccall('tessivo_experiment_run', 'number', [], [], { async: true }),
+    };
+  }
+
+  const doubles = (ptr, n) => new Float64Array(M.HEAPF64.buffer, ptr, n);
+
+  function readState() {
+    state = JSON.parse(api.state());
+    return state;
+  }
+
+  function imageOf(which) {
+    const ptr = api.image(which);
+    return new ImageData(new Uint8ClampedArray(M.HEAPU8.slice(ptr, ptr + 500 * 500 * 4)), 500, 500);
+  }
+
+  // ---------------------------------------------------------------- numbers
+
+  function text(v) {
+    if (!Number.isFinite(v)) return String(v);
+    return String(Number(v.toPrecision(15)));
+  }
+  const fixed = (v, d) => (Number.isFinite(v) ? v.toFixed(d) : '–');
+  const rowOf = (key) => rows[Object.keys(rows).find((k) => k.toLowerCase() === String(key).toLowerCase())];
+  const paramOf = (key) => table.find((p) => p.key.toLowerCase() === String(key).toLowerCase());
+  const barOf = (p) => (state && state.bars[p.key]) || [p.barMinimum, p.barMaximum];
+  const positionFor = (p, v) => {
+    const [lo, hi] = barOf(p);
+    return Math.min(Math.max(Math.floor(v * p.scale), lo), Math.max(lo, hi));
+  };
+
+  // ---------------------------------------------------------------- controls
+
+  function buildControls() {
+    const host = $('groups');
+    for (const g of groups) {
+      const fs = document.createElement('fieldset');
+      fs.id = 'group-' + g.section;
+      const legend = document.createElement('legend');
+      legend.textContent = g.title;
+      fs.append(legend);
+      if (g.section === 'Stimulus') fs.append(stimulusChoices());
+      for (const p of table) {
+        if (p.section !== g.section || !(p.scale > 0)) continue;
+        fs.append(parameterRow(p));
+      }
+      if (g.section === 'Stimulus') {
+        const inv = document.createElement('label');
+        inv.className = 'check';
+        inv.innerHTML = '<input type="checkbox" id="inverted"> Inverted stimulus';
+        fs.append(inv);
+        inv.querySelector('input').addEventListener('change', (e) => {
+          api.set('InvertedStimulus', e.target.checked ? 1 : 0);
+          commit();
+        });
+      }
+      const readouts = document.createElement('dl');
+      readouts.className = 'readouts';
+      readouts.id = 'readouts-' + g.section;
+      fs.append(readouts);
+      const actions = document.createElement('div');
+      actions.className = 'group-actions';
+      if (g.section === 'CircularStimulusExperiment') {
+        actions.innerHTML = '<button type="button" id="run" class="primary">Run experiment</button>'
+          + '<button type="button" id="stop" disabled>Stop experiment</button>';
+      }
+      const reset = document.createElement('button');
+      reset.type = 'button';
+      reset.textContent = g.reset;
+      reset.id = 'reset-' + g.section;
+      reset.addEventListener('click', () => resetGroup(g.section));
+      actions.append(reset);
+      fs.append(actions);
+      if (g.section === 'CircularStimulusExperiment') {
+        const pl = document.createElement('label');
+        pl.htmlFor = 'progress';
+        pl.textContent = 'Experiment progress';
+        const pr = document.createElement('progress');
+        pr.id = 'progress';
+        pr.max = 100;
+        pr.value = 0;
+        fs.append(pl, pr);
+      }
+      host.append(fs);
+    }
+    $('run').addEventListener('click', () => runExperiment());
+    $('stop').addEventListener('click', () => api.experimentStop());
+  }
+
+  function stimulusChoices() {
+    const fs = document.createElement('fieldset');
+    fs.className = 'choices';
+    fs.innerHTML = '<legend class="visually-hidden">Stimulus type</legend>'
+      + '<label class="check"><input type="radio" name="stype" id="type-circular" value="1"> Circular stimulus</label>'
+      + '<label class="check"><input type="radio" name="stype" id="type-grating" value="2"> Grating stimulus</label>';
+    fs.addEventListener('change', (e) => {
+      if (e.target.name !== 'stype') return;
+      api.set('StimulusType', Number(e.target.value));
+      commit();
+    });
+    return fs;
+  }
+
+  function parameterRow(p) {
+    const row = document.createElement('div');
+    row.className = 'param';
+    const id = 'p-' + p.key;
+    const label = document.createElement('label');
+    label.htmlFor = id;
+    label.id = id + '-label';
+    label.textContent = captions[p.key] || p.key;
+    const range = document.createElement('input');
+    range.type = 'range';
+    range.id = id;
+    range.step = 1;
+    const number = document.createElement('input');
+    number.type = 'number';
+    number.id = id + '-number';
+    number.step = 'any';
+    number.inputMode = 'decimal';
+    number.setAttribute('aria-labelledby', label.id);
+    const note = document.createElement('span');
+    note.className = 'range-note';
+    note.id = id + '-note';
+    number.setAttribute('aria-describedby', note.id);
+    range.setAttribute('aria-describedby', note.id);
+    row.append(label, range, number, note);
+    const r = { p, range, number, row, note };
+    rows[p.key] = r;
+    if (p.key === 'RadiusOfReceptiveField') {
+      // A result of the other parameters: shown, not edited.
+      range.disabled = true;
+      number.readOnly = true;
+      number.setAttribute('aria-readonly', 'true');
+    }
+    range.addEventListener('input', () => {
+      const v = Number(range.value) / p.scale;
+      api.set(p.key, v);
+      showValue(r, v);
+      live();
+      preview(p.key);
+    });
+    range.addEventListener('change', () => commit());
+    number.addEventListener('change', () => typed(r));
+    number.addEventListener('keydown', (e) => { if (e.key === 'Enter') typed(r); });
+    return row;
+  }
+
+  function showValue(r, v) {
+    r.number.value = text(v);
+    r.range.value = positionFor(r.p, v);
+    r.range.setAttribute('aria-valuetext', text(v));
+  }
+
+  // A typed value: inside the slider's range it is taken exactly; outside,
+  // or not a number, the field gets its value back and a message says why.
+  function typed(r) {
+    const p = r.p;
+    const [lo, hi] = barOf(p);
+    const raw = r.number.value.trim();
+    const v = raw === '' ? NaN : Number(raw);
+    const current = api.get(p.key);
+    if (Number.isFinite(v) && v === current) return;
+    const inRange = Number.isFinite(v) && v * p.scale >= lo && v * p.scale <= hi && (!p.integer || Number.isInteger(v));
+    if (!inRange) {
+      showAlert('Please enter value from ' + text(lo / p.scale) + ' to ' + text(hi / p.scale)
+        + (p.integer ? ' (a whole number)' : '') + ' for “' + (captions[p.key] || p.key) + '”.');
+      showValue(r, current);
+      return;
+    }
+    api.set(p.key, v);
+    commit();
+  }
+
+  function resetGroup(section) {
+    api.reset(section);
+    if (section === 'CircularStimulusExperiment') { refresh(); live(); return; }
+    commit();
+  }
+
+  // Every control shows the model's values and present ranges.
+  function showControls() {
+    for (const key of Object.keys(rows)) {
+      const r = rows[key];
+      const [lo, hi] = barOf(r.p);
+      r.range.min = lo;
+      r.range.max = Math.max(lo, hi);
+      r.number.min = text(lo / r.p.scale);
+      r.number.max = text(hi / r.p.scale);
+      r.note.textContent = 'From ' + text(lo / r.p.scale) + ' to ' + text(hi / r.p.scale)
+        + ', start-up value ' + text(r.p.default) + '.';
+      if (document.activeElement !== r.number) showValue(r, state.values[key]);
+      else r.range.value = positionFor(r.p, state.values[key]);
+    }
+    const grating = state.values.StimulusType === 2;
+    $('type-circular').checked = !grating;
+    $('type-grating').checked = grating;
+    rows.StimulusRotationAngle.row.hidden = !grating;
+    $('inverted').checked = state.values.InvertedStimulus !== 0;
+    const ro = state.readouts;
+    const dl = (id, items) => {
+      $(id).innerHTML = items.map(([k, v]) => '<dt>' + k + '</dt><dd>' + v + '</dd>').join('');
+    };
+    dl('readouts-ReceptiveField', [['Border radius', text(ro.BorderRadius) + ' pixels'],
+      ['Longest delay (MaxDelay)', fixed(ro.MaxDelay, 4)]]);
+    dl('readouts-Stimulus', [['Covers the receptive field', ro.Covers ? 'yes' : 'no']]);
+    dl('readouts-PSTH', [['Stimulus off at time', fixed(ro.StimulusOffTime, 4) + ' (bin ' + ro.StimulusOffBin + ')'],
+      ['Bins computed', String(ro.ComputedBinCount)]]);
+    dl('readouts-CircularStimulusExperiment', [['Averaging range', 'bins ' + state.values[BEGIN] + ' to ' + state.values[END]
+      + ' (of 0 to ' + ro.StimulusOffBin + ')']]);
+  }
+
+  // ---------------------------------------------------------------- computing
+
+  function commit() {
+    const failed = api.compute();
+    const message = api.message();
+    readState();
+    if (failed) showAlert(message);
+    else if (message) showAlert(message);
+    if (!failed) {
+      rfImage = imageOf(1);
+      stimulusImage = imageOf(2);
+    }
+    refresh();
+    live();
+  }
+
+  function refresh() {
+    readState();
+    showControls();
+    drawView();
+  }
+
+  // The live response: computed at every slider position, drags included.
+  function live() {
+    const t0 = performance.now();
+    const failed = api.liveCompute();
+    const count = failed ? 0 : api.liveBinCount();
+    const bins = doubles(api.livePsth(), Math.max(count, 1));
+    const values = state.values;
+    const average = failed ? NaN : api.liveAverage();
+    const canvas = $('live-psth');
+    const ctx = fit(canvas);
+    TessivoPlots.drawPSTH(ctx, canvas.clientWidth, canvas.clientHeight, {
+      bins, count, timeScale: values.TimeScale, offTime: api.liveOffTime(),
+      begin: values[BEGIN], end: values[END], error: failed ? api.liveMessage() : '',
+    });
+    const shown = Number.isFinite(average) ? fixed(average, 2) : '–';
+    $('average').value = shown;
+    $('average').textContent = shown;
+    $('average-caption').textContent = 'Average spike frequency over bins ' + values[BEGIN] + ' to ' + (values[END] - 1);
+    $('live-desc').textContent = failed
+      ? 'No PSTH: ' + api.liveMessage()
+      : describePSTH(bins, count, values.TimeScale, api.liveOffTime());
+    const now = performance.now() / 1000;
+    strip.push({ seconds: now, value: average, valid: Number.isFinite(average) });
+    while (strip.length > 2 && strip[1].seconds < now - STRIP_SECONDS) strip.shift();
+    drawStrip();
+    // Announced once the value has settled, not at every step of a drag.
+    clearTimeout(announceTimer);
+    announceTimer = setTimeout(() => {
+      $('average-announce').textContent = Number.isFinite(average)
+        ? 'Average ' + shown + ' spikes per second' : 'No average: the range is empty or the computation failed';
+    }, 600);
+    if (audio) api.listenUpdate();
+    liveTimes.push(performance.now() - t0);
+    if (liveTimes.length > 1000) liveTimes.shift();
+  }
+
+  function drawStrip() {
+    const canvas = $('strip');
+    const ctx = fit(canvas);
+    TessivoPlots.drawStrip(ctx, canvas.clientWidth, canvas.clientHeight, strip, performance.now() / 1000, STRIP_SECONDS);
+    const valid = strip.filter((p) => p.valid && p.seconds > performance.now() / 1000 - STRIP_SECONDS);
+    if (valid.length) {
+      const lo = Math.min(...valid.map((p) => p.value)), hi = Math.max(...valid.map((p) => p.value));
+      $('strip-desc').textContent = 'Over the last 20 seconds the average went from ' + fixed(lo, 2) + ' to '
+        + fixed(hi, 2) + ' spikes/s; now ' + fixed(strip[strip.length - 1].value, 2) + '.';
+    } else {
+      $('strip-desc').textContent = 'No average in the last 20 seconds.';
+    }
+  }
+
+  // A canvas drawn at the screen's resolution, in CSS pixels.
+  function fit(canvas) {
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    const h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
+    const ctx = canvas.getContext('2d');
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    return ctx;
+  }
+
+  function describePSTH(bins, count, timeScale, offTime) {
+    if (!count) return 'No bins computed.';
+    let hi = 0, lo = 0;
+    for (let j = 1; j < count; ++j) { if (bins[j] > bins[hi]) hi = j; if (bins[j] < bins[lo]) lo = j; }
+    return 'PSTH of ' + count + ' bins; the stimulus is on until time ' + fixed(offTime, 2)
+      + '. Highest ' + fixed(bins[hi], 2) + ' spikes/s at time ' + fixed(hi * timeScale, 2)
+      + ', lowest ' + fixed(bins[lo], 2) + ' at time ' + fixed(lo * timeScale, 2) + '.';
+  }
+
+  // ---------------------------------------------------------------- views
+
+  function selectPage(n, focus) {
+    page = n;
+    // The model knows which picture is in view: an experiment run while the
+    // stimulus is shown computes each step in full and shows it growing.
+    if (api) api.set('ActivePage', n);
+    for (let i = 1; i <= 4; ++i) {
+      const tab = $('tab-' + i);
+      tab.setAttribute('aria-selected', String(i === n));
+      tab.tabIndex = i === n ? 0 : -1;
+    }
+    $('view-panel').setAttribute('aria-labelledby', 'tab-' + n);
+    if (focus) $('tab-' + n).focus();
+    drawView();
+  }
+
+  function drawView() {
+    const canvas = $('view');
+    const ctx = canvas.getContext('2d');
+    const ro = state.readouts;
+    const v = state.values;
+    canvas.classList.toggle('stimulus-view', page === 2);
+    canvas.setAttribute('aria-label', pageNames[page] + ' view');
+    let desc = '';
+    let hint = '';
+    if (page === 1 || page === 2) {
+      const img = page === 1 ? rfImage : stimulusImage;
+      if (img) ctx.putImageData(img, 0, 0); else { ctx.fillStyle = '#000'; ctx.fillRect(0, 0, 500, 500); }
+      const centre = rfImage ? rfImage.data[(250 * 500 + 250) * 4 + 1] > 0 ? 'an ON centre (green) and an OFF surround (red)'
+        : 'an OFF centre (red) and an ON surround (green)' : '';
+      if (page === 1) {
+        desc = 'Receptive field of radius ' + text(ro.BorderRadius) + ' pixels with ' + centre
+          + ', border in blue; the longest delay to the soma is ' + fixed(ro.MaxDelay, 2) + ' time units.';
+      } else {
+        const kind = v.StimulusType === 2
+          ? 'Grating of stripes ' + text(2 * v.RadiusOfStimulus) + ' pixels wide, turned ' + text(v.StimulusRotationAngle) + ' degrees'
+          : 'Circular spot of radius ' + text(v.RadiusOfStimulus) + ' pixels';
+        desc = kind + (v.InvertedStimulus ? ', inverted' : '') + ', centred ' + text(v.StimulusXOffset)
+          + ' pixels right and ' + text(v.StimulusYOffset) + ' pixels up from the field centre; lit areas are brightened. '
+          + (ro.Covers ? 'It reaches the receptive field.' : 'It does not reach the receptive field.');
+        hint = 'Drag inside the circle to move the stimulus, drag its rim to resize it. With the picture focused, '
+          + 'the arrow keys move it (Shift: 10 pixels) and + and − change its size.';
+      }
+    } else if (page === 3) {
+      const count = state.computed ? ro.ComputedBinCount : 0;
+      const bins = doubles(api.psth(), 1024);
+      TessivoPlots.drawPSTH(ctx, 500, 500, { bins, count, timeScale: v.TimeScale, offTime: ro.StimulusOffTime,
+        begin: v[BEGIN], end: v[END], error: state.computed ? '' : state.message || 'Not computed.' });
+      desc = describePSTH(bins, count, v.TimeScale, ro.StimulusOffTime)
+        + ' The shaded band marks the averaging range, bins ' + v[BEGIN] + ' to ' + v[END] + '.';
+    } else {
+      TessivoPlots.drawExperiment(ctx, 500, 500, experiment.points, experiment.count);
+      if (experiment.count > 1) {
+        let best = 1;
+        for (let i = 1; i < experiment.count; ++i) if (experiment.points[i] > experiment.points[best]) best = i;
+        desc = 'Average spike frequency for stimulus radii 1 to ' + (experiment.count - 1) + ' pixels; highest '
+          + fixed(experiment.points[best], 2) + ' spikes/s at radius ' + best + ', last ' + fixed(experiment.points[experiment.count - 1], 2) + '.';
+      } else {
+        desc = 'No experiment has run yet: "Run experiment" grows a centred spot one pixel at a time.';
+      }
+    }
+    $('view-desc').textContent = desc;
+    $('view-hint').textContent = hint;
+  }
+
+  // During a drag the stimulus shows as a white disc over the receptive
+  // field; releasing computes the stimulus itself.
+  function preview(key) {
+    if (!['RadiusOfStimulus', 'StimulusXOffset', 'StimulusYOffset'].includes(key)) {
+      if (page === 3 && (key === BEGIN || key === END)) drawView();
+      return;
+    }
+    if ((page !== 1 && page !== 2) || !rfImage) return;
+    const ctx = $('view').getContext('2d');
+    const v = state.values;
+    const cur = { x: api.get('StimulusXOffset'), y: api.get('StimulusYOffset'), r: api.get('RadiusOfStimulus') };
+    ctx.putImageData(rfImage, 0, 0);
+    ctx.fillStyle = '#ffffff';
+    ctx.beginPath();
+    ctx.arc(250 + cur.x, 250 - cur.y, Math.max(0, cur.r), 0, 2 * Math.PI);
+    ctx.fill();
+    void v;
+  }
+
+  // Mouse and touch on the stimulus view.
+  function setupPointer() {
+    const canvas = $('view');
+    let drag = null;
+    const modelPoint = (e) => {
+      const rect = canvas.getBoundingClientRect();
+      return { x: Math.floor((e.clientX - rect.left) * 500 / rect.width), y: Math.floor((e.clientY - rect.top) * 500 / rect.height),
+        perPixel: 500 / rect.width };
+    };
+    const geometry = () => ({ cx: 250 + Math.floor(api.get('StimulusXOffset')), cy: 250 - Math.floor(api.get('StimulusYOffset')),
+      r: api.get('RadiusOfStimulus') });
+    const zone = (e, pt) => {
+      const g = geometry();
+      const d = Math.hypot(g.cx - pt.x, g.cy - pt.y);
+      // A finger needs a wider rim than a mouse: 22 screen pixels at least.
+      const rim = e.pointerType === 'mouse' ? 10 : Math.max(10, 22 * pt.perPixel);
+      if (d <= g.r - rim) return { mode: 'move', d };
+      if (d <= g.r + (e.pointerType === 'mouse' ? 0 : rim / 2)) return { mode: 'resize', d };
+      return { mode: null, d };
+    };
+    const apply = (pt) => {
+      const g = geometry();
+      if (drag.mode === 'move') {
+        setThroughSlider('StimulusXOffset', pt.x - 250);
+        setThroughSlider('StimulusYOffset', 250 - pt.y);
+      } else {
+        setThroughSlider('RadiusOfStimulus', Math.floor(Math.hypot(g.cx - pt.x, g.cy - pt.y)));
+      }
+      live();
+      preview('RadiusOfStimulus');
+    };
+    canvas.addEventListener('pointerdown', (e) => {
+      if (page !== 2 || experiment.running) return;
+      const pt = modelPoint(e);
+      const z = zone(e, pt);
+      if (!z.mode) return;
+      drag = { mode: z.mode, id: e.pointerId };
+      canvas.setPointerCapture(e.pointerId);
+      e.preventDefault();
+      apply(pt);
+    });
+    canvas.addEventListener('pointermove', (e) => {
+      if (page !== 2) { canvas.style.cursor = ''; return; }
+      const pt = modelPoint(e);
+      if (drag && e.pointerId === drag.id) { apply(pt); return; }
+      const z = zone(e, pt);
+      canvas.style.cursor = z.mode === 'move' ? 'move' : z.mode === 'resize' ? resizeCursor(pt) : 'default';
+    });
+    const end = (e) => {
+      if (!drag || e.pointerId !== drag.id) return;
+      drag = null;
+      commit();
+    };
+    canvas.addEventListener('pointerup', end);
+    canvas.addEventListener('pointercancel', end);
+    canvas.addEventListener('keydown', (e) => {
+      if (page !== 2 || experiment.running) return;
+      const step = e.shiftKey ? 10 : 1;
+      const moves = { ArrowLeft: ['StimulusXOffset', -step], ArrowRight: ['StimulusXOffset', step],
+        ArrowUp: ['StimulusYOffset', step], ArrowDown: ['StimulusYOffset', -step],
+        '+': ['RadiusOfStimulus', step], '=': ['RadiusOfStimulus', step], '-': ['RadiusOfStimulus', -step] };
+      const m = moves[e.key];
+      if (!m) return;
+      e.preventDefault();
+      setThroughSlider(m[0], Math.floor(api.get(m[0])) + m[1]);
+      commit();
+    });
+    function resizeCursor(pt) {
+      const g = geometry();
+      const dx = g.cx - pt.x, dy = g.cy - pt.y;
+      const a = dx !== 0 ? Math.atan(dy / dx) + Math.PI / 2 : Math.PI;
+      if (a < Math.PI / 6 || a >= 5 * Math.PI / 6) return 'ns-resize';
+      if (a < Math.PI / 3) return 'nesw-resize';
+      if (a < 2 * Math.PI / 3) return 'ew-resize';
+      return 'nwse-resize';
+    }
+  }
+
+  // As moving that parameter's slider to the value: the slider's position,
+  // the value it stands for.
+  function setThroughSlider(key, value) {
+    const r = rowOf(key);
+    const p = r ? r.p : paramOf(key);
+    if (!p) throw new Error('Unknown parameter: ' + key);
+    if (!r) {
+      api.set(p.key, value);
+      return api.get(p.key);
+    }
+    const v = positionFor(p, Number(value)) / p.scale;
+    api.set(p.key, v);
+    showValue(r, v);
+    return v;
+  }
+
+  // ---------------------------------------------------------------- experiment
+
+  async function runExperiment() {
+    if (experiment.running) return experiment.promise;
+    experiment.running = true;
+    const run = $('run'), stop = $('stop');
+    run.disabled = true;
+    stop.disabled = false;
+    for (const g of groups) $('reset-' + g.section).disabled = true;
+    setParametersEnabled(false);
+    $('progress').value = 0;
+    setStatus('Experiment running…');
+    let polling = true;
+    const poll = () => {
+      if (!polling) return;
+      $('progress').value = api.experimentProgress();
+      // The radius under test, and on the stimulus view the stimulus itself.
+      showValue(rows.RadiusOfStimulus, api.get('RadiusOfStimulus'));
+      if (page === 2) {
+        stimulusImage = imageOf(2);
+        $('view').getContext('2d').putImageData(stimulusImage, 0, 0);
+      }
+      requestAnimationFrame(poll);
+    };
+    requestAnimationFrame(poll);
+    const t0 = performance.now();
+    experiment.promise = (async () => {
+      const failed = await api.experimentRun();
+      polling = false;
+      experiment.ms = performance.now() - t0;
+      readState();
+      const n = Math.max(0, Math.floor(state.values.RadiusOfReceptiveField));
+      experiment.points = Array.from(doubles(api.experimentResults(), api.experimentCount()));
+      experiment.count = n;
+      experiment.running = false;
+      $('progress').value = 100;
+      run.disabled = false;
+      stop.disabled = true;
+      for (const g of groups) $('reset-' + g.section).disabled = false;
+      setParametersEnabled(true);
+      if (failed) showAlert(api.message());
+      const last = experiment.points.slice(0, n).reduce((k, v, i) => (v !== 0 ? i : k), -1);
+      setStatus('Experiment finished: radii 0 to ' + Math.max(0, n - 1) + (last < n - 1 ? ' (stopped after radius ' + last + ')' : '') + '.');
+      rfImage = imageOf(1);
+      stimulusImage = imageOf(2);
+      selectPage(4);
+      refresh();
+      live();
+      return experiment.points.slice(0, n);
+    })();
+    return experiment.promise;
+  }
+
+  function setParametersEnabled(on) {
+    for (const key of Object.keys(rows)) {
+      const r = rows[key];
+      if (key === 'RadiusOfReceptiveField') continue;
+      r.range.disabled = !on;
+      r.number.disabled = !on;
+    }
+    for (const id of ['type-circular', 'type-grating', 'inverted', 'load']) $(id).disabled = !on;
+  }
+
+  // ---------------------------------------------------------------- messages
+
+  function showAlert(message) {
+    $('alert-text').textContent = message.replace(/\r\n/g, ' ');
+    $('alert').hidden = false;
+  }
+  function setStatus(message) { $('status').textContent = message; }
+
+  // ---------------------------------------------------------------- files
+
+  function download(name, blob) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  function loadText(content) {
+    const failed = api.load(content);
+    const message = api.message();
+    if (failed) {
+      showAlert(message);
+      return { ok: false, message };
+    }
+    readState();
+    rfImage = imageOf(1);
+    stimulusImage = imageOf(2);
+    const p = state.values.ActivePage;
+    if (p >= 1 && p <= 4) selectPage(p);
+    refresh();
+    live();
+    if (message) setStatus(message); else setStatus('Parameters loaded.');
+    return { ok: true, message };
+  }
+
+  function setupFiles() {
+    const menu = $('file-menu');
+    // On a wide screen the file commands stand open; on a phone they fold
+    // away behind one button.
+    if (window.matchMedia('(min-width: 760px)').matches) menu.open = true;
+    const input = $('load-file');
+    $('load').addEventListener('click', () => input.click());
+    input.addEventListener('change', async () => {
+      const file = input.files && input.files[0];
+      input.value = '';
+      if (!file) return;
+      if (file.size > api.maxFileSize()) {
+        showAlert('“' + file.name + '” is too large for a parameter file (' + file.size + ' bytes); nothing was changed.');
+        return;
+      }
+      const result = loadText(await file.text());
+      if (!result.ok) showAlert('“' + file.name + '”: ' + result.message + ' Nothing was changed.');
+    });
+    $('save').addEventListener('click', () => {
+      download('tessivo-parameters.txt', new Blob([api.save()], { type: 'text/plain' }));
+      setStatus('Parameters saved as tessivo-parameters.txt.');
+    });
+    $('save-png').addEventListener('click', () => {
+      $('view').toBlob((blob) => download('tessivo-' + pageFiles[page] + '.png', blob), 'image/png');
+    });
+    $('save-csv').addEventListener('click', () => download('tessivo-psth.csv', new Blob([api.psthText(0)], { type: 'text/csv' })));
+    $('save-txt').addEventListener('click', () => download('tessivo-psth.txt', new Blob([api.psthText(0)], { type: 'text/plain' })));
+    $('alert-close').addEventListener('click', () => { $('alert').hidden = true; });
+  }
+
+  // ---------------------------------------------------------------- sound
+
+  function setupListen() {
+    const box = $('listen');
+    box.addEventListener('change', () => {
+      if (box.checked) {
+        try {
+          const Context = window.AudioContext || window.webkitAudioContext;
+          if (!Context) throw new Error('This browser has no Web Audio.');
+          const rate = api.listenRate();
+          const ctx = new Context({ sampleRate: rate });
+          const node = ctx.createScriptProcessor(2048, 0, 1);
+          const seed = Math.max(0, Math.floor(Number($('seed').value) || 0));
+          api.listenStart(seed);
+          node.onaudioprocess = (e) => {
+            const out = e.outputBuffer.getChannelData(0);
+            const ptr = api.listenRender(out.length);
+            const s = new Int16Array(M.HEAP16.buffer, ptr, out.length);
+            for (let i = 0; i < out.length; ++i) out[i] = s[i] / 32768;
+          };
+          node.connect(ctx.destination);
+          audio = { ctx, node };
+          $('listen-status').textContent = 'Playing the spike train (seed ' + seed + ').';
+        } catch (err) {
+          box.checked = false;
+          $('listen-status').textContent = 'Cannot play sound: ' + err.message;
+        }
+      } else if (audio) {
+        audio.node.disconnect();
+        audio.ctx.close();
+        audio = null;
+        $('listen-status').textContent = '';
+      }
+    });
+  }
+
+  // ---------------------------------------------------------------- start
+
+  function setupTabs() {
+    for (let i = 1; i <= 4; ++i) {
+      const tab = $('tab-' + i);
+      tab.addEventListener('click', () => selectPage(i));
+      tab.addEventListener('keydown', (e) => {
+        const next = { ArrowRight: i % 4 + 1, ArrowLeft: (i + 2) % 4 + 1, Home: 1, End: 4 }[e.key];
+        if (next) { e.preventDefault(); selectPage(next, true); }
+      });
+    }
+  }
+
+  async function start() {
+    M = await createTessivo();
+    api = bind(M);
+    table = JSON.parse(api.parameters());
+    readState();
+    buildControls();
+    setupTabs();
+    setupPointer();
+    setupFiles();
+    setupListen();
+    // The receptive field is on screen first; the rest follows at once.
+    api.computeField();
+    rfImage = imageOf(1);
+    readState();
+    showControls();
+    selectPage(1);
+    performance.mark('tessivo-first-view');
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    commit();
+    setInterval(drawStrip, reducedMotion ? 1000 : 250);
+    window.addEventListener('resize', () => live());
+  }
+
+  const ready = start().catch((err) => {
+    showAlert('Tessivo could not start: ' + err.message);
+    throw err;
+  });
+
+  // For teachers preparing demonstrations, and for the tests.
+  window.tessivo = {
+    ready,
+    set(name, value) {
+      const p = paramOf(name);
+      if (!p) throw new Error('Unknown parameter: ' + name);
+      if (p.key === 'ActivePage') { selectPage(Math.min(4, Math.max(1, Math.floor(value)))); return page; }
+      const v = setThroughSlider(p.key, value);
+      if (p.key === 'StimulusType' || p.key === 'InvertedStimulus' || p.scale > 0) commit(); else { refresh(); live(); }
+      return v;
+    },
+    get(name) {
+      const p = paramOf(name);
+      if (!p) throw new Error('Unknown parameter: ' + name);
+      return p.key === 'ActivePage' ? page : api.get(p.key);
+    },
+    parameters: () => table.map((p) => ({ ...p })),
+    psth: () => Array.from(doubles(api.psth(), api.psthLength())),
+    readouts: () => ({ ...readState().readouts }),
+    average: () => api.liveAverage(),
+    load: (content) => loadText(String(content)),
+    save: () => api.save(),
+    runExperiment: () => runExperiment(),
+    stopExperiment: () => api.experimentStop(),
+    view: (n) => { if (n) selectPage(n); return page; },
+    liveUpdateTimes: () => liveTimes.slice(),
+    experimentMilliseconds: () => experiment.ms,
+  };
+})();

@@ -1,0 +1,193 @@
+// Runs the page's C functions natively on a table of cases and prints what
+// they give as JSON: the browser build must give the same numbers and
+// pictures (tests/equality.test.mjs compares the two).
+//
+// Each case starts from the start-up defaults and sets its keys in order;
+// the cases run one after another in one session, as the browser runs them.
+
+#include "web/api/tessivo_api.h"
+
+#include "model/parameters.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, double>> settings;
+    bool experiment = false;
+};
+
+std::vector<Case> Cases()
+{
+    using namespace tessivo;
+    std::vector<Case> cases = {
+        {"defaults", {}, true},
+        {"grating 0 degrees", {{"StimulusType", 2}}, false},
+        {"grating 45 degrees", {{"StimulusType", 2}, {"StimulusRotationAngle", 45}}, true},
+        {"grating 90 degrees", {{"StimulusType", 2}, {"StimulusRotationAngle", 90}}, false},
+        {"grating 135 degrees, wide", {{"StimulusType", 2}, {"StimulusRotationAngle", 135}, {"RadiusOfStimulus", 80}}, false},
+        {"grating 30 degrees, inverted", {{"StimulusType", 2}, {"StimulusRotationAngle", 30}, {"InvertedStimulus", 1}}, false},
+        {"inverted spot", {{"InvertedStimulus", 1}}, true},
+        {"OFF-centre field", {{"DistanceToSoma", 50}}, true},
+        {"OFF-centre field, small spot", {{"DistanceToSoma", 50}, {"RadiusOfStimulus", 20}, {"StimulusYOffset", 0}}, false},
+        {"spot outside the field", {{"StimulusXOffset", 240}, {"StimulusYOffset", -240}, {"RadiusOfStimulus", 5}}, false},
+        {"field of radius 0", {{"Parameter1", 26}, {"Parameter2", 15}}, false},
+        {"off-centre spot, fractional values", {{"StimulusXOffset", -37.5}, {"RadiusOfStimulus", 52.25}, {"ExponentialDecay", 0.0125}, {"TimeScale", 0.137}}, false},
+        {"averaging range 10 to 195", {{"turn_off_signal_PSTH_response", 195}, {"begin_PSTH_circular_stimulus_of_variable_radius_experiment", 10}, {"end_PSTH_circular_stimulus_of_variable_radius_experiment", 195}}, false},
+    };
+    // The smallest and the largest value of every range a slider offers
+    // (the field radius is a result and the averaging range follows the
+    // switch-off bin, so neither is set here).
+    for (const Parameter& p : Parameters()) {
+        if (!p.HasTrackBar() || p.IsInteger() || p.value == &ModelParameters::RadiusOfReceptiveField)
+            continue;
+        for (const double v : {p.minimum, p.maximum}) {
+            char name[96];
+            std::snprintf(name, sizeof name, "%s at %g", p.key, v);
+            Case c{name, {{p.key, v}}, false};
+            // The rotation turns only a grating.
+            if (p.value == &ModelParameters::StimulusRotationAngle)
+                c.settings.insert(c.settings.begin(), {"StimulusType", 2});
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+void Number(double v)
+{
+    if (std::isfinite(v))
+        std::printf("%.17g", v);
+    else
+        std::printf("null");
+}
+
+void String(const char* text)
+{
+    std::putchar('"');
+    for (const char* p = text; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\')
+            std::printf("\\%c", c);
+        else if (c < 0x20)
+            std::printf("\\u%04x", c);
+        else
+            std::putchar(c);
+    }
+    std::putchar('"');
+}
+
+void Numbers(const double* values, int count)
+{
+    std::putchar('[');
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            std::putchar(',');
+        Number(values[i]);
+    }
+    std::putchar(']');
+}
+
+// FNV-1a, 64 bits, as hex: the test computes the same over the page's bytes.
+std::string Fnv(const unsigned char* bytes, std::size_t count)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (std::size_t i = 0; i < count; ++i) {
+        h ^= bytes[i];
+        h *= 0x100000001b3ULL;
+    }
+    char buffer[20];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(h));
+    return buffer;
+}
+
+const char* const kGroups[] = {"ReceptiveField", "Stimulus", "PSTH", "CircularStimulusExperiment"};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // With --time-experiment: the median time of the default experiment, for
+    // the browser test to set its own time against.
+    if (argc > 1 && std::strcmp(argv[1], "--time-experiment") == 0) {
+        for (const char* group : kGroups)
+            tessivo_reset(group);
+        tessivo_compute();
+        std::vector<double> ms;
+        for (int run = 0; run < 5; ++run) {
+            const auto t0 = std::chrono::steady_clock::now();
+            tessivo_experiment_run();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("{\"experimentMs\":%.3f}\n", ms[ms.size() / 2]);
+        return 0;
+    }
+    const std::size_t imageBytes = std::size_t(tessivo_image_width()) * std::size_t(tessivo_image_height()) * 4;
+    std::printf("{\"cases\":[\n");
+    const std::vector<Case> cases = Cases();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        for (const char* group : kGroups)
+            tessivo_reset(group);
+        for (const auto& [key, value] : c.settings)
+            tessivo_set(key.c_str(), value);
+        std::printf("%s{\"name\":", i ? ",\n" : "");
+        String(c.name.c_str());
+        std::printf(",\"settings\":[");
+        for (std::size_t k = 0; k < c.settings.size(); ++k) {
+            std::printf("%s[", k ? "," : "");
+            String(c.settings[k].first.c_str());
+            std::putchar(',');
+            Number(c.settings[k].second);
+            std::putchar(']');
+        }
+        std::printf("],\"experiment\":%s", c.experiment ? "true" : "false");
+        const int failed = tessivo_compute();
+        std::printf(",\"failed\":%d,\"message\":", failed);
+        String(tessivo_message());
+        std::printf(",\"state\":%s,\"psth\":", tessivo_state());
+        Numbers(tessivo_psth(), tessivo_psth_length());
+        std::printf(",\"receptiveField\":\"%s\"", Fnv(tessivo_image(1), imageBytes).c_str());
+        std::printf(",\"stimulus\":\"%s\"", Fnv(tessivo_image(2), imageBytes).c_str());
+        const int liveFailed = tessivo_live_compute();
+        std::printf(",\"live\":{\"failed\":%d,\"message\":", liveFailed);
+        String(tessivo_live_message());
+        std::printf(",\"average\":");
+        Number(tessivo_live_average());
+        std::printf(",\"bins\":");
+        Numbers(tessivo_live_psth(), tessivo_live_bin_count());
+        std::printf("}");
+        if (c.experiment) {
+            const int experimentFailed = tessivo_experiment_run();
+            std::printf(",\"experimentFailed\":%d,\"experimentMessage\":", experimentFailed);
+            String(tessivo_message());
+            std::printf(",\"points\":");
+            Numbers(tessivo_experiment_results(), tessivo_experiment_count());
+        }
+        std::printf("}");
+    }
+    // The spike train of the default cell for seed 1, as "Listen" plays it.
+    for (const char* group : kGroups)
+        tessivo_reset(group);
+    tessivo_compute();
+    tessivo_live_compute();
+    tessivo_listen_start(1);
+    const int samples = 2 * tessivo_listen_sample_rate();
+    const short* sound = tessivo_listen_render(samples);
+    std::printf("\n],\"spikes\":{\"seed\":1,\"samples\":%d,\"hash\":\"%s\"},\"save\":", samples,
+                Fnv(reinterpret_cast<const unsigned char*>(sound), std::size_t(samples) * 2).c_str());
+    String(tessivo_save());
+    std::printf("}\n");
+    return 0;
+}

@@ -1,0 +1,119 @@
+// The page's C functions where they decide something of their own: which
+// texts are refused as parameter files (and that a refusal changes
+// nothing), what a load repairs and says, the round trip of save and load,
+// and the reset of one group.
+
+#include "web/api/tessivo_api.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* const kGroups[] = {"ReceptiveField", "Stimulus", "PSTH", "CircularStimulusExperiment"};
+
+void StartFresh()
+{
+    for (const char* group : kGroups)
+        ASSERT_EQ(tessivo_reset(group), 0);
+    ASSERT_EQ(tessivo_compute(), 0);
+}
+
+TEST(PageApi, TextsThatAreNotParameterFilesAreRefusedAndChangeNothing)
+{
+    StartFresh();
+    tessivo_set("DistanceToSoma", 25);
+    tessivo_set("StimulusType", 2);
+    ASSERT_EQ(tessivo_compute(), 0);
+    const std::string before = tessivo_state();
+
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"a picture", png, "not plain text"},
+        {"prose", "Dear students,\nplease bring your notes.\n", "neither a [section] nor a key=value line"},
+        {"keys before any section", "DistanceToSoma=3\n[ReceptiveField]\n", "line 1"},
+        {"empty", "", "no [section]"},
+        {"comments only", "; nothing here\n# nor here\n", "no [section]"},
+        {"too large", "[Stimulus]\n" + std::string(size_t(tessivo_max_file_size()), ' '), "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tessivo_load(c.text.c_str()), 1);
+        EXPECT_NE(std::string(tessivo_message()).find(c.says), std::string::npos) << tessivo_message();
+        // The message aside, the state is the one before.
+        std::string after = tessivo_state();
+        const auto cut = [](std::string s) { return s.substr(0, s.find("\"message\"")); };
+        EXPECT_EQ(cut(after), cut(before));
+    }
+}
+
+TEST(PageApi, LoadTakesDefaultsForMissingKeysAndNamesWhatItRepaired)
+{
+    StartFresh();
+    tessivo_set("RadiusOfStimulus", 80);
+    ASSERT_EQ(tessivo_load("; written by hand\n[ReceptiveField]\nDistanceToSoma=-5\n\n[PSTH]\nTimeScale=0\n"
+                           "SpontaneousActivity=12\n[Unknown]\nkey=value\n"),
+              0);
+    EXPECT_EQ(tessivo_get("DistanceToSoma"), 1);
+    EXPECT_EQ(tessivo_get("TimeScale"), 1);
+    EXPECT_EQ(tessivo_get("SpontaneousActivity"), 12);
+    EXPECT_EQ(tessivo_get("RadiusOfStimulus"), 36); // missing: the start-up default
+    const std::string message = tessivo_message();
+    EXPECT_NE(message.find("DistanceToSoma -5 became 1"), std::string::npos) << message;
+    EXPECT_NE(message.find("TimeScale 0 became 1"), std::string::npos) << message;
+    EXPECT_EQ(message.find("SpontaneousActivity"), std::string::npos) << message;
+}
+
+TEST(PageApi, SavedTextLoadsBackToTheSameValues)
+{
+    StartFresh();
+    const std::pair<const char*, double> values[] = {
+        {"DistanceToSoma", 7},       {"ExponentialDecay", 0.125}, {"Parameter1", 9},
+        {"Parameter2", 11},          {"RadiusOfStimulus", 52},    {"StimulusXOffset", -40},
+        {"StimulusYOffset", 12},     {"InvertedStimulus", 1},     {"SpontaneousActivity", 44},
+        {"TimeScale", 0.25},
+    };
+    for (const auto& [key, value] : values)
+        tessivo_set(key, value);
+    ASSERT_EQ(tessivo_compute(), 0);
+    const std::string saved = tessivo_save();
+    StartFresh();
+    ASSERT_EQ(tessivo_load(saved.c_str()), 0) << tessivo_message();
+    for (const auto& [key, value] : values)
+        EXPECT_EQ(tessivo_get(key), value) << key;
+    EXPECT_EQ(std::string(tessivo_save()), saved);
+}
+
+TEST(PageApi, ResetPutsBackOneGroupAndHoldsTheAveragingRangeWithinTheSwitchOff)
+{
+    StartFresh();
+    tessivo_set("RadiusOfStimulus", 90);
+    tessivo_set("SpontaneousActivity", 5);
+    ASSERT_EQ(tessivo_reset("Stimulus"), 0);
+    EXPECT_EQ(tessivo_get("RadiusOfStimulus"), 36);
+    EXPECT_EQ(tessivo_get("SpontaneousActivity"), 5);
+    EXPECT_EQ(tessivo_reset("NoSuchGroup"), -1);
+
+    // A field that switches the stimulus off at bin 13 leaves no room for
+    // the default end bin 30.
+    tessivo_set("Parameter1", 26);
+    tessivo_set("Parameter2", 15);
+    ASSERT_EQ(tessivo_compute(), 0);
+    ASSERT_EQ(tessivo_get("turn_off_signal_PSTH_response"), 13);
+    ASSERT_EQ(tessivo_reset("CircularStimulusExperiment"), 0);
+    EXPECT_EQ(tessivo_get("begin_PSTH_circular_stimulus_of_variable_radius_experiment"), 0);
+    EXPECT_EQ(tessivo_get("end_PSTH_circular_stimulus_of_variable_radius_experiment"), 13);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

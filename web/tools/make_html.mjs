@@ -1,0 +1,33 @@
+// Makes the one-file page: the stylesheet and every script of index.html
+// put inside it, the compiled model (with its WebAssembly embedded) among
+// them, so the file opens from disk with no network.
+//
+//   node make_html.mjs page/index.html build/tessivo_core.js build/tessivo.html
+import { readFileSync, writeFileSync, renameSync } from 'node:fs';
+import { dirname, join, basename } from 'node:path';
+
+const [pagePath, modulePath, outPath] = process.argv.slice(2);
+if (!pagePath || !modulePath || !outPath) {
+  console.error('usage: node make_html.mjs INDEX_HTML MODULE_JS OUT_HTML');
+  process.exit(2);
+}
+const pageDir = dirname(pagePath);
+let html = readFileSync(pagePath, 'utf8');
+
+// Script text must not close its own element early.
+const scriptText = (s) => s.replace(/<\/script/gi, '<\\/script').replace(/<!--/g, '<\\!--');
+
+html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, href) =>
+  `<style>\n${readFileSync(join(pageDir, href), 'utf8')}</style>`);
+html = html.replace(/<script src="([^"]+)"><\/script>/g, (_, src) => {
+  const path = basename(src) === basename(modulePath) ? modulePath : join(pageDir, src);
+  return `<script>\n${scriptText(readFileSync(path, 'utf8'))}\n</script>`;
+});
+if (/<(script|link)[^>]+(src|href)="(?!#)/.test(html.replace(/<a [^>]*>/g, ''))) {
+  console.error('make_html: a file is still referenced from outside the page');
+  process.exit(1);
+}
+// Never a half-written page.
+writeFileSync(outPath + '.part', html);
+renameSync(outPath + '.part', outPath);
+console.log(`${outPath}: ${html.length} bytes`);
