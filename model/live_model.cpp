@@ -76,7 +76,7 @@ bool SamePictureInputs(const ModelParameters& a, const ModelParameters& b)
            && Same(a.StimulusRotationAngle, b.StimulusRotationAngle) && a.InvertedStimulus == b.InvertedStimulus;
 }
 
-LiveFieldPicture::LiveFieldPicture() : simulation_(state_, images_, view_) {}
+LiveFieldPicture::LiveFieldPicture() : simulation_(state_, images_) {}
 
 bool LiveFieldPicture::Compute(const ModelParameters& parameters)
 {

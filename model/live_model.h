@@ -82,7 +82,6 @@ public:
 private:
     ModelState state_;
     ModelImages images_;
-    ComputationView view_;
     Simulation simulation_;
     ModelParameters computedWith_;
     bool computed_ = false;
