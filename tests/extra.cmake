@@ -3,7 +3,7 @@
 # test skipped.
 add_test(NAME fuzz_ini_reader
   COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run_fuzz.sh ${CMAKE_BINARY_DIR}/fuzz)
-set_tests_properties(fuzz_ini_reader PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(fuzz_ini_reader PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS fuzz)
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   set_property(TEST fuzz_ini_reader APPEND PROPERTY ENVIRONMENT
     "FUZZ_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}")
@@ -22,7 +22,7 @@ else()
 endif()
 add_test(NAME smoke_tessivo
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/smoke_tessivo.sh $<TARGET_FILE:tessivo> "${TESSIVO_WINDOW_CLOSER}")
-set_tests_properties(smoke_tessivo PROPERTIES TIMEOUT 120)
+set_tests_properties(smoke_tessivo PROPERTIES TIMEOUT 120 LABELS "window;smoke")
 
 # The program as a screen reader meets it, on a virtual display with the
 # accessibility bus: the tree, the sentences announced after a PSTH and an
@@ -33,4 +33,4 @@ add_test(NAME accessibility_events
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/accessibility_tree.sh $<TARGET_FILE:tessivo> 1280x1024 1 --checks)
 add_test(NAME accessibility_small_screen
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/accessibility_tree.sh $<TARGET_FILE:tessivo> 800x600 1 --scroll)
-set_tests_properties(accessibility_events accessibility_small_screen PROPERTIES TIMEOUT 240)
+set_tests_properties(accessibility_events accessibility_small_screen PROPERTIES TIMEOUT 240 LABELS "window;smoke")
