@@ -67,4 +67,37 @@ bool LiveModel::Compute(const ModelParameters& parameters)
     return true;
 }
 
+bool SamePictureInputs(const ModelParameters& a, const ModelParameters& b)
+{
+    return Same(a.DistanceToSoma, b.DistanceToSoma) && Same(a.ExponentialDecay, b.ExponentialDecay)
+           && Same(a.Parameter1, b.Parameter1) && Same(a.Parameter2, b.Parameter2)
+           && Same(a.RadiusOfStimulus, b.RadiusOfStimulus) && Same(a.StimulusXOffset, b.StimulusXOffset)
+           && Same(a.StimulusYOffset, b.StimulusYOffset) && a.StimulusType == b.StimulusType
+           && Same(a.StimulusRotationAngle, b.StimulusRotationAngle) && a.InvertedStimulus == b.InvertedStimulus;
+}
+
+LiveFieldPicture::LiveFieldPicture() : simulation_(state_, images_) {}
+
+bool LiveFieldPicture::Compute(const ModelParameters& parameters)
+{
+    if (computed_ && SamePictureInputs(parameters, computedWith_))
+        return false;
+    computed_ = true;
+    computedWith_ = parameters;
+    valid_ = false;
+    error_.clear();
+    state_.CopyParametersFrom(parameters);
+    state_.LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
+    // Shown by the live window itself, never through the view.
+    state_.ActivePage = 0;
+    try {
+        simulation_.CreateStimulus();
+    } catch (const TessivoError& e) {
+        error_ = e.what();
+        return true;
+    }
+    valid_ = true;
+    return true;
+}
+
 } // namespace tessivo

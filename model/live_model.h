@@ -56,4 +56,37 @@ private:
     long long computations_ = 0;
 };
 
+// Whether two parameter sets give the same picture of the field with the
+// stimulus over it.
+bool SamePictureInputs(const ModelParameters& a, const ModelParameters& b);
+
+// The receptive field and the stimulus over it, as the Stimulus page shows
+// them, for the live window's picture: a model of its own again, so that
+// the response's bins are never blanked by a stimulus computed alone.
+class LiveFieldPicture {
+public:
+    LiveFieldPicture();
+    LiveFieldPicture(const LiveFieldPicture&) = delete;
+    LiveFieldPicture& operator=(const LiveFieldPicture&) = delete;
+
+    // Computes the field and the stimulus when the parameters differ from
+    // those of the last computation; returns whether it computed. A failure
+    // (Error() says why) leaves the pictures without meaning.
+    bool Compute(const ModelParameters& parameters);
+    bool Computed() const { return computed_; }
+    bool Valid() const { return valid_; }
+    const std::string& Error() const { return error_; }
+    const ImageBuffer& Field() const { return images_.ReceptiveFieldImage; }
+    const ImageBuffer& Stimulus() const { return images_.StimulusImage; }
+
+private:
+    ModelState state_;
+    ModelImages images_;
+    Simulation simulation_;
+    ModelParameters computedWith_;
+    bool computed_ = false;
+    bool valid_ = false;
+    std::string error_;
+};
+
 } // namespace tessivo

@@ -8,6 +8,7 @@
 
 #include "files/live_settings.h"
 #include "ui/event_guard.h"
+#include "ui/live_field_view.h"
 #include "ui/live_response_window.h"
 #include "ui/live_window_place.h"
 #include "ui/window_geometry.h"
@@ -68,6 +69,14 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
         LiveResponse->OnClosed = [this] { MenuLiveResponse->setChecked(false); };
         // One save dialog for every save command of the program.
         LiveResponse->SaveDialog = SaveDialog.get();
+        // The field picture works as the Stimulus page's output image does,
+        // on the same parameters, through the same track bars.
+        LiveResponse->Dragging = [this] { return StimulusMoveDragging || StimulusResizeDragging; };
+        tessivo::ui::FieldView* field = LiveResponse->FieldPicture;
+        field->OnPointerMove = [this, field](Qt::MouseButtons buttons, int x, int y) {
+            StimulusPointerMove(buttons, x, y, field);
+        };
+        field->OnPointerUp = [this, field](Qt::MouseButton, int x, int y) { StimulusPointerUp(x, y, field); };
         // The item's keys close it again from the live window itself.
         auto* keys = new QAction(LiveResponse);
         keys->setShortcuts(MenuLiveResponse->Keys());

@@ -2,7 +2,11 @@
 
 #include "base/decimal_text.h"
 #include "model/spike_train.h"
+#include "model/stimulus_shape.h"
+#include "paint/qt_canvas.h"
 #include "ui/dialogs.h"
+#include "ui/live_field_view.h"
+#include "ui/output_preview.h"
 #include "ui/event_guard.h"
 #include "ui/spike_sound.h"
 
@@ -62,6 +66,10 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     setWindowTitle(kCaption);
     clock_.start();
 
+    FieldPicture = new FieldView(this);
+    FieldPicture->setObjectName(QStringLiteral("LiveFieldPicture"));
+    FieldPicture->setAccessibleName(QStringLiteral("Receptive field with the stimulus"));
+
     PSTHPlot = new PlotView(this);
     PSTHPlot->setObjectName(QStringLiteral("LivePSTHPlot"));
     PSTHPlot->setMinimumSize(250, 220);
@@ -114,11 +122,16 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     listenRow->addWidget(ListenCheckBox);
     listenRow->addWidget(ListenStatus, 1);
     listenRow->addWidget(KeepButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PSTHPlot, 3);
-    layout->addLayout(numberRow);
-    layout->addWidget(StripChart, 2);
-    layout->addLayout(listenRow);
+    auto* plots = new QVBoxLayout;
+    plots->addWidget(PSTHPlot, 3);
+    plots->addLayout(numberRow);
+    plots->addWidget(StripChart, 2);
+    plots->addLayout(listenRow);
+    // The field beside the plots in a wide window (a projector, maximised),
+    // above them in a narrow one.
+    arrangement_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    arrangement_->addWidget(FieldPicture, 2);
+    arrangement_->addLayout(plots, 3);
     resize(620, 600);
 
     frameTimer_ = new QTimer(this);
@@ -147,6 +160,7 @@ bool LiveResponseWindow::Frame()
     if (!source_)
         return false;
     const ModelParameters parameters = source_();
+    UpdateFieldPicture(parameters);
     if (computed_ && SameResponseInputs(parameters, model_.ComputedWith()))
         return false;
     Compute(parameters);
@@ -210,6 +224,54 @@ void LiveResponseWindow::DrawStrip()
     QImage picture(StripChart->size(), QImage::Format_RGB32);
     DrawStripChart(picture, strip_, Now(), kStripSeconds, RoundedDecimalLabels(decimalSeparator_));
     StripChart->SetPicture(std::move(picture));
+}
+
+void LiveResponseWindow::UpdateFieldPicture(const ModelParameters& p)
+{
+    if (Dragging && Dragging()) {
+        // As the main window's preview: the field as it is, with a white
+        // disc where the stimulus would be.
+        if (previewShown_ && SamePictureInputs(p, previewedWith_) && fieldPicture_.Computed())
+            return;
+        if (!fieldPicture_.Computed())
+            fieldPicture_.Compute(p);
+        QImage picture = ToQImage(fieldPicture_.Field());
+        const int cx = StimulusCentreX(p.StimulusXOffset);
+        const int cy = StimulusCentreY(p.StimulusYOffset);
+        const int r = std::min(Floor(p.RadiusOfStimulus), StimulusOffsetLimit);
+        DrawWhiteDisc(picture, cx - r, cy - r, cx + r, cy + r);
+        FieldPicture->SetPicture(std::move(picture));
+        previewShown_ = true;
+        previewedWith_ = p;
+        return;
+    }
+    if (!fieldPicture_.Compute(p) && !previewShown_ && fieldShown_)
+        return;
+    previewShown_ = false;
+    fieldShown_ = true;
+    if (fieldPicture_.Valid()) {
+        FieldPicture->SetPicture(ToQImage(fieldPicture_.Stimulus()));
+    } else {
+        QImage blank(ImageWidth, ImageHeight, QImage::Format_RGB32);
+        blank.fill(Qt::black);
+        FieldPicture->SetPicture(std::move(blank));
+    }
+}
+
+void LiveResponseWindow::ArrangeForSize()
+{
+    const QBoxLayout::Direction wanted =
+        width() >= height() * 5 / 4 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (arrangement_ && arrangement_->direction() != wanted) {
+        arrangement_->setDirection(wanted);
+        arrangement_->activate();
+    }
+}
+
+void LiveResponseWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ArrangeForSize();
 }
 
 void LiveResponseWindow::ListenToggled(bool on)

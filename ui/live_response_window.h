@@ -23,6 +23,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QTimer;
@@ -30,6 +31,7 @@ class QToolButton;
 
 namespace tessivo::ui {
 
+class FieldView;
 class FileDialog;
 class SpikeSound;
 
@@ -60,6 +62,9 @@ public:
     LiveResponseWindow(ParameterSource source, char decimalSeparator, QWidget* parent = nullptr);
     ~LiveResponseWindow() override;
 
+    // The field with the stimulus, as the Stimulus page shows it; the mouse
+    // moves and resizes the stimulus there as on that page.
+    FieldView* FieldPicture = nullptr;
     PlotView* PSTHPlot = nullptr;
     QLabel* AverageCaption = nullptr;
     QLabel* AverageNumber = nullptr;
@@ -98,8 +103,12 @@ public:
     std::function<void()> OnClosed;
     // After the window went to another screen.
     std::function<void()> OnScreenChanged;
+    // Whether a drag of the stimulus is under way: the field picture then
+    // shows the drag's preview, a white disc over the receptive field.
+    std::function<bool()> Dragging;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -111,6 +120,8 @@ private:
     void ListenToggled(bool on);
     double Now() const;
     void BuildKeepActions();
+    void UpdateFieldPicture(const ModelParameters& parameters);
+    void ArrangeForSize();
     void SavePicture(const QImage& picture);
     void SaveStripPoints();
 
@@ -125,6 +136,11 @@ private:
     SpikeSound* sound_ = nullptr;
     std::unique_ptr<FileDialog> ownSaveDialog_;
     bool screenWatched_ = false;
+    LiveFieldPicture fieldPicture_;
+    bool previewShown_ = false;
+    bool fieldShown_ = false;
+    ModelParameters previewedWith_;
+    QBoxLayout* arrangement_ = nullptr;
 };
 
 } // namespace tessivo::ui

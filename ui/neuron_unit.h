@@ -281,6 +281,12 @@ public:
                               int x, int y);
     void OutputImageMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                             int x, int y);
+    // The stimulus page's mouse work at model pixel (x, y), for the output
+    // image and the live window's field picture alike: the pointer over
+    // `pointerOver` gets the zone's cursor; the main window draws the
+    // preview while it shows the Stimulus page.
+    void StimulusPointerMove(Qt::MouseButtons buttons, int x, int y, QWidget* pointerOver);
+    void StimulusPointerUp(int x, int y, QWidget* pointerOver);
 
     // ---- Entry controls ----
     void RadiusOfReceptiveFieldEditEnter(QObject* sender);

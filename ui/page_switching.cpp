@@ -109,6 +109,16 @@ void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons butto
 {
     if (NeuronPageControl->ActivePageIndex() != kStimulusPageIndex || !Images)
         return;
+    StimulusPointerMove(buttons, x, y, OutputImage);
+}
+
+void TNeuronModelMainForm::StimulusPointerMove(Qt::MouseButtons buttons, int x, int y, QWidget* pointerOver)
+{
+    if (!Images)
+        return;
+    // The main window shows the drag's preview only where it shows the
+    // stimulus; a drag in the live window leaves another page's picture.
+    const bool preview = NeuronPageControl->ActivePageIndex() == kStimulusPageIndex;
     const tessivo::ModelState& s = State;
     const tessivo::StimulusCentre centre = tessivo::CentreOf(s);
     const int dx = centre.x - x;
@@ -117,7 +127,7 @@ void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons butto
     const double radius = s.RadiusOfStimulus;
 
     if (PointerDistance <= radius - kRimWidth) {
-        OutputImage->setCursor(Qt::SizeAllCursor);
+        pointerOver->setCursor(Qt::SizeAllCursor);
         // A resize under way stays a resize.
         if (!StimulusResizeDragging) {
             StimulusMoveMode = true;
@@ -125,14 +135,14 @@ void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons butto
         }
     } else if (PointerDistance > radius) {
         // Outside the circle the last armed mode stays armed.
-        OutputImage->unsetCursor();
+        pointerOver->unsetCursor();
     } else {
         // A move under way stays a move.
         if (!StimulusMoveDragging) {
             StimulusMoveMode = false;
             StimulusResizeMode = true;
         }
-        OutputImage->setCursor(RimCursor(dx, dy));
+        pointerOver->setCursor(RimCursor(dx, dy));
     }
 
     if (!(buttons & Qt::LeftButton))
@@ -142,12 +152,14 @@ void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons butto
     if (StimulusMoveMode) {
         // The stimulus as it would be, centred under the pointer.
         const int r = std::min(Floor(radius), tessivo::StimulusOffsetLimit);
-        ShowStimulusPreview(*this, x - r, y - r, x + r, y + r);
+        if (preview)
+            ShowStimulusPreview(*this, x - r, y - r, x + r, y + r);
         StimulusMoveDragging = true;
     } else if (StimulusResizeMode) {
         // The stimulus around its centre, reaching the pointer.
         const double d = PointerDistance;
-        ShowStimulusPreview(*this, StimulusCentreX(s.StimulusXOffset - d),
+        if (preview)
+            ShowStimulusPreview(*this, StimulusCentreX(s.StimulusXOffset - d),
                             StimulusCentreY(s.StimulusYOffset - d),
                             StimulusCentreX(s.StimulusXOffset + d),
                             StimulusCentreY(s.StimulusYOffset + d));
@@ -157,6 +169,11 @@ void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons butto
 
 void TNeuronModelMainForm::OutputImageMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers,
                                               int x, int y)
+{
+    StimulusPointerUp(x, y, OutputImage);
+}
+
+void TNeuronModelMainForm::StimulusPointerUp(int x, int y, QWidget* pointerOver)
 {
     if (!Simulator)
         return; // the window has closed
@@ -168,7 +185,7 @@ void TNeuronModelMainForm::OutputImageMouseUp(QObject*, Qt::MouseButton, Qt::Key
         StimulusMoveDragging = false;
     });
 
-    OutputImage->unsetCursor();
+    pointerOver->unsetCursor();
     tessivo::ModelState& s = State;
     if (StimulusMoveMode) {
         s.StimulusXOffset = x - ImageWidth / 2;

@@ -10,6 +10,7 @@
 
 #include "window_fixture.h"
 
+#include "ui/live_field_view.h"
 #include "ui/live_response_window.h"
 #include "ui/live_window_place.h"
 #include "ui/screen_fit.h"
@@ -186,6 +187,8 @@ void TestLivePlacement::readableMaximisedOnAProjector()
     LiveResponseWindow* live = Form().LiveResponse;
     live->showMaximized();
     QTRY_VERIFY(live->width() > 1800);
+    // The field beside the plots.
+    QTRY_VERIFY(live->FieldPicture->geometry().right() < live->PSTHPlot->geometry().left());
     QTRY_COMPARE(live->PSTHPlot->Picture().size(), live->PSTHPlot->size());
     // Drawn again the same way to know where the time axis's numbers are,
     // then measured in what the window shows.

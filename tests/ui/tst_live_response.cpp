@@ -7,6 +7,8 @@
 
 #include "base/decimal_text.h"
 #include "model/simulation.h"
+#include "paint/qt_canvas.h"
+#include "ui/live_field_view.h"
 #include "ui/live_response_window.h"
 #include "ui/live_window_place.h"
 #include "ui/spike_sound.h"
@@ -19,6 +21,7 @@
 #include <QClipboard>
 #include <QImageReader>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QLabel>
@@ -176,6 +179,8 @@ private slots:
     void listenWithoutAnAudioOutput_data();
     void listenWithoutAnAudioOutput();
     void keepsWhatItShows();
+    void fieldDragsAsTheStimulusPage_data();
+    void fieldDragsAsTheStimulusPage();
 
 private:
     TNeuronModelMainForm& Form() { return *fixture_.form; }
@@ -756,6 +761,105 @@ void TestLiveResponse::keepsWhatItShows()
         QVERIFY2(message.contains("plain"), qPrintable(message));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// A drag of the stimulus on the live window's field picture changes the
+// parameters exactly as the same drag on the Stimulus page's output image,
+// whatever page the main window shows; while it lasts the picture shows
+// the preview.
+void TestLiveResponse::fieldDragsAsTheStimulusPage_data()
+{
+    QTest::addColumn<QList<QPoint>>("path"); // first: hovered; then dragged with the left button
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<int>("mainPage");
+    // The default spot: centre (250, 220), radius 36, rim from 26 out.
+    QTest::addRow("move") << QList<QPoint>{{250, 220}, {260, 215}, {300, 180}} << QPoint(300, 180) << int(PSTHPage);
+    QTest::addRow("move past the edge") << QList<QPoint>{{245, 225}, {100, 400}, {2, 497}} << QPoint(0, 499)
+                                        << int(StimulusPage);
+    QTest::addRow("resize from the rim") << QList<QPoint>{{280, 220}, {290, 230}, {330, 260}} << QPoint(330, 260)
+                                         << int(ReceptiveFieldPage);
+    QTest::addRow("resize drag ending inside stays a resize")
+        << QList<QPoint>{{250, 250}, {250, 240}, {250, 225}} << QPoint(250, 225) << int(ExperimentPage);
+    QTest::addRow("move drag crossing the rim stays a move")
+        << QList<QPoint>{{255, 220}, {270, 220}, {320, 220}} << QPoint(320, 220) << int(StimulusPage);
+    QTest::addRow("click inside") << QList<QPoint>{{240, 210}} << QPoint(240, 210) << int(AboutPage);
+    QTest::addRow("hover on the rim, click outside") << QList<QPoint>{{250, 250}} << QPoint(250, 300)
+                                                     << int(StimulusPage);
+}
+
+void TestLiveResponse::fieldDragsAsTheStimulusPage()
+{
+    QFETCH(QList<QPoint>, path);
+    QFETCH(QPoint, release);
+    QFETCH(int, mainPage);
+    TNeuronModelMainForm& form = Form();
+    struct Result {
+        double x, y, radius;
+        int xBar, yBar, radiusBar;
+        bool operator==(const Result& o) const
+        {
+            return x == o.x && y == o.y && radius == o.radius && xBar == o.xBar && yBar == o.yBar
+                   && radiusBar == o.radiusBar;
+        }
+    };
+    auto result = [&] {
+        const tessivo::ModelState& s = form.State;
+        return Result{s.StimulusXOffset, s.StimulusYOffset, s.RadiusOfStimulus,
+                      form.StimulusXOffsetTrackBar->Position(), form.StimulusYOffsetTrackBar->Position(),
+                      form.RadiusOfStimulusTrackBar->Position()};
+    };
+
+    // On the Stimulus page's output image.
+    form.NeuronPageControl->setCurrentIndex(StimulusPage);
+    form.OutputImageMouseMove(form.OutputImage, Qt::NoButton, {}, path[0].x(), path[0].y());
+    for (int i = 1; i < path.size(); ++i)
+        form.OutputImageMouseMove(form.OutputImage, Qt::LeftButton, {}, path[i].x(), path[i].y());
+    form.OutputImageMouseUp(form.OutputImage, Qt::LeftButton, {}, release.x(), release.y());
+    const Result onPage = result();
+
+    // The same in the live window, from the start again.
+    form.ResetStimulusButton->click();
+    form.NeuronPageControl->setCurrentIndex(mainPage);
+    const QImage mainPicture = form.OutputImage->Picture().copy();
+    LiveResponseWindow& live = OpenLive();
+    live.resize(1400, 800); // a model pixel at least a screen pixel wide
+    QVERIFY(QTest::qWaitForWindowExposed(&live));
+    tessivo::ui::FieldView* field = live.FieldPicture;
+    QTRY_VERIFY(field->PictureArea().width() >= 500);
+    auto at = [&](QPoint model) {
+        const QPoint w = field->WidgetPointOf(model);
+        if (field->ModelPixelAt(w) != model)
+            qFatal("a widget point not over its model pixel");
+        return w;
+    };
+    // Hovering (QTest moves the pointer without a button by moving the
+    // cursor, which draws no event off screen).
+    QMouseEvent hover(QEvent::MouseMove, at(path[0]), field->mapToGlobal(at(path[0])), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &hover);
+    QTest::mousePress(field, Qt::LeftButton, {}, at(path[0]));
+    for (int i = 1; i < path.size(); ++i) {
+        QTest::mouseMove(field, at(path[i]));
+        if (form.StimulusMoveDragging) {
+            // The preview: a white disc under the pointer, over the field.
+            live.Frame();
+            QCOMPARE(field->Picture().pixelColor(path[i]), QColor(Qt::white));
+        }
+    }
+    if (mainPage != StimulusPage)
+        QCOMPARE(form.OutputImage->Picture(), mainPicture); // no preview on another page's picture
+    QTest::mouseRelease(field, Qt::LeftButton, {}, at(release));
+    const Result inLive = result();
+    QVERIFY2(inLive == onPage, qPrintable(QString("live %1,%2 r%3 bars %4,%5,%6; page %7,%8 r%9 bars %10,%11,%12")
+                                              .arg(inLive.x).arg(inLive.y).arg(inLive.radius).arg(inLive.xBar)
+                                              .arg(inLive.yBar).arg(inLive.radiusBar).arg(onPage.x).arg(onPage.y)
+                                              .arg(onPage.radius).arg(onPage.xBar).arg(onPage.yBar)
+                                              .arg(onPage.radiusBar)));
+    QVERIFY(!form.StimulusMoveMode && !form.StimulusResizeMode);
+    // Afterwards the picture is the stimulus as computed.
+    live.Frame();
+    QCOMPARE(field->Picture(), tessivo::ToQImage(form.Images->StimulusImage));
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
 }
 
 #include "tst_live_response.moc"

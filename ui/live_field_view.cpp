@@ -1,0 +1,80 @@
+#include "ui/live_field_view.h"
+
+#include "model/parameters.h"
+#include "ui/event_guard.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessivo::ui {
+
+FieldView::FieldView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Hovering arms a move or a resize, as over the output image.
+    setMouseTracking(true);
+    setMinimumSize(120, 120);
+}
+
+void FieldView::SetPicture(QImage picture)
+{
+    picture_ = std::move(picture);
+    update();
+}
+
+QRectF FieldView::PictureArea() const
+{
+    const double side = std::max(1, std::min(width(), height()));
+    return QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+}
+
+QPoint FieldView::ModelPixelAt(QPointF at) const
+{
+    const QRectF area = PictureArea();
+    const double scale = area.width() / ImageWidth;
+    return QPoint(int(std::floor((at.x() - area.left()) / scale)), int(std::floor((at.y() - area.top()) / scale)));
+}
+
+QPoint FieldView::WidgetPointOf(QPoint pixel) const
+{
+    const QRectF area = PictureArea();
+    const double scale = area.width() / ImageWidth;
+    // The first whole widget position inside the pixel's square (at a
+    // scale of at least 1 there is one).
+    constexpr double inside = 1e-6; // off the square's edge, against rounding
+    return QPoint(int(std::ceil(area.left() + pixel.x() * scale + inside)),
+                  int(std::ceil(area.top() + pixel.y() * scale + inside)));
+}
+
+void FieldView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const QRectF area = PictureArea();
+    painter.fillRect(area, Qt::black);
+    if (!picture_.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, area.width() < picture_.width());
+        painter.drawImage(area, picture_);
+    }
+}
+
+void FieldView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = ModelPixelAt(event->position());
+    const Qt::MouseButtons buttons = event->buttons();
+    if (OnPointerMove)
+        RunGuarded([&] { OnPointerMove(buttons, at.x(), at.y()); });
+}
+
+void FieldView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = ModelPixelAt(event->position());
+    const Qt::MouseButton button = event->button();
+    if (OnPointerUp)
+        RunGuarded([&] { OnPointerUp(button, at.x(), at.y()); });
+}
+
+} // namespace tessivo::ui
