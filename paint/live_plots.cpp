@@ -339,8 +339,9 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
                     std::max(0.0, below));
         QRectF needed = metrics.boundingRect(room.toRect(), Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, note);
         if (needed.height() > room.height()) {
-            // Too little room below zero: the note ends at the plot's bottom.
-            needed.moveBottom(f.area.bottom() - 2);
+            // Too little room below zero: at the top right of the plot,
+            // clear of the zero and spontaneous lines' labels.
+            needed.moveTop(f.area.top() + 2);
         }
         p.setPen(kNoteText);
         p.drawText(needed, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, note);

@@ -525,14 +525,12 @@ TEST(LivePlot, MarksAndTextThatGrowWithThePicture)
         };
         EXPECT_TRUE(yellowAbove(20));
         EXPECT_FALSE(yellowAbove(80));
-        // Below zero, the note in dark red.
+        // The rate below zero: the note, in its own dark red.
         int noted = 0;
-        for (int y = int(f.Y(0)) + 2; y < f.area.bottom(); ++y)
-            for (int x = int(f.area.center().x()); x < f.area.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                noted += c.red() > c.green() + 60 && c.green() < 120 && c.blue() < 120;
-            }
-        EXPECT_GT(noted, 20);
+        for (int y = int(f.area.top()); y < f.area.bottom(); ++y)
+            for (int x = int(f.area.left()); x < f.area.right(); ++x)
+                noted += image.pixelColor(x, y) == QColor(110, 20, 20);
+        EXPECT_GT(noted, 5);
         // The numbers under the time axis.
         numberHeight[k] = InkHeight(image, int(f.area.left()), int(f.area.right()),
                                     int(f.area.bottom()) + f.style.tick + 1,

@@ -630,6 +630,10 @@ TESSIVO_EXPORT const char* tessivo_save(void)
     texts.InvertedStimulus = st.InvertedStimulus != 0;
     texts.SpontaneousActivity = text(st.SpontaneousActivity);
     texts.TimeScale = text(st.TimeScale);
+    // The page has no pages of its own to come back to; the averaging range
+    // is the experiment's and goes with the file like on the desktop.
+    texts.PSTHBegin = st.PSTHBegin;
+    texts.PSTHEnd = st.PSTHEnd;
     IniStore store;
     WriteParameters(store, texts, kSeparator);
     s.text = store.Text();
