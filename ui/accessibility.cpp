@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHash>
+#include <QIconEngine>
+#include <QPointer>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tessivo::ui {
 
@@ -41,6 +44,61 @@ void DrawFocusFrame(QPainter* painter, const QRect& rect)
     painter->drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
     painter->restore();
 }
+
+// A standard icon of the base style, read from its files when it is first
+// drawn rather than when it is asked for. The menu bar asks for one as it is
+// made, and reading the file at once lets the image reader try every
+// image-format plugin, loading them all at each start.
+class DeferredStandardIcon : public QIconEngine {
+public:
+    DeferredStandardIcon(const QStyle* base, QStyle::StandardPixmap which, const QWidget* widget)
+        : base_(base), which_(which), widget_(widget)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QString iconName() override { return Icon().name(); }
+    QString key() const override { return QStringLiteral("DeferredStandardIcon"); }
+    QIconEngine* clone() const override
+    {
+        auto* copy = new DeferredStandardIcon(base_, which_, widget_);
+        copy->icon_ = icon_;
+        return copy;
+    }
+
+private:
+    const QIcon& Icon()
+    {
+        if (!icon_)
+            icon_ = base_->standardIcon(which_, nullptr, widget_);
+        return *icon_;
+    }
+
+    const QStyle* base_;
+    QStyle::StandardPixmap which_;
+    QPointer<const QWidget> widget_;
+    std::optional<QIcon> icon_;
+};
 
 // The base style draws the focus of some controls as a faint tint, of
 // others not at all, and of most only after the first Tab: every control
@@ -78,6 +136,13 @@ public:
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         if (control == CC_Slider && (option->state & State_HasFocus))
             DrawFocusFrame(painter, option->rect);
+    }
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (option)
+            return QProxyStyle::standardIcon(which, option, widget);
+        return QIcon(new DeferredStandardIcon(baseStyle(), which, widget));
     }
 
     void polish(QPalette& palette) override
