@@ -9,6 +9,7 @@
 #include "image_files/image_file.h"
 #include "base/decimal_text.h"
 #include "model/errors.h"
+#include "model/parameter_application.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "model/spike_train.h"
@@ -652,14 +653,32 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return 2;
         }
     }
+    ModelImages images(&PlotPainter());
+    Simulation simulation(state, images);
+    simulation.SetDecimalSeparator(decimalSeparator);
     // The file's values as the window's load leaves them in a window that
-    // shows the start-up defaults, and a word on every one that it changes.
-    if (exactFile)
+    // shows the start-up defaults: the same application, step for step, and
+    // a word on every value it changes (apart from those the computation
+    // sets: the field's radius, the switch-off bin and the averaging range
+    // held within it).
+    if (exactFile) {
         RepairParameters(state);
-    else
-        for (const AppliedChange& c : ApplyThroughTrackBars(state, StartupBarStand))
-            err << "tessivo-batch: " << c.parameter->key << " " << Shortest(c.before) << " is taken as "
-                << Shortest(c.after) << ", as the window takes it\n";
+    } else if (!options.paramsFile.empty()) {
+        const ModelParameters read = state;
+        try {
+            ParameterApplication(simulation, state, decimalSeparator, ControlStands::Startup()).Run();
+        } catch (const std::exception& e) {
+            err << "tessivo-batch: " << e.what() << '\n';
+            return 1;
+        }
+        for (const AppliedChange& c : ChangedParameters(read, state))
+            if (c.parameter->value != &ModelParameters::RadiusOfReceptiveField
+                && c.parameter->integerValue != &ModelParameters::StimulusOffBin
+                && c.parameter->integerValue != &ModelParameters::PSTHBegin
+                && c.parameter->integerValue != &ModelParameters::PSTHEnd)
+                err << "tessivo-batch: " << c.parameter->key << " " << Shortest(c.before) << " is taken as "
+                    << Shortest(c.after) << ", as the window takes it\n";
+    }
     for (const std::string& assignment : options.sets) {
         const size_t equals = assignment.find('=');
         if (equals == std::string::npos) {
@@ -673,9 +692,6 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         }
     }
 
-    ModelImages images(&PlotPainter());
-    Simulation simulation(state, images);
-    simulation.SetDecimalSeparator(decimalSeparator);
     const ImageFileFormat format = options.format;
     try {
         const bool toFolder = !options.outDir.empty();

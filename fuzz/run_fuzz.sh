@@ -25,13 +25,22 @@ if [[ -z "${compiler}" ]]; then
 fi
 
 mkdir -p "${out}"
-echo "fuzz: building with ${compiler}"
-launcher=()
-if [[ -n "${FUZZ_COMPILER_LAUNCHER:-}" ]]; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="${FUZZ_COMPILER_LAUNCHER}")
+# The clang build is kept in the output folder and goes through ccache when
+# it is there: a second run rebuilds only what changed, and configures again
+# only when the compiler or the launcher changed.
+launcher="${FUZZ_COMPILER_LAUNCHER:-}"
+if [[ -z "${launcher}" ]] && command -v ccache >/dev/null 2>&1; then
+    launcher="$(command -v ccache)"
 fi
-cmake -S "${root}" -B "${out}" -DCMAKE_CXX_COMPILER="${compiler}" -DCMAKE_BUILD_TYPE=Debug \
-    -DTESSIVO_FUZZER=ON -DBUILD_TESTING=OFF "${launcher[@]}"
+stamp="${out}/.fuzz-configured"
+wanted="${compiler} ${launcher}"
+if [[ ! -f "${out}/CMakeCache.txt" || ! -f "${stamp}" || "$(cat "${stamp}")" != "${wanted}" ]]; then
+    echo "fuzz: configuring with ${compiler}"
+    cmake -S "${root}" -B "${out}" -DCMAKE_CXX_COMPILER="${compiler}" -DCMAKE_BUILD_TYPE=Debug \
+        -DTESSIVO_FUZZER=ON -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER_LAUNCHER="${launcher}"
+    echo "${wanted}" > "${stamp}"
+fi
+echo "fuzz: building"
 cmake --build "${out}" --target fuzz_ini -j2
 
 # New inputs go to a scratch corpus, never into the source tree.

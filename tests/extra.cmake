@@ -3,7 +3,7 @@
 # test skipped.
 add_test(NAME fuzz_ini_reader
   COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run_fuzz.sh ${CMAKE_BINARY_DIR}/fuzz)
-set_tests_properties(fuzz_ini_reader PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(fuzz_ini_reader PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS fuzz)
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   set_property(TEST fuzz_ini_reader APPEND PROPERTY ENVIRONMENT
     "FUZZ_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}")
@@ -22,4 +22,4 @@ else()
 endif()
 add_test(NAME smoke_tessivo
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/smoke_tessivo.sh $<TARGET_FILE:tessivo> "${TESSIVO_WINDOW_CLOSER}")
-set_tests_properties(smoke_tessivo PROPERTIES TIMEOUT 120)
+set_tests_properties(smoke_tessivo PROPERTIES TIMEOUT 120 LABELS "window;smoke")

@@ -3,6 +3,7 @@
 #include "files/settings_file.h"
 #include "base/decimal_text.h"
 #include "model/parameters.h"
+#include "model/parameter_application.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
 #include "ui/about_text.h"
@@ -405,86 +406,121 @@ void TNeuronModelMainForm::MenuAboutClick(QObject*)
 
 // ---------------------------------------------------------------- parameters
 
-// A bar set from code runs its change handler only when its position
-// changes: a bar that moves replaces its parameter by position / scale and
-// rewrites the field, a bar already standing there leaves the exact value
-// (36.5 stays 36.5 with the radius bar at 36). Checking a radio button or
-// changing the check box runs its click handler, which regenerates the
-// stimulus.
+namespace {
+
+// Checks a radio button or the box without its click handler: the
+// application has run what the click runs.
+template <typename Control>
+void CheckSilently(Control* control, bool checked)
+{
+    auto held = std::exchange(control->OnClick, nullptr);
+    control->SetChecked(checked);
+    control->OnClick = std::move(held);
+}
+
+} // namespace
+
+tessivo::ControlStands TNeuronModelMainForm::ControlStandsNow()
+{
+    tessivo::ControlStands stands;
+    stands.bar = [this](const tessivo::Parameter& p) {
+        for (const tessivo::ui::EntryMember& m : tessivo::ui::EntryMembers(*this))
+            if (m.parameter == &p)
+                return tessivo::BarStand{m.bar->Min(), m.bar->Max(), m.bar->Position()};
+        return tessivo::StartupBarStand(p);
+    };
+    stands.checkedStimulusType = CircularStimulusRadioButton->isChecked()   ? tessivo::CircularStimulus
+                                 : GratingStimulusRadioButton->isChecked() ? tessivo::GratingStimulus
+                                                                           : 0;
+    stands.invertedChecked = InvertedStimulusCheckBox->Checked();
+    return stands;
+}
+
+// The window shows each step of the application as it is made: a bar set
+// from code runs its change handler when its position changes (which puts
+// the value the application gave it and draws its preview), the stimulus
+// type and the inversion as their controls, computations as their reports.
+void TNeuronModelMainForm::ShowApplied(const tessivo::ApplicationStep& step, bool failed)
+{
+    using Kind = tessivo::ApplicationStep::Kind;
+    tessivo::ModelState& s = State;
+    auto memberOf = [this](const tessivo::Parameter* p) {
+        for (const tessivo::ui::EntryMember& m : tessivo::ui::EntryMembers(*this))
+            if (m.parameter == p)
+                return m;
+        throw std::logic_error("no entry shows this parameter");
+    };
+    auto showComputed = [&](tessivo::tk::Button* button) {
+        button->setEnabled(false);
+        ShowComputed();
+        if (!failed)
+            button->setEnabled(true);
+    };
+    switch (step.kind) {
+    case Kind::Texts:
+        for (const tessivo::Parameter* p : step.texts) {
+            const tessivo::ui::EntryMember m = memberOf(p);
+            m.edit->SetText(DecimalText(*m.value));
+        }
+        break;
+    case Kind::Bars:
+        for (const auto& [p, position] : step.bars)
+            memberOf(p).bar->SetPosition(position);
+        break;
+    case Kind::StimulusType: {
+        // The rotation matters only to the grating.
+        const bool grating = s.StimulusType == tessivo::GratingStimulus;
+        RotationOfStimulusEdit_Label->setVisible(grating);
+        RotationOfStimulusEdit->setVisible(grating);
+        RotationOfStimulusTrackBar->setVisible(grating);
+        CheckSilently(grating ? GratingStimulusRadioButton : CircularStimulusRadioButton, true);
+        if (step.computed)
+            showComputed(CreateStimulusButton);
+        break;
+    }
+    case Kind::Inversion:
+        CheckSilently(InvertedStimulusCheckBox, s.InvertedStimulus != 0);
+        if (step.computed)
+            showComputed(CreateStimulusButton);
+        break;
+    case Kind::PSTH:
+        showComputed(CalculatePeriStimulusTimeHistogramButton);
+        break;
+    case Kind::AveragingRange:
+        // The range can only lie within the on phase just computed.
+        SetAveragingRangeBounds(s.StimulusOffBin);
+        PSTHbeginTrackBar->SetPosition(s.PSTHBegin);
+        PSTHendTrackBar->SetPosition(s.PSTHEnd);
+        PSTHbeginLabeledEdit->SetText(QString::number(s.PSTHBegin));
+        PSTHendLabeledEdit->SetText(QString::number(s.PSTHEnd));
+        break;
+    }
+}
+
 void TNeuronModelMainForm::ApplyNeuronParameters()
 {
     if (!Simulator || !Images)
         return; // the window has closed
     tessivo::ModelState& s = State;
-    using tessivo::Floor;
 
     // From here on page changes and radio clicks reach the program.
     AttachHeldHandlers();
 
-    // Values a file may hold that no control could produce (0 stays 0). All
-    // repairs at once: each value is shown only after its own repair, so
-    // nothing shown changes by it.
-    tessivo::RepairParameters(s);
-
-    // Fields show the value, bars Floor(value * scale) from the parameter
-    // table.
-    using tessivo::ui::Entry;
-    auto showTexts = [this](std::initializer_list<Entry> entries) {
-        for (const Entry which : entries) {
-            const tessivo::ui::EntryMember m = tessivo::ui::EntryMemberOf(*this, which);
-            m.edit->SetText(DecimalText(*m.value));
+    // The model's application, step by step, each shown as it is made; an
+    // error ends it at that step, which is shown as far as it got.
+    tessivo::ParameterApplication application(*Simulator, s, DecimalSeparator, ControlStandsNow());
+    for (;;) {
+        bool more = false;
+        try {
+            more = application.Next();
+        } catch (...) {
+            ShowApplied(application.Step(), true);
+            throw;
         }
-    };
-    auto showBars = [this](std::initializer_list<Entry> entries) {
-        for (const Entry which : entries) {
-            const tessivo::ui::EntryMember m = tessivo::ui::EntryMemberOf(*this, which);
-            m.bar->SetPosition(Floor(*m.value * m.Scale()));
-        }
-    };
-
-    // The receptive field's fields, then its bars.
-    showTexts({Entry::RadiusOfReceptiveField, Entry::DistanceToSoma, Entry::Parameter1, Entry::Parameter2,
-               Entry::ExponentialDecay});
-    showBars({Entry::RadiusOfReceptiveField, Entry::DistanceToSoma, Entry::Parameter1, Entry::Parameter2});
-
-    // The stimulus's and the PSTH's fields.
-    showTexts({Entry::StimulusRotationAngle, Entry::RadiusOfStimulus, Entry::StimulusXOffset,
-               Entry::StimulusYOffset, Entry::SpontaneousActivity, Entry::TimeScale});
-
-    // The stimulus type; the rotation matters only to the grating.
-    const bool grating = s.StimulusType == tessivo::GratingStimulus;
-    RotationOfStimulusEdit_Label->setVisible(grating);
-    RotationOfStimulusEdit->setVisible(grating);
-    RotationOfStimulusTrackBar->setVisible(grating);
-    (grating ? GratingStimulusRadioButton : CircularStimulusRadioButton)->SetChecked(true);
-
-    InvertedStimulusCheckBox->SetChecked(s.InvertedStimulus != 0);
-
-    // Their bars: a bar that moves runs its change handler.
-    showBars({Entry::RadiusOfStimulus, Entry::StimulusXOffset, Entry::StimulusYOffset,
-              Entry::StimulusRotationAngle, Entry::ExponentialDecay, Entry::TimeScale,
-              Entry::SpontaneousActivity});
-
-    // A PSTH computation that failed earlier left this set; the one below
-    // must clear the PSTH output of the generators it runs alone.
-    s.PSTHInProgress = false;
-
-    // Everything computed from the parameters just shown.
-    CalculatePeriStimulusTimeHistogramButtonClick(this);
-
-    // The averaging range can only lie within the on phase just computed.
-    SetAveragingRangeBounds(s.StimulusOffBin);
-    PSTHbeginTrackBar->SetPosition(s.PSTHBegin);
-    PSTHendTrackBar->SetPosition(s.PSTHEnd);
-    // An end outside the bar's range, with the bar already at that bound,
-    // moved nothing and ran no handler: the bar's value is what the user
-    // sees, so it is what the experiment averages over.
-    TakeAveragingRangePosition(PSTHbeginTrackBar, s.PSTHBegin, PSTHbeginLabeledEdit);
-    TakeAveragingRangePosition(PSTHendTrackBar, s.PSTHEnd, PSTHendLabeledEdit);
-
-    // The range's fields show the range as it now stands.
-    PSTHbeginLabeledEdit->SetText(QString::number(s.PSTHBegin));
-    PSTHendLabeledEdit->SetText(QString::number(s.PSTHEnd));
+        if (!more)
+            break;
+        ShowApplied(application.Step(), false);
+    }
 
     // The remembered page. Set from code, the page runs no change handler;
     // the picture replaces whatever previews the handlers above drew.

@@ -13,6 +13,7 @@
 // whose first tick applies the parameters and drops the "Loading..." caption.
 
 #include "model/computation_report.h"
+#include "model/parameter_application.h"
 #include "base/decimal_text.h"
 #include "files/live_settings.h"
 #include "paint/number_format.h"
@@ -263,6 +264,9 @@ public:
     // brings up the remembered page. Attaches the handlers that FormCreate
     // held back first.
     void ApplyNeuronParameters();
+    // Where the entry controls, the stimulus type and the inversion box stand.
+    tessivo::ControlStands ControlStandsNow();
+    void ShowApplied(const tessivo::ApplicationStep& step, bool failed);
 
     // ---- Computations ----
     void CreateNeuronButtonClick(QObject* sender);

@@ -7,7 +7,9 @@
 #include "batch/batch.h"
 #include "files/export.h"
 #include "files/parameter_file.h"
+#include "model/parameter_application.h"
 #include "model/parameters.h"
+#include "files/ini_store.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
 
@@ -58,6 +60,8 @@ private slots:
     void loadWithoutKeysGivesDefaults();
     void commandLineGivesWhatTheLoadGives_data();
     void commandLineGivesWhatTheLoadGives();
+    void commandLineFailsWhereTheLoadFails_data();
+    void commandLineFailsWhereTheLoadFails();
     void loadCancelledOrUnreadableChangesNothing();
     void saveNamesAndEntries_data();
     void saveNamesAndEntries();
@@ -155,6 +159,78 @@ void TestFileCommands::commandLineGivesWhatTheLoadGives_data()
                       "end_PSTH_circular_stimulus_of_variable_radius_experiment=2147483647\n")
         << QStringList{"RadiusOfStimulus 12.25 is taken as 12", "StimulusXOffset 1e+308 is taken as 250",
                        "StimulusYOffset -1e+308 is taken as -250", "StimulusRotationAngle 270 is taken as 180"};
+    // The fields show 15 significant digits, and the field generation reads
+    // them back: the speed computes as 11.1234567890123.
+    QTest::addRow("more digits than a field shows")
+        << QByteArray("[ReceptiveField]\nParameter1=11.123456789012345\nDistanceToSoma=18.000000000000004\n")
+        << QStringList{"DistanceToSoma 18.000000000000004 is taken as 18",
+                       "Parameter1 11.123456789012344 is taken as 11.1234567890123"};
+    // The grating is generated when its button is checked, with the offsets
+    // not yet clamped by their bars; the PSTH then with the clamped ones.
+    QTest::addRow("grating generated before its bars clamp")
+        << QByteArray("[Stimulus]\nStimulusType=2\nStimulusXOffset=400.5\nRadiusOfStimulus=1.5\n"
+                      "InvertedStimulus=5\n[CircularStimulusExperiment]\n"
+                      "begin_PSTH_circular_stimulus_of_variable_radius_experiment=50\n"
+                      "end_PSTH_circular_stimulus_of_variable_radius_experiment=20\n")
+        << QStringList{"RadiusOfStimulus 1.5 is taken as 1", "StimulusXOffset 400.5 is taken as 250",
+                       "InvertedStimulus 5 is taken as 1"};
+}
+
+void TestFileCommands::commandLineFailsWhereTheLoadFails_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    // At the stimulus type's click, before any bar is set.
+    QTest::addRow("grating of width 0 at its click")
+        << QByteArray("[Stimulus]\nStimulusType=2\nRadiusOfStimulus=0\nStimulusXOffset=300\n");
+    // At the inversion box's click.
+    QTest::addRow("period 0 at the inversion's click")
+        << QByteArray("[ReceptiveField]\nParameter2=0\n[Stimulus]\nInvertedStimulus=1\n");
+    // At the PSTH computation, after every bar.
+    QTest::addRow("speed 0 at the PSTH")
+        << QByteArray("[ReceptiveField]\nParameter1=0\n[Stimulus]\nStimulusXOffset=300\n");
+    // The radius bar moves 0.5 to 0 only after the grating's click.
+    QTest::addRow("grating whose bar takes its width")
+        << QByteArray("[Stimulus]\nStimulusType=2\nRadiusOfStimulus=0.5\nStimulusYOffset=-300\n");
+}
+
+// An error part way through the application ends the load and the command
+// line alike, with the same message, at the same step: the values set
+// before it are the same, those after it are not yet taken.
+void TestFileCommands::commandLineFailsWhereTheLoadFails()
+{
+    QFETCH(QByteArray, file);
+    TNeuronModelMainForm& form = Form();
+    const QString path = files_.filePath("params.txt");
+    QVERIFY(Write(path, file));
+    Answer(path);
+    fixture_.dialogs->messages.clear();
+    form.menuLoadNeuronParameters->trigger();
+    QCOMPARE(fixture_.dialogs->messages.size(), 1);
+    const QString error = fixture_.dialogs->messages[0];
+
+    tessivo::ModelState state;
+    tessivo::ModelImages images(&tessivo::PlotPainter());
+    tessivo::Simulation simulation(state, images);
+    const tessivo::IniStore store = tessivo::IniStore::FromText(ReadAll(path).toStdString());
+    tessivo::ReadParameters(store, state, form.DecimalSeparator);
+    tessivo::ParameterApplication application(simulation, state, form.DecimalSeparator,
+                                              tessivo::ControlStands::Startup());
+    try {
+        application.Run();
+        QFAIL("the application went through");
+    } catch (const std::exception& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), error);
+    }
+    for (const tessivo::Parameter& p : tessivo::Parameters())
+        QVERIFY2(p.ValueIn(state) == p.ValueIn(form.State) || p.integerValue == &tessivo::ModelParameters::ActivePage,
+                 p.key);
+
+    std::ostringstream out, err;
+    const int status = tessivo::batch::Run(
+        {"--params", path.toStdString(), "--out", files_.filePath("failed").toStdString()}, out, err,
+        form.DecimalSeparator);
+    QCOMPARE(status, 1);
+    QVERIFY(QString::fromStdString(err.str()).contains(error));
 }
 
 // The command line's --params gives the model what loading the same file
@@ -180,10 +256,8 @@ void TestFileCommands::commandLineGivesWhatTheLoadGives()
     tessivo::LoadParameterFile((results + "/parameters.txt").toStdString(), run, form.DecimalSeparator);
     using P = tessivo::ModelParameters;
     for (const tessivo::Parameter& p : tessivo::Parameters()) {
-        // Computed, held by the computation's bounds, or of the window alone.
-        if (p.value == &P::RadiusOfReceptiveField || p.integerValue == &P::StimulusOffBin
-            || p.integerValue == &P::PSTHBegin || p.integerValue == &P::PSTHEnd
-            || p.integerValue == &P::ActivePage)
+        // Of the window alone.
+        if (p.integerValue == &P::ActivePage)
             continue;
         QVERIFY2(p.ValueIn(run) == p.ValueIn(form.State), p.key);
     }

@@ -1,6 +1,6 @@
 // Numbers as text: what the edits, tables, INI files and exports show.
 #include "base/decimal_text.h"
-#include "model/errors.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

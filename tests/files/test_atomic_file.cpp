@@ -5,10 +5,9 @@
 
 #include "file_test_support.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -36,11 +35,14 @@ using testing::WriteBytes;
 class AtomicFile : public testing::TempDirTest {
 protected:
     // Everything in the folder, hidden files too.
-    QStringList Entries(const std::string& folder) const
+    std::vector<std::string> Entries(const std::string& folder) const
     {
-        return QDir(QString::fromStdString(folder))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::Name);
+        return testing::FolderEntries(folder);
+    }
+
+    static bool Contains(const std::vector<std::string>& names, const std::string& name)
+    {
+        return std::find(names.begin(), names.end(), name) != names.end();
     }
 
     // The message of the FileError the call raises, or "" when none.
@@ -62,7 +64,7 @@ TEST_F(AtomicFile, ReplacesTheWholeContentAndLeavesNoTemporaryFile)
     WriteFileAtomically(name, "first version, rather long\n");
     WriteFileAtomically(name, "second\n");
     EXPECT_EQ(ReadBytes(name), "second\n");
-    EXPECT_EQ(Entries(Path("a/b")), QStringList{"file.txt"});
+    EXPECT_EQ(Entries(Path("a/b")), std::vector<std::string>{"file.txt"});
     EXPECT_EQ(ReadWholeFile(name, 100), "second\n");
     EXPECT_EQ(ReadWholeFile(Path("missing"), 100), std::nullopt);
     // A folder in the name that is a file: the file does not exist either.
@@ -123,7 +125,7 @@ TEST_F(AtomicFile, LeavesReadOnlyFilesAndFoldersAlone)
     ASSERT_EQ(mkdir(Path("locked").c_str(), 0555), 0);
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(Path("locked/new.ini"), "new"); }),
               "Cannot create file \"" + Path("locked/new.ini") + "\". " + std::strerror(EACCES));
-    EXPECT_TRUE(Entries(Path("locked")).isEmpty());
+    EXPECT_TRUE(Entries(Path("locked")).empty());
 }
 
 // A disk that fills up while writing: the file size limit makes write()
@@ -152,7 +154,7 @@ TEST_F(AtomicFile, FullDiskLeavesTheOldFile)
         ErrorOf([&] { WriteFileAtomically(name, std::string(100000, 'n')); });
     EXPECT_EQ(message, "Cannot write file \"" + name + "\". " + std::strerror(EFBIG));
     EXPECT_EQ(ReadBytes(name), "old content\n");
-    EXPECT_EQ(Entries(Dir()), QStringList{"settings.ini"});
+    EXPECT_EQ(Entries(Dir()), std::vector<std::string>{"settings.ini"});
 }
 
 // A process killed in the middle of a write: the kernel stops it with
@@ -189,14 +191,14 @@ TEST_F(AtomicFile, KilledWriteLeavesTheOldFileWhole)
     // The killed writer's partial file is beside the target, never at it
     // (or has no name at all, where the system allows it), and the next
     // write goes through.
-    const QStringList afterKill = Entries(Dir());
+    const std::vector<std::string> afterKill = Entries(Dir());
     EXPECT_LE(afterKill.size(), 2);
-    for (const QString& entry : afterKill)
-        EXPECT_TRUE(entry == "neuron.ini" || TemporaryOwner(entry.toStdString(), "neuron.ini")) << entry.toStdString();
+    for (const std::string& entry : afterKill)
+        EXPECT_TRUE(entry == "neuron.ini" || TemporaryOwner(entry, "neuron.ini")) << entry;
     WriteFileAtomically(name, "new\n");
     EXPECT_EQ(ReadBytes(name), "new\n");
     // The writer is gone, so the next write into the folder clears its leftover.
-    EXPECT_EQ(Entries(Dir()), QStringList{"neuron.ini"});
+    EXPECT_EQ(Entries(Dir()), std::vector<std::string>{"neuron.ini"});
 }
 
 // Leftovers of our own pattern for the target being written go once their
@@ -240,17 +242,17 @@ TEST_F(AtomicFile, RemovesOnlyTemporariesOfEndedProcesses)
     };
     for (const Case& c : cases)
         WriteBytes(Path(c.name), "partial");
-    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Path(ours + gone + "-1.tmp"))));
+    ASSERT_EQ(mkdir(Path(ours + gone + "-1.tmp").c_str(), 0700), 0);
     ASSERT_EQ(symlink("neuron.ini", Path(ours + gone + "-2.tmp").c_str()), 0);
 
     WriteFileAtomically(Path("neuron.ini"), "[PSTH]\n");
     WriteFileAtomically(Path("report"), "saved twice into the folder\n");
 
-    const QStringList left = Entries(Dir());
+    const std::vector<std::string> left = Entries(Dir());
     for (const Case& c : cases)
-        EXPECT_EQ(left.contains(QString::fromStdString(c.name)), !c.removed) << c.name;
-    EXPECT_TRUE(left.contains(QString::fromStdString(ours + gone + "-1.tmp")));
-    EXPECT_TRUE(left.contains(QString::fromStdString(ours + gone + "-2.tmp")));
+        EXPECT_EQ(Contains(left, c.name), !c.removed) << c.name;
+    EXPECT_TRUE(Contains(left, ours + gone + "-1.tmp"));
+    EXPECT_TRUE(Contains(left, ours + gone + "-2.tmp"));
     EXPECT_EQ(ReadBytes(Path(".report.tmp-2024-01")), "partial");
     EXPECT_EQ(ReadBytes(Path("neuron.ini")), "[PSTH]\n");
 }
@@ -380,8 +382,8 @@ TEST_F(AtomicFile, WritesEachKindOfTargetByItsKind)
         c.check();
     }
     // Nothing was left behind beside any of them.
-    for (const QString& entry : Entries(Dir()))
-        EXPECT_FALSE(entry.contains("tessivo")) << entry.toStdString();
+    for (const std::string& entry : Entries(Dir()))
+        EXPECT_EQ(entry.find("tessivo"), std::string::npos) << entry;
 }
 
 // Reads end: only regular files and pipes with a writer are read; anything

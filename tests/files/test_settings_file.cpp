@@ -6,8 +6,6 @@
 
 #include "file_test_support.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #ifdef __linux__
 #include <sys/inotify.h>
@@ -15,6 +13,8 @@
 #endif
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <cmath>
 #include <cstdlib>
@@ -88,7 +88,7 @@ TEST_F(SettingsFile, LocatesAndCreatesTheFolderFromTheEnvironment)
     const SettingsLocation location = LocateSettingsFile();
     EXPECT_EQ(location.SettingsFolder, Dir() + "/Orvanta/Tessivo/");
     EXPECT_EQ(location.SettingsFileName, File());
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(location.SettingsFolder)).isDir());
+    EXPECT_TRUE(std::filesystem::is_directory(location.SettingsFolder));
 }
 
 TEST_F(SettingsFile, FolderThatCannotBeMadeGivesNoFileAndOnlyDefaults)
@@ -166,8 +166,9 @@ TEST_F(SettingsFile, EveryValueOfOneSurvivesARestart)
 {
     for (const Parameter& p : Parameters()) {
         SCOPED_TRACE(p.key);
-        ASSERT_TRUE(!QFile::exists(QString::fromStdString(Path("neuron.ini")))
-                    || QFile::remove(QString::fromStdString(Path("neuron.ini"))));
+        std::error_code error;
+        std::filesystem::remove(Path("neuron.ini"), error);
+        ASSERT_FALSE(error) << error.message();
         auto first = std::make_unique<ModelState>();
         ReadSettings(Path("neuron.ini"), *first, '.'); // no file: start-up defaults
         if (p.integerValue)
@@ -421,7 +422,7 @@ TEST_F(SettingsFile, CommaSeparatorIsWrittenAndReadBack)
 TEST_F(SettingsFile, FailuresAreReported)
 {
     // A settings "file" that is a folder cannot be read: nothing changes.
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("neuron.ini"))));
+    ASSERT_TRUE(std::filesystem::create_directories(Path("neuron.ini")));
     state_->TimeScale = 0.9;
     EXPECT_THROW(ReadSettings(Path("neuron.ini"), *state_, '.'), FileError);
     EXPECT_EQ(state_->TimeScale, 0.9);

@@ -1,7 +1,7 @@
 // The model's images: byte order of raw access, update brackets, clearing,
 // copying, and snapshots that later drawing cannot reach.
 
-#include "model/errors.h"
+#include "base/error.h"
 #include "raster/image_buffer.h"
 
 #include <gtest/gtest.h>
