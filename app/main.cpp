@@ -3,6 +3,11 @@
 #include "ui/screen_fit.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdlib>
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +52,45 @@ int AnswerInformationRequest(int argc, char** argv)
     return -1;
 }
 
+// For the start-up benchmark (bench/startup): with TESSIVO_REPORT_STARTUP set
+// the program prints when its window first becomes visible and when the
+// first computed picture is painted after that, then ends at once. Times are
+// steady-clock nanoseconds, comparable with the benchmark's own clock.
+class StartupReport : public QObject {
+public:
+    explicit StartupReport(TNeuronModelMainForm& form) : form_(form) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!visible_ && event->type() == QEvent::Expose && watched == form_.windowHandle()
+            && form_.windowHandle()->isExposed()) {
+            visible_ = true;
+            shownPicture_ = form_.OutputImage->Picture().cacheKey();
+            Print("visible");
+            std::printf("size %d %d\n", form_.width(), form_.height());
+        } else if (visible_ && event->type() == QEvent::Paint && watched == form_.OutputImage
+                   && !form_.OutputImage->Picture().isNull()
+                   && form_.OutputImage->Picture().cacheKey() != shownPicture_) {
+            Print("picture");
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+
+private:
+    static void Print(const char* what)
+    {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("%s %lld\n", what,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    }
+
+    TNeuronModelMainForm& form_;
+    bool visible_ = false;
+    qint64 shownPicture_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,6 +106,9 @@ int main(int argc, char** argv)
     // On a screen too small for it the window opens smaller, and its client
     // area scrolls.
     form.ClientAreaFit->FitToScreen();
+    StartupReport report(form);
+    if (std::getenv("TESSIVO_REPORT_STARTUP"))
+        app.installEventFilter(&report);
     form.show();
     return app.exec();
 }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHash>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tessivo::ui {
 
@@ -94,6 +96,61 @@ void DrawFieldEdge(QPainter* painter, const QRect& rect, const QPalette& palette
     painter->restore();
 }
 
+// A standard icon of the base style, read from its files when it is first
+// drawn rather than when it is asked for. The menu bar asks for one as it is
+// made, and reading the file at once lets the image reader try every
+// image-format plugin, loading them all at each start.
+class DeferredStandardIcon : public QIconEngine {
+public:
+    DeferredStandardIcon(const QStyle* base, QStyle::StandardPixmap which, const QWidget* widget)
+        : base_(base), which_(which), widget_(widget)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QString iconName() override { return Icon().name(); }
+    QString key() const override { return QStringLiteral("DeferredStandardIcon"); }
+    QIconEngine* clone() const override
+    {
+        auto* copy = new DeferredStandardIcon(base_, which_, widget_);
+        copy->icon_ = icon_;
+        return copy;
+    }
+
+private:
+    const QIcon& Icon()
+    {
+        if (!icon_)
+            icon_ = base_->standardIcon(which_, nullptr, widget_);
+        return *icon_;
+    }
+
+    const QStyle* base_;
+    QStyle::StandardPixmap which_;
+    QPointer<const QWidget> widget_;
+    std::optional<QIcon> icon_;
+};
+
 // The base style draws the focus of some controls as a faint tint, of
 // others not at all, and of most only after the first Tab: every control
 // with the focus gets the frame instead, from the start.
@@ -138,6 +195,13 @@ public:
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         if (control == CC_Slider && (option->state & State_HasFocus))
             DrawFocusFrame(painter, option->rect, option->palette);
+    }
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (option)
+            return QProxyStyle::standardIcon(which, option, widget);
+        return QIcon(new DeferredStandardIcon(baseStyle(), which, widget));
     }
 
     // The theme's own highlight stays where its text can be read on it;
