@@ -11,19 +11,8 @@ if [[ "${1:-}" == "--check" ]]; then
     check=1
 fi
 
-formatter="${CLANG_FORMAT:-}"
-if [[ -z "${formatter}" ]]; then
-    for candidate in clang-format clang-format-14 clang-format-15 clang-format-16; do
-        if command -v "${candidate}" >/dev/null 2>&1; then
-            formatter="${candidate}"
-            break
-        fi
-    done
-fi
-if [[ -z "${formatter}" ]]; then
-    echo "format: clang-format not found (apt-get install clang-format)" >&2
-    exit 2
-fi
+source "${root}/tools/clang_tool.sh"
+formatter="$(clang_tool clang-format "${CLANG_FORMAT:-}")" || exit 2
 
 # Every C++ source and header, tracked or new, outside build folders.
 mapfile -t sources < <(cd "${root}" && find . \( -path './build*' -o -path './.git' -o -path './web/node_modules' \) -prune \

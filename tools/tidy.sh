@@ -8,19 +8,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:?usage: tidy.sh <build folder> [source ...]}" && pwd)"
 shift
 
-tidy="${CLANG_TIDY:-}"
-if [[ -z "${tidy}" ]]; then
-    for candidate in clang-tidy clang-tidy-14 clang-tidy-15 clang-tidy-16; do
-        if command -v "${candidate}" >/dev/null 2>&1; then
-            tidy="${candidate}"
-            break
-        fi
-    done
-fi
-if [[ -z "${tidy}" ]]; then
-    echo "tidy: clang-tidy not found (apt-get install clang-tidy)" >&2
-    exit 2
-fi
+source "${root}/tools/clang_tool.sh"
+tidy="$(clang_tool clang-tidy "${CLANG_TIDY:-}")" || exit 2
 if [[ ! -f "${build}/compile_commands.json" ]]; then
     echo "tidy: no ${build}/compile_commands.json; configure the build first" >&2
     exit 2
