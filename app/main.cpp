@@ -58,7 +58,7 @@ int AnswerInformationRequest(int argc, char** argv)
 // steady-clock nanoseconds, comparable with the benchmark's own clock.
 class StartupReport : public QObject {
 public:
-    explicit StartupReport(TNeuronModelMainForm& form) : form_(form) {}
+    explicit StartupReport(TNeuronModelMainForm& form) : form_(form) { }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

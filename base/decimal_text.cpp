@@ -26,8 +26,7 @@ std::string FormatDecimal(double value, char decimalSeparator)
     // locale from the environment, and under a comma locale printf would
     // already write a comma.
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value,
-                                       std::chars_format::general, 15);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 15);
     *written.ptr = '\0';
 
     std::string text;
@@ -55,8 +54,7 @@ std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'
-                             || text.back() == '\n'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.remove_suffix(1);
     return text;
 }

@@ -9,7 +9,7 @@ namespace tessivo {
 template <typename Function>
 class ScopeExit {
 public:
-    explicit ScopeExit(Function function) : function_(std::move(function)) {}
+    explicit ScopeExit(Function function) : function_(std::move(function)) { }
     ~ScopeExit() { function_(); }
     ScopeExit(const ScopeExit&) = delete;
     ScopeExit& operator=(const ScopeExit&) = delete;

@@ -159,8 +159,7 @@ std::string Lower(std::string text)
 std::string Exact(double value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 17);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
     return std::string(buffer, result.ptr);
 }
 
@@ -219,8 +218,8 @@ std::string UsageText()
         }
         if (p.maximum == kUnbounded || p.integerValue == &ModelParameters::ActivePage)
             continue;
-        ranges.push_back(std::string(p.key) + " " + FormatDecimal(p.minimum, '.') + ".." +
-                         FormatDecimal(p.maximum, '.'));
+        ranges.push_back(std::string(p.key) + " " + FormatDecimal(p.minimum, '.') + ".."
+                         + FormatDecimal(p.maximum, '.'));
     }
     ranges.push_back(averagingRange + " 0..StimulusOffBin");
     const std::string indent(22, ' ');
@@ -230,10 +229,12 @@ std::string UsageText()
         if (i + 1 < ranges.size())
             rangeLines += i % 2 == 1 ? ",\n" + indent : ", ";
     }
-    const std::string sweep = "sweep one of " + SweepKeyList(", ") + "; STEP above 0, FROM and TO inside "
-                              "the key's range, at most " + std::to_string(kMaximumSweepPoints) + " values";
-    return kUsageBeforeRanges + rangeLines + '\n' + kUsageBeforeSweepKeys + Wrap(sweep, std::string(20, ' ')) +
-           kUsageAfterSweepKeys;
+    const std::string sweep = "sweep one of " + SweepKeyList(", ")
+                              + "; STEP above 0, FROM and TO inside "
+                                "the key's range, at most "
+                              + std::to_string(kMaximumSweepPoints) + " values";
+    return kUsageBeforeRanges + rangeLines + '\n' + kUsageBeforeSweepKeys + Wrap(sweep, std::string(20, ' '))
+           + kUsageAfterSweepKeys;
 }
 
 struct Options {
@@ -271,9 +272,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             o.version = true;
         } else if (a == "--experiment") {
             o.experiment = true;
-        } else if (a == "--params" || a == "--set" || a == "--format" || a == "--out"
-                   || a == "--sweep" || a == "--jobs" || a == "--spikes-wav" || a == "--seconds"
-                   || a == "--seed") {
+        } else if (a == "--params" || a == "--set" || a == "--format" || a == "--out" || a == "--sweep" || a == "--jobs"
+                   || a == "--spikes-wav" || a == "--seconds" || a == "--seed") {
             const auto v = value(a.c_str());
             if (!v)
                 return a + " needs a value";
@@ -309,14 +309,12 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
                 if (!PlainNumberForm(*v) || result.ec != std::errc() || result.ptr != end)
                     return "--seed takes a whole number from 0 to 18446744073709551615, not \"" + *v + "\"";
                 o.seed = seed;
-            }
-            else if (a == "--jobs") {
+            } else if (a == "--jobs") {
                 const auto jobs = PlainNumberForm(*v) ? ParseInteger(*v) : std::nullopt;
                 if (!jobs || *jobs < 1 || *jobs > 1024)
                     return "--jobs takes a number from 1 to 1024, not \"" + *v + "\"";
                 o.jobs = *jobs;
-            }
-            else if (Lower(*v) == "png")
+            } else if (Lower(*v) == "png")
                 o.format = ImageFileFormat::Png;
             else if (Lower(*v) == "jpg" || Lower(*v) == "jpeg")
                 o.format = ImageFileFormat::Jpeg;
@@ -368,7 +366,8 @@ std::string Join(const std::string& folder, const std::string& name)
 // same place once links and dots are resolved (for files not there yet).
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     const auto place = [](const std::string& name) {
@@ -391,8 +390,8 @@ const Parameter* FindParameter(const std::string& name)
     return nullptr;
 }
 
-std::optional<std::string> SetParameter(ModelState& state, const std::string& name,
-                                        const std::string& valueText, char decimalSeparator)
+std::optional<std::string> SetParameter(ModelState& state, const std::string& name, const std::string& valueText,
+                                        char decimalSeparator)
 {
     const Parameter* p = FindParameter(name);
     if (!p)
@@ -442,8 +441,8 @@ bool AllFinite(const PointResults& results, const char* what, std::ostream& err)
 {
     for (size_t i = 0; i < results.averages.size(); ++i) {
         if (!std::isfinite(results.averages[i])) {
-            err << "tessivo-batch: " << what << " gave " << Shortest(results.averages[i]) << " at point "
-                << i << ", not a finite number\n";
+            err << "tessivo-batch: " << what << " gave " << Shortest(results.averages[i]) << " at point " << i
+                << ", not a finite number\n";
             return false;
         }
     }
@@ -488,7 +487,8 @@ bool SoundToStandardOutput(const std::string& name)
 {
     if (name == kStandardOutputName)
         return true;
-    struct stat named {}, standardOutput {};
+    struct stat named {
+    }, standardOutput{};
     return !name.empty() && ::stat(name.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standardOutput) == 0
            && named.st_dev == standardOutput.st_dev && named.st_ino == standardOutput.st_ino;
 }
@@ -518,8 +518,8 @@ std::optional<std::string> SoundOverwritesAnOutput(const Options& o, const std::
     for (const std::string& name : OutputNames(o, extension)) {
         const std::string output = Join(o.outDir, name);
         if (SameFile(o.spikesWav, output))
-            return "--spikes-wav " + o.spikesWav + " names " + output +
-                   ", which the run writes itself; choose another name";
+            return "--spikes-wav " + o.spikesWav + " names " + output
+                   + ", which the run writes itself; choose another name";
     }
     return std::nullopt;
 }
@@ -574,8 +574,8 @@ bool ReportPoints(const PointResults& results, std::ostream& err)
     return true;
 }
 
-void PrintSizeTuning(const std::vector<double>& radii, const std::vector<double>& averages,
-                     double spontaneousActivity, std::ostream& out, std::ostream& err)
+void PrintSizeTuning(const std::vector<double>& radii, const std::vector<double>& averages, double spontaneousActivity,
+                     std::ostream& out, std::ostream& err)
 {
     if (averages.empty())
         return;
@@ -590,8 +590,8 @@ void PrintSizeTuning(const std::vector<double>& radii, const std::vector<double>
 
 } // namespace
 
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-        char decimalSeparator, bool showProgress)
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, char decimalSeparator,
+        bool showProgress)
 {
     Options options;
     if (const auto problem = ParseArguments(arguments, options, decimalSeparator)) {
@@ -685,8 +685,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             err << "tessivo-batch: --set needs KEY=VALUE, not \"" << assignment << "\"\n";
             return 2;
         }
-        if (const auto refusal = SetParameter(state, assignment.substr(0, equals),
-                                              assignment.substr(equals + 1), decimalSeparator)) {
+        if (const auto refusal =
+                SetParameter(state, assignment.substr(0, equals), assignment.substr(equals + 1), decimalSeparator)) {
             err << "tessivo-batch: " << *refusal << '\n';
             return 2;
         }
@@ -716,11 +716,11 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return 1;
         }
         summary << "BorderRadius=" << Exact(state.BorderRadius) << '\n'
-            << "MaxDelay=" << Exact(state.MaxDelay) << '\n'
-            << "StimulusOffTime=" << Exact(state.StimulusOffTime) << '\n'
-            << "StimulusOffBin=" << state.StimulusOffBin << '\n'
-            << "ComputedBinCount=" << state.ComputedBinCount << '\n'
-            << "Covers=" << (covers ? "true" : "false") << '\n';
+                << "MaxDelay=" << Exact(state.MaxDelay) << '\n'
+                << "StimulusOffTime=" << Exact(state.StimulusOffTime) << '\n'
+                << "StimulusOffBin=" << state.StimulusOffBin << '\n'
+                << "ComputedBinCount=" << state.ComputedBinCount << '\n'
+                << "Covers=" << (covers ? "true" : "false") << '\n';
 
         if (!options.spikesWav.empty())
             WriteWavFile(options.spikesWav,

@@ -49,7 +49,7 @@ struct PointPool::Shared {
     std::unique_ptr<WorkerModel> callerModel; // the calling thread works too
     bool stopping = false;
     int generation = 0; // one per task
-    int busy = 0; // threads still on the task
+    int busy = 0;       // threads still on the task
 
     // The task.
     const ModelState* base = nullptr;
@@ -126,8 +126,7 @@ int PointPool::Jobs() const
     return int(shared_->threads.size()) + 1;
 }
 
-PointResults PointPool::Measure(const ModelState& base, int count, const SetPoint& setPoint,
-                                const Progress& progress)
+PointResults PointPool::Measure(const ModelState& base, int count, const SetPoint& setPoint, const Progress& progress)
 {
     PointResults results;
     count = std::max(count, 0);

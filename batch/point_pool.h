@@ -45,8 +45,7 @@ public:
     // same state, so the results are the same whatever the number of
     // workers. progress(done, count) is called from the calling thread now
     // and then.
-    PointResults Measure(const ModelState& base, int count, const SetPoint& setPoint,
-                         const Progress& progress = {});
+    PointResults Measure(const ModelState& base, int count, const SetPoint& setPoint, const Progress& progress = {});
 
     // The variable-radius experiment as independent points: stimulus
     // centred, radius 0, 1, ... below the receptive-field radius of `base`
@@ -64,8 +63,7 @@ private:
 // ready, so no worker and no fresh model would pay for itself (a point costs
 // microseconds). Equal, entry for entry, to MeasureExperiment. The
 // parameters of `state` are put back afterwards.
-PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
-                                      const Progress& progress = {});
+PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation, const Progress& progress = {});
 
 // One-off forms of the above with a pool of their own.
 PointResults MeasurePoints(const ModelState& base, int count, const SetPoint& setPoint, int jobs,

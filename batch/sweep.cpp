@@ -55,18 +55,16 @@ std::optional<std::string> ParseSweep(const std::string& text, char decimalSepar
         return form;
     double numbers[3];
     for (int i = 0; i < 3; ++i) {
-        const auto v = PlainNumberForm(parts[size_t(i)]) ? ParseDecimal(parts[size_t(i)], decimalSeparator)
-                                                         : std::nullopt;
+        const auto v =
+            PlainNumberForm(parts[size_t(i)]) ? ParseDecimal(parts[size_t(i)], decimalSeparator) : std::nullopt;
         if (!v)
             return form + ": \"" + parts[size_t(i)] + "\" is not a number";
         numbers[i] = *v;
     }
-    const std::string rangeText =
-        FormatDecimal(key->minimum, '.') + " to " + FormatDecimal(key->maximum, '.');
+    const std::string rangeText = FormatDecimal(key->minimum, '.') + " to " + FormatDecimal(key->maximum, '.');
     for (int i = 0; i < 2; ++i)
         if (numbers[i] < key->minimum || numbers[i] > key->maximum)
-            return std::string(key->key) + " sweeps within " + rangeText + ", and " +
-                   parts[size_t(i)] + " is outside";
+            return std::string(key->key) + " sweeps within " + rangeText + ", and " + parts[size_t(i)] + " is outside";
     if (!(numbers[2] > 0))
         return "The sweep's STEP must be above 0";
     if (numbers[1] < numbers[0])

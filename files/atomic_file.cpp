@@ -138,8 +138,7 @@ std::optional<unsigned long> TemporaryOwner(std::string_view entry, std::string_
     if (entry.size() <= prefix.size() + kTemporaryEnd.size() || entry.substr(0, prefix.size()) != prefix
         || entry.substr(entry.size() - kTemporaryEnd.size()) != kTemporaryEnd)
         return std::nullopt;
-    const std::string_view numbers =
-        entry.substr(prefix.size(), entry.size() - prefix.size() - kTemporaryEnd.size());
+    const std::string_view numbers = entry.substr(prefix.size(), entry.size() - prefix.size() - kTemporaryEnd.size());
     const auto dash = numbers.find('-');
     if (dash == std::string_view::npos)
         return std::nullopt;
@@ -171,7 +170,7 @@ std::string SystemMessage(int error)
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd) : fd_(fd) { }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor()
@@ -200,7 +199,7 @@ private:
 bool OnSystemFileSystem(int fd)
 {
 #ifdef __linux__
-    struct statfs info {};
+    struct statfs info { };
     if (::fstatfs(fd, &info) != 0)
         return false;
     constexpr unsigned long kinds[] = {
@@ -259,7 +258,7 @@ public:
         sigset_t pending;
         sigemptyset(&pending);
         if (!wasPending_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
-            const timespec now {0, 0};
+            const timespec now{0, 0};
             (void)::sigtimedwait(&pipe_, nullptr, &now);
         }
         ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
@@ -287,7 +286,7 @@ int WriteAll(int fd, std::string_view content)
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd ready {fd, POLLOUT, 0};
+                pollfd ready{fd, POLLOUT, 0};
                 (void)::poll(&ready, 1, -1);
                 continue;
             }
@@ -312,7 +311,7 @@ bool WriteStraightThrough(const std::string& fileName, std::string_view content)
         Fail("Cannot write file", fileName, SystemMessage(error));
     }
     FileDescriptor file(fd);
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd, &status) != 0)
         Fail("Cannot write file", fileName, SystemMessage(errno));
     if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
@@ -333,7 +332,7 @@ std::string DestinationOfMissing(const std::string& fileName)
 {
     std::string name = fileName;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat status {};
+        struct stat status { };
         if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return name;
         std::string destination(std::size_t(PATH_MAX), '\0');
@@ -364,14 +363,13 @@ void RemoveStaleTemporaries(const std::string& target)
     const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(dir)) {
         const auto owner = TemporaryOwner(entry->d_name, base);
-        if (!owner || *owner > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())
-            || pid_t(*owner) == self)
+        if (!owner || *owner > static_cast<unsigned long>(std::numeric_limits<pid_t>::max()) || pid_t(*owner) == self)
             continue;
         if (::kill(pid_t(*owner), 0) == 0 || errno != ESRCH)
             continue;
-        const std::string path = folder.empty() ? std::string(entry->d_name)
-                                                : (folder == "/" ? folder : folder + "/") + entry->d_name;
-        struct stat status {};
+        const std::string path =
+            folder.empty() ? std::string(entry->d_name) : (folder == "/" ? folder : folder + "/") + entry->d_name;
+        struct stat status { };
         if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
             (void)::unlink(path.c_str());
     }
@@ -412,8 +410,8 @@ std::string WriteUnnamedTemporary(const std::string& fileName, const std::string
         Fail("Cannot write file", fileName, SystemMessage(error));
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::string temporary = TemporaryNameFor(target, static_cast<unsigned long>(::getpid()),
-                                                       NextTemporaryCount());
+        const std::string temporary =
+            TemporaryNameFor(target, static_cast<unsigned long>(::getpid()), NextTemporaryCount());
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             if (const int error = file.Close(); error != 0) {
                 ::unlink(temporary.c_str());
@@ -459,14 +457,14 @@ std::string WriteNamedTemporary(const std::string& fileName, const std::string& 
 
 bool WrittenStraightThrough(const std::string& fileName)
 {
-    struct stat status {};
+    struct stat status { };
     return fileName == kStandardOutputName
            || (::stat(fileName.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)));
 }
 
 std::string WriteDestination(const std::string& fileName)
 {
-    struct stat status {};
+    struct stat status { };
     if (::stat(fileName.c_str(), &status) != 0)
         return DestinationOfMissing(fileName);
     if (char* real = ::realpath(fileName.c_str(), nullptr)) {
@@ -486,14 +484,14 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return std::nullopt;
-        struct stat status {};
+        struct stat status { };
         if (error == ENXIO && ::stat(fileName.c_str(), &status) == 0)
             Fail("Cannot open file", fileName, KindOf(status.st_mode));
         Fail("Cannot open file", fileName, SystemMessage(error));
     }
     FileDescriptor file(fd);
 
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd, &status) != 0)
         Fail("Cannot open file", fileName, SystemMessage(errno));
     const bool pipe = S_ISFIFO(status.st_mode);
@@ -525,7 +523,7 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count == 0) {
             constexpr int kWaitForWriterMs = 500;
-            pollfd ready {fd, POLLIN, 0};
+            pollfd ready{fd, POLLIN, 0};
             int result = 0;
             do
                 result = ::poll(&ready, 1, kWaitForWriterMs);
@@ -572,7 +570,7 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
     // (the file a link points to, keeping the link); a pipe or a character
     // device is written to as it is; anything else is refused.
     std::string target = fileName;
-    struct stat existing {};
+    struct stat existing { };
     bool exists = ::stat(fileName.c_str(), &existing) == 0;
     if (exists && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))) {
         if (WriteStraightThrough(fileName, content))
@@ -692,13 +690,13 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
     CreateFolderOf(target);
     const std::wstring wideTarget = fs::u8path(target).wstring();
     const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES
-        && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         Fail("Cannot create file", fileName, WindowsMessage(ERROR_ACCESS_DENIED));
 
-    const std::wstring temporary = fs::u8path(TemporaryNameFor(target, GetCurrentProcessId(), NextTemporaryCount())).wstring();
-    HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring temporary =
+        fs::u8path(TemporaryNameFor(target, GetCurrentProcessId(), NextTemporaryCount())).wstring();
+    HANDLE handle =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         Fail("Cannot create file", fileName, WindowsMessage(GetLastError()));
     const char* data = content.data();
@@ -722,8 +720,7 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
         Fail("Cannot write file", fileName, WindowsMessage(error));
     }
     CloseHandle(handle);
-    if (!MoveFileExW(temporary.c_str(), wideTarget.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(temporary.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());
         Fail("Cannot create file", fileName, WindowsMessage(error));
@@ -740,7 +737,7 @@ std::string ReadExistingFile(const std::string& fileName, std::size_t maxBytes)
     Fail("Cannot open file", fileName, WindowsMessage(ERROR_FILE_NOT_FOUND));
 #else
     // Missing or behind something that is not a folder: ask again for which.
-    struct stat status {};
+    struct stat status { };
     const int error = ::stat(fileName.c_str(), &status) == 0 ? ENOENT : errno;
     Fail("Cannot open file", fileName, SystemMessage(error));
 #endif

@@ -48,8 +48,7 @@ std::string PSTHText(const std::vector<double>& psth, PSTHTextForm form, char se
     return text;
 }
 
-std::string SavePSTHData(const std::vector<double>& psth, const std::string& chosenName,
-                         char separator)
+std::string SavePSTHData(const std::vector<double>& psth, const std::string& chosenName, char separator)
 {
     const std::string fileName = ReplaceExtension(chosenName, ".txt");
     WriteFileAtomically(fileName, PSTHText(psth, PSTHTextForm::Comma, separator));

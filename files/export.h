@@ -35,8 +35,7 @@ std::string PSTHText(const std::vector<double>& psth, PSTHTextForm form, char de
 
 // The save-PSTH-data command's file part: the chosen name made ".txt", the
 // comma form written at once. Returns the name written; raises FileError.
-std::string SavePSTHData(const std::vector<double>& psth, const std::string& chosenName,
-                         char decimalSeparator);
+std::string SavePSTHData(const std::vector<double>& psth, const std::string& chosenName, char decimalSeparator);
 
 // The live strip chart's points as CSV: the heading
 // "seconds,average_spike_frequency", then one line for each value shown,

@@ -65,8 +65,7 @@ Line Classify(std::string_view text)
 
 std::string_view Unquote(std::string_view value)
 {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
-        && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
 }
@@ -92,9 +91,8 @@ void CheckNames(std::string_view section, std::string_view key)
 {
     if (section.find_first_of("\r\n") != std::string_view::npos)
         throw std::invalid_argument("INI section name holds a line break");
-    if (key.empty() || key.find_first_of("=\r\n") != std::string_view::npos
-        || key.front() == ';' || key.front() == '#' || key.front() == '['
-        || key.substr(0, 3) == "\xEF\xBB\xBF")
+    if (key.empty() || key.find_first_of("=\r\n") != std::string_view::npos || key.front() == ';' || key.front() == '#'
+        || key.front() == '[' || key.substr(0, 3) == "\xEF\xBB\xBF")
         throw std::invalid_argument("INI key is empty or not a plain name");
 }
 
@@ -146,8 +144,7 @@ void IniStore::Load(std::string_view text)
             } else if (pendingBlanksBegin != std::string_view::npos && !lines_.empty()) {
                 // Keep the blank lines inside a section as they were, less
                 // their carriage returns.
-                std::string_view blanks =
-                    text.substr(pendingBlanksBegin, pendingBlanksEnd - pendingBlanksBegin);
+                std::string_view blanks = text.substr(pendingBlanksBegin, pendingBlanksEnd - pendingBlanksBegin);
                 std::size_t blankBegin = 0;
                 while (blankBegin < blanks.size()) {
                     std::size_t blankEnd = blanks.find('\n', blankBegin);
@@ -185,8 +182,7 @@ std::optional<std::string> IniStore::ReadValue(std::string_view section, std::st
     return found;
 }
 
-std::string IniStore::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue) const
+std::string IniStore::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     if (auto value = ReadValue(section, key))
         return *value;
@@ -317,8 +313,7 @@ void IniStore::WriteInteger(std::string_view section, std::string_view key, int 
     WriteString(section, key, FormatInteger(value));
 }
 
-void IniStore::WriteFloat(std::string_view section, std::string_view key, double value,
-                          char decimalSeparator)
+void IniStore::WriteFloat(std::string_view section, std::string_view key, double value, char decimalSeparator)
 {
     WriteString(section, key, FormatDecimal(value, decimalSeparator));
 }

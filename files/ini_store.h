@@ -52,11 +52,9 @@ public:
     std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
 
     // Each returns the default when the key is missing or does not convert.
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
-    double ReadFloat(std::string_view section, std::string_view key, double defaultValue,
-                     char decimalSeparator) const;
+    double ReadFloat(std::string_view section, std::string_view key, double defaultValue, char decimalSeparator) const;
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
     // Each sets the key and saves the file (unless the store has no name or
@@ -65,8 +63,7 @@ public:
     // no name may hold a line break (std::invalid_argument otherwise).
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
-    void WriteFloat(std::string_view section, std::string_view key, double value,
-                    char decimalSeparator);
+    void WriteFloat(std::string_view section, std::string_view key, double value, char decimalSeparator);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
     // The file content as it is saved, every line ended by the line break.

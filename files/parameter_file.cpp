@@ -71,8 +71,7 @@ void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char sepa
     store.WriteInteger(kCircularStimulusExperiment, kPSTHEnd, texts.PSTHEnd);
 }
 
-std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts,
-                              char separator)
+std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts, char separator)
 {
     const std::string fileName = ReplaceExtension(chosenName, ".txt");
     if (WrittenStraightThrough(fileName)) {

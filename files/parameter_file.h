@@ -75,8 +75,7 @@ void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char deci
 // The save command's file part: the chosen name with its extension made
 // ".txt", an existing file's other entries kept. Returns the name written.
 // Raises ConversionError or FileError.
-std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts,
-                              char decimalSeparator);
+std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts, char decimalSeparator);
 
 // The chosen name with the extension of its last path component replaced by
 // `extension` (".txt", ".png", ...), or `extension` appended when the

@@ -111,9 +111,8 @@ void ReadSettings(const std::string& settingsFileName, ModelState& state, char s
 {
     // The whole file is read before any value changes.
     const IniStore store(settingsFileName);
-    state.LinuxGraphicsEngine = store.ReadInteger(ini::kLinuxGraphicsEngine,
-                                                  ini::kLinuxGraphicsEngineKey,
-                                                  DefaultLinuxGraphicsEngine);
+    state.LinuxGraphicsEngine =
+        store.ReadInteger(ini::kLinuxGraphicsEngine, ini::kLinuxGraphicsEngineKey, DefaultLinuxGraphicsEngine);
     ReadParameters(store, state, separator);
 }
 

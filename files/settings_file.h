@@ -47,12 +47,11 @@ void ReadSettings(const std::string& settingsFileName, ModelState& state, char d
 // the file is replaced whole or, when the save fails (FileError), left as it
 // was. A file that holds every value unchanged is not touched.
 // LinuxGraphicsEngine is never written. An empty name writes nothing.
-void WriteSettings(const std::string& settingsFileName, const ModelState& state,
-                   char decimalSeparator);
+void WriteSettings(const std::string& settingsFileName, const ModelState& state, char decimalSeparator);
 
 // The same, with `alsoWrite` putting further sections of the program's own
 // into the store before the one save (their keys by the same rule).
-void WriteSettings(const std::string& settingsFileName, const ModelState& state,
-                   char decimalSeparator, const std::function<void(IniStore&)>& alsoWrite);
+void WriteSettings(const std::string& settingsFileName, const ModelState& state, char decimalSeparator,
+                   const std::function<void(IniStore&)>& alsoWrite);
 
 } // namespace tessivo

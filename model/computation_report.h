@@ -94,7 +94,7 @@ public:
     // After each step: what it computed (to be shown as after any
     // computation) and how far the run is, in percent. A window processes
     // its pending events here, which is where Stop and other controls run.
-    virtual void StepDone(const ComputationReport& /*step*/, int /*percent*/) {}
+    virtual void StepDone(const ComputationReport& /*step*/, int /*percent*/) { }
 };
 
 // The radius position of a radius track bar that follows the value: Floor

@@ -47,8 +47,8 @@ void CountLitPixels(const ModelState& s, const ReceptiveField& w, std::vector<in
 
 } // namespace
 
-bool ComputeStepFromTables(ModelState& s, ReceptiveField& w, ImageBuffer& fieldImage,
-                           const FieldInputTexts& inputs, ComputationReport& report, std::vector<int>& litCount)
+bool ComputeStepFromTables(ModelState& s, ReceptiveField& w, ImageBuffer& fieldImage, const FieldInputTexts& inputs,
+                           ComputationReport& report, std::vector<int>& litCount)
 {
     if (s.PSTHDisplayMode || s.ActivePage == StimulusPage)
         return false;

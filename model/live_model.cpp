@@ -20,8 +20,8 @@ bool Same(double a, double b)
 LivePSTHPlotData LivePSTHPlotInputs(const ModelState& s)
 {
     const int bins = std::clamp(s.ComputedBinCount, 0, std::min(PSTHLength, int(s.PSTH.size())));
-    return LivePSTHPlotData{s.PSTH.data(), std::size_t(bins), s.TimeScale,
-                            s.StimulusOffTime, s.PSTHBegin, s.PSTHEnd, s.SpontaneousActivity};
+    return LivePSTHPlotData{s.PSTH.data(), std::size_t(bins), s.TimeScale,          s.StimulusOffTime,
+                            s.PSTHBegin,   s.PSTHEnd,         s.SpontaneousActivity};
 }
 
 bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b)
@@ -30,13 +30,14 @@ bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b)
            && Same(a.Parameter1, b.Parameter1) && Same(a.Parameter2, b.Parameter2)
            && Same(a.RadiusOfStimulus, b.RadiusOfStimulus) && Same(a.StimulusXOffset, b.StimulusXOffset)
            && Same(a.StimulusYOffset, b.StimulusYOffset) && a.StimulusType == b.StimulusType
-           && Same(a.StimulusRotationAngle, b.StimulusRotationAngle)
-           && a.InvertedStimulus == b.InvertedStimulus
+           && Same(a.StimulusRotationAngle, b.StimulusRotationAngle) && a.InvertedStimulus == b.InvertedStimulus
            && Same(a.SpontaneousActivity, b.SpontaneousActivity) && Same(a.TimeScale, b.TimeScale)
            && a.PSTHBegin == b.PSTHBegin && a.PSTHEnd == b.PSTHEnd;
 }
 
-LiveModel::LiveModel() : simulation_(state_, images_) {}
+LiveModel::LiveModel() : simulation_(state_, images_)
+{
+}
 
 bool LiveModel::Compute(const ModelParameters& parameters)
 {
@@ -76,7 +77,9 @@ bool SamePictureInputs(const ModelParameters& a, const ModelParameters& b)
            && Same(a.StimulusRotationAngle, b.StimulusRotationAngle) && a.InvertedStimulus == b.InvertedStimulus;
 }
 
-LiveFieldPicture::LiveFieldPicture() : simulation_(state_, images_) {}
+LiveFieldPicture::LiveFieldPicture() : simulation_(state_, images_)
+{
+}
 
 bool LiveFieldPicture::Compute(const ModelParameters& parameters)
 {

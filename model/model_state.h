@@ -21,7 +21,10 @@ constexpr int ExperimentLength = 1024;
 constexpr double LargestDouble = 1.7976931348623157e308;
 
 // Pixel (x, y) of a per-pixel array (column-major).
-constexpr int PixelIndex(int x, int y) { return x * ImageHeight + y; }
+constexpr int PixelIndex(int x, int y)
+{
+    return x * ImageHeight + y;
+}
 
 // The stimulus centre on the grid: column ImageWidth div 2 + Floor(x offset),
 // row ImageHeight div 2 - Floor(y offset). Offsets from a file may be as

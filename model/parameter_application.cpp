@@ -61,9 +61,9 @@ bool ParameterApplication::Next()
         // repair, so all of them can be made at once.
         RepairParameters(s);
         step_.kind = ApplicationStep::Kind::Texts;
-        for (auto member : {&ModelParameters::RadiusOfReceptiveField, &ModelParameters::DistanceToSoma,
-                            &ModelParameters::Parameter1, &ModelParameters::Parameter2,
-                            &ModelParameters::ExponentialDecay})
+        for (auto member :
+             {&ModelParameters::RadiusOfReceptiveField, &ModelParameters::DistanceToSoma, &ModelParameters::Parameter1,
+              &ModelParameters::Parameter2, &ModelParameters::ExponentialDecay})
             step_.texts.push_back(&ParameterOf(member));
         return true;
     case 1:
@@ -140,8 +140,7 @@ bool ParameterApplication::Next()
 
 void ParameterApplication::Run()
 {
-    while (Next()) {
-    }
+    while (Next()) { }
 }
 
 std::vector<AppliedChange> ChangedParameters(const ModelParameters& before, const ModelParameters& after)

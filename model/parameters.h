@@ -53,7 +53,10 @@ constexpr int ExperimentPage = 4;
 constexpr int CanvasPixelPath = 2;
 
 // Degrees to the radians the grating uses (multiply first, then divide).
-inline double DegreesToRadians(double degrees) { return degrees * kPi / 180; }
+inline double DegreesToRadians(double degrees)
+{
+    return degrees * kPi / 180;
+}
 
 // The parameters of one neuron and its stimulus, named after their settings
 // keys.

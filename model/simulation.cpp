@@ -172,8 +172,8 @@ void Simulation::FinishPSTH()
 void Simulation::DrawPSTHPlot()
 {
     ModelState& s = state_;
-    const PSTHPlotData data{s.PSTH.data(),      s.PSTH.size(),   s.TimeScale,       s.StimulusOffTime,
-                            s.StimulusOffBin,   s.PSTHDuration,  s.ComputedBinCount};
+    const PSTHPlotData data{s.PSTH.data(),    s.PSTH.size(),  s.TimeScale,       s.StimulusOffTime,
+                            s.StimulusOffBin, s.PSTHDuration, s.ComputedBinCount};
     s.PSTHAxisX = tessivo::DrawPSTHPlot(images_.PSTHImage, data, RoundedDecimalLabels(decimalSeparator_));
     if (s.ActivePage == PSTHPage)
         report_.psthImage = &images_.PSTHImage;

@@ -95,9 +95,8 @@ int LayOutLegend(QPainter* painter, const std::vector<LegendEntry>& entries, int
                 painter->setPen(QPen(kOutline, 1));
                 painter->drawRect(box.adjusted(0, 0, -1, -1));
             } else {
-                painter->setPen(QPen(e.colour, style.line, e.kind == LegendEntry::DashedLine ? Qt::DashLine
-                                                                                               : Qt::SolidLine,
-                                     Qt::FlatCap));
+                painter->setPen(QPen(e.colour, style.line,
+                                     e.kind == LegendEntry::DashedLine ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap));
                 painter->drawLine(QPointF(box.left(), box.center().y() + 0.5),
                                   QPointF(box.right() + 1, box.center().y() + 0.5));
             }
@@ -150,9 +149,9 @@ void DrawAxes(QPainter& p, const LivePlotGeometry& f, const AxisTicks& xTicks, c
         const double px = f.X(x);
         p.drawLine(QPointF(px, f.area.bottom()), QPointF(px, f.area.bottom() + style.tick));
         const QString text = Number(x, xTicks.decimals, label);
-        p.drawText(QPointF(px - metrics.horizontalAdvance(text) / 2.0,
-                           f.area.bottom() + style.tick + pad + metrics.ascent()),
-                   text);
+        p.drawText(
+            QPointF(px - metrics.horizontalAdvance(text) / 2.0, f.area.bottom() + style.tick + pad + metrics.ascent()),
+            text);
     }
     for (double y : yTicks.values) {
         const double py = f.Y(y);
@@ -332,8 +331,8 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
     // the zero line, where it covers the fewest bars, without a box that
     // would hide them.
     if (low < 0 && bins > 0) {
-        const QString note = QStringLiteral(
-            "Below 0: the model's inhibition goes below zero; a real cell's rate stops at 0.");
+        const QString note =
+            QStringLiteral("Below 0: the model's inhibition goes below zero; a real cell's rate stops at 0.");
         const double below = f.area.bottom() - zero - style.line - 4;
         QRectF room(f.area.center().x(), zero + style.line + 2, f.area.width() / 2 - style.textPixels / 2.0,
                     std::max(0.0, below));

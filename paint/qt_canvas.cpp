@@ -27,7 +27,8 @@ QFont PlotFont()
 class QtCanvasSession : public CanvasSession {
 public:
     QtCanvasSession(unsigned char* pixels, int width, int height, int bytesPerLine)
-        : image_(pixels, width, height, bytesPerLine, QImage::Format_BGR888), painter_(&image_)
+        : image_(pixels, width, height, bytesPerLine, QImage::Format_BGR888)
+        , painter_(&image_)
     {
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setRenderHint(QPainter::TextAntialiasing, false);
@@ -76,8 +77,7 @@ const CanvasPainter& PlotPainter()
 
 QImage ToQImage(const ImageBuffer& image)
 {
-    return QImage(image.RawData(), image.Width(), image.Height(), image.BytesPerLine(), QImage::Format_BGR888)
-        .copy();
+    return QImage(image.RawData(), image.Width(), image.Height(), image.BytesPerLine(), QImage::Format_BGR888).copy();
 }
 
 } // namespace tessivo

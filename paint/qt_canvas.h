@@ -14,8 +14,7 @@ namespace tessivo {
 // every image; it holds no state.
 class QtCanvasPainter : public CanvasPainter {
 public:
-    std::unique_ptr<CanvasSession> Open(unsigned char* pixels, int width, int height,
-                                        int bytesPerLine) const override;
+    std::unique_ptr<CanvasSession> Open(unsigned char* pixels, int width, int height, int bytesPerLine) const override;
 };
 
 // The painter the front ends hand to their images.

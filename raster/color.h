@@ -11,9 +11,18 @@ constexpr Color RGBToColor(int red, int green, int blue)
 {
     return Color(red & 0xff) | Color(green & 0xff) << 8 | Color(blue & 0xff) << 16;
 }
-constexpr int RedOf(Color c) { return int(c & 0xff); }
-constexpr int GreenOf(Color c) { return int((c >> 8) & 0xff); }
-constexpr int BlueOf(Color c) { return int((c >> 16) & 0xff); }
+constexpr int RedOf(Color c)
+{
+    return int(c & 0xff);
+}
+constexpr int GreenOf(Color c)
+{
+    return int((c >> 8) & 0xff);
+}
+constexpr int BlueOf(Color c)
+{
+    return int((c >> 16) & 0xff);
+}
 
 constexpr Color kBlack = 0x000000;
 constexpr Color kWhite = 0xffffff;

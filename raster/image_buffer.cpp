@@ -91,11 +91,26 @@ void ImageBuffer::CloseSession()
     session_.reset();
 }
 
-void ImageBuffer::SetPenColor(Color color) { penColor_ = color; }
-void ImageBuffer::SetPenWidth(int width) { penWidth_ = width; }
-void ImageBuffer::SetBrushColor(Color color) { brushColor_ = color; }
-void ImageBuffer::SetBrushSolid(bool solid) { brushSolid_ = solid; }
-void ImageBuffer::SetFontColor(Color color) { fontColor_ = color; }
+void ImageBuffer::SetPenColor(Color color)
+{
+    penColor_ = color;
+}
+void ImageBuffer::SetPenWidth(int width)
+{
+    penWidth_ = width;
+}
+void ImageBuffer::SetBrushColor(Color color)
+{
+    brushColor_ = color;
+}
+void ImageBuffer::SetBrushSolid(bool solid)
+{
+    brushSolid_ = solid;
+}
+void ImageBuffer::SetFontColor(Color color)
+{
+    fontColor_ = color;
+}
 
 void ImageBuffer::MoveTo(int x, int y)
 {
@@ -148,8 +163,8 @@ void ImageBuffer::DrawThinLine(int x0, int y0, int x1, int y1)
         if (x == x1 && y == y1)
             break;
         // Past the image in the direction of travel: the rest is invisible.
-        if ((stepX > 0 && x >= w && dx != 0) || (stepX < 0 && x < 0 && dx != 0)
-            || (stepY > 0 && y >= h && dy != 0) || (stepY < 0 && y < 0 && dy != 0))
+        if ((stepX > 0 && x >= w && dx != 0) || (stepX < 0 && x < 0 && dx != 0) || (stepY > 0 && y >= h && dy != 0)
+            || (stepY < 0 && y < 0 && dy != 0))
             break;
         const long long e2 = 2 * error;
         if (e2 >= dy) {

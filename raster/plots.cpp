@@ -102,9 +102,8 @@ void DrawSweepPlot(ImageBuffer& image, const std::vector<double>& values, const 
     constexpr int lastX = 470; // room for the last label and the arrow head
     const PlotScale plot = ScalePlot(averages.data(), averages.size(), image.Height());
     auto xOf = [&](size_t i) {
-        return averages.size() > 1
-                   ? kPlotAxisX + Floor(double(i) * (lastX - kPlotAxisX) / double(averages.size() - 1))
-                   : kPlotAxisX;
+        return averages.size() > 1 ? kPlotAxisX + Floor(double(i) * (lastX - kPlotAxisX) / double(averages.size() - 1))
+                                   : kPlotAxisX;
     };
 
     BeginPlot(image);

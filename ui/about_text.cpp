@@ -75,19 +75,17 @@ BuildStamp ThisBuild()
 
 QString BuildLine(const BuildStamp& stamp)
 {
-    const QString date = stamp.date.isValid()
-        ? QStringLiteral("%1/%2/%3")
-              .arg(stamp.date.year(), 4, 10, QLatin1Char('0'))
-              .arg(stamp.date.month(), 2, 10, QLatin1Char('0'))
-              .arg(stamp.date.day(), 2, 10, QLatin1Char('0'))
-        : QString();
-    return QStringLiteral("Tessivo compiled for ") + stamp.target
-        + QStringLiteral(", compilation date: ") + date + QStringLiteral(", time: ")
-        + TwoDigits(stamp.time.hour()) + QLatin1Char(':') + TwoDigits(stamp.time.minute());
+    const QString date = stamp.date.isValid() ? QStringLiteral("%1/%2/%3")
+                                                    .arg(stamp.date.year(), 4, 10, QLatin1Char('0'))
+                                                    .arg(stamp.date.month(), 2, 10, QLatin1Char('0'))
+                                                    .arg(stamp.date.day(), 2, 10, QLatin1Char('0'))
+                                              : QString();
+    return QStringLiteral("Tessivo compiled for ") + stamp.target + QStringLiteral(", compilation date: ") + date
+           + QStringLiteral(", time: ") + TwoDigits(stamp.time.hour()) + QLatin1Char(':')
+           + TwoDigits(stamp.time.minute());
 }
 
-QStringList AboutLines(const QString& productVersion, const BuildStamp& stamp,
-                       const QString& settingsFileName)
+QStringList AboutLines(const QString& productVersion, const BuildStamp& stamp, const QString& settingsFileName)
 {
     return {
         QStringLiteral("Tessivo v. ") + productVersion,

@@ -36,7 +36,6 @@ QTime TimeFromCompilerText(const char* text);
 QString BuildLine(const BuildStamp& stamp);
 
 // The About page's lines, in order.
-QStringList AboutLines(const QString& productVersion, const BuildStamp& stamp,
-                       const QString& settingsFileName);
+QStringList AboutLines(const QString& productVersion, const BuildStamp& stamp, const QString& settingsFileName);
 
 } // namespace tessivo::ui

@@ -40,8 +40,7 @@ namespace {
 double Luminance(const QColor& colour)
 {
     auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
-        + 0.0722 * channel(colour.blueF());
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
 }
 
 // The colour blended toward black or white, whichever stands farther from
@@ -50,8 +49,8 @@ QColor StandingOut(const QColor& colour, const QColor& against, double ratio)
 {
     if (ContrastRatio(colour, against) >= ratio)
         return colour;
-    const QColor target = ContrastRatio(Qt::black, against) >= ContrastRatio(Qt::white, against)
-        ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor target =
+        ContrastRatio(Qt::black, against) >= ContrastRatio(Qt::white, against) ? QColor(Qt::black) : QColor(Qt::white);
     for (int step = 1; step <= 20; ++step) {
         const double t = step / 20.0;
         const QColor mixed = QColor::fromRgbF(float(colour.redF() + (target.redF() - colour.redF()) * t),
@@ -103,7 +102,9 @@ void DrawFieldEdge(QPainter* painter, const QRect& rect, const QPalette& palette
 class DeferredStandardIcon : public QIconEngine {
 public:
     DeferredStandardIcon(const QStyle* base, QStyle::StandardPixmap which, const QWidget* widget)
-        : base_(base), which_(which), widget_(widget)
+        : base_(base)
+        , which_(which)
+        , widget_(widget)
     {
     }
 
@@ -183,7 +184,8 @@ public:
                      const QWidget* widget) const override
     {
         QProxyStyle::drawControl(element, option, painter, widget);
-        const bool focused = (option->state & State_HasFocus)
+        const bool focused =
+            (option->state & State_HasFocus)
             || (element == CE_TabBarTab && widget && widget->hasFocus() && (option->state & State_Selected));
         if (focused && (element == CE_PushButton || element == CE_TabBarTab))
             DrawFocusFrame(painter, option->rect, option->palette);
@@ -239,13 +241,14 @@ public:
 
 class GraphicAccessible : public QAccessibleWidget, public MadeHere {
 public:
-    explicit GraphicAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
+    explicit GraphicAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) { }
 };
 
 class ScaledSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public MadeHere {
 public:
     ScaledSliderAccessible(QAbstractSlider* slider, ScaledBar bar)
-        : QAccessibleWidget(slider, QAccessible::Slider), bar_(std::move(bar))
+        : QAccessibleWidget(slider, QAccessible::Slider)
+        , bar_(std::move(bar))
     {
     }
 
@@ -285,7 +288,7 @@ private:
 // copied, never typed into, so it says it is read-only and nothing else.
 class ReadOnlyFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface, public MadeHere {
 public:
-    explicit ReadOnlyFieldAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+    explicit ReadOnlyFieldAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) { }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -335,7 +338,7 @@ public:
     int characterCount() const override { return int(field()->text().size()); }
     QRect characterRect(int) const override { return QRect(); }
     int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
+    void scrollToSubstring(int, int) override { }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
         *startOffset = *endOffset = offset;
@@ -351,7 +354,7 @@ private:
 // (Ctrl+O), so that a screen reader says them with the caption.
 class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface, public MadeHere {
 public:
-    MenuItemAccessible(QWidget* owner, QAction* action) : owner_(owner), action_(action) {}
+    MenuItemAccessible(QWidget* owner, QAction* action) : owner_(owner), action_(action) { }
 
     bool isValid() const override { return owner_ && action_; }
     QObject* object() const override { return action_; }
@@ -360,10 +363,14 @@ public:
         QAccessibleInterface* owner = parent();
         return owner ? owner->window() : nullptr;
     }
-    QAccessibleInterface* parent() const override { return owner_ ? QAccessible::queryAccessibleInterface(owner_) : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return owner_ ? QAccessible::queryAccessibleInterface(owner_) : nullptr;
+    }
     QAccessibleInterface* child(int index) const override
     {
-        return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu()) : nullptr;
+        return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu())
+                                                        : nullptr;
     }
     int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -383,12 +390,15 @@ public:
             caption.remove(QLatin1Char('&'));
             return caption;
         }
-        case QAccessible::Accelerator: return Accelerator();
-        case QAccessible::Description: return action_->toolTip() == action_->text() ? QString() : action_->toolTip();
-        default: return QString();
+        case QAccessible::Accelerator:
+            return Accelerator();
+        case QAccessible::Description:
+            return action_->toolTip() == action_->text() ? QString() : action_->toolTip();
+        default:
+            return QString();
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
+    void setText(QAccessible::Text, const QString&) override { }
     QRect rect() const override
     {
         if (!owner_ || !action_)
@@ -480,7 +490,7 @@ private:
         for (QObject* holder : menu->menuAction()->associatedObjects())
             if (auto* bar = dynamic_cast<tk::MenuBar*>(holder); bar && !bar->AccessLetter(menu->menuAction()).isNull())
                 return QStringLiteral("Alt+") + bar->AccessLetter(menu->menuAction()).toUpper() + QStringLiteral(", ")
-                    + letter.toUpper();
+                       + letter.toUpper();
         return QString();
     }
 
@@ -515,7 +525,8 @@ void Register(QObject* widget, InterfaceMaker maker)
     // An interface made before the control was known here (while the window
     // was built) would stay in use: drop it, so that the next look-up gets
     // the one made here.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget); made && !dynamic_cast<MadeHere*>(made))
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+        made && !dynamic_cast<MadeHere*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
@@ -611,7 +622,7 @@ void ReadableHighlight(QPalette& palette)
         // The better of black and white text first, then a highlight that
         // carries it.
         text = ContrastRatio(Qt::white, highlight) >= ContrastRatio(Qt::black, highlight) ? QColor(Qt::white)
-                                                                                         : QColor(Qt::black);
+                                                                                          : QColor(Qt::black);
         palette.setColor(group, QPalette::HighlightedText, text);
         palette.setColor(group, QPalette::Highlight, StandingOut(highlight, text, 4.5));
     }
@@ -691,9 +702,8 @@ void MakeAccessible(TNeuronModelMainForm& f)
         if (!caption)
             continue;
         if (member.Scale() != 1) {
-            RegisterScaledBar(member.bar, ScaledBar{member.Scale(), [&f](double value) {
-                                                        return f.DecimalText(value);
-                                                    }});
+            RegisterScaledBar(member.bar,
+                              ScaledBar{member.Scale(), [&f](double value) { return f.DecimalText(value); }});
         }
         if (member.onMouseUp != Recompute::Nothing)
             WatchUncommittedMoves(f, member);
@@ -719,7 +729,7 @@ void MakeAccessible(TNeuronModelMainForm& f)
 
     // Each square of the colour legend says what its colour marks.
     const std::pair<QWidget*, QLabel*> legend[] = {
-        {f.Shape1, f.Label3}, {f.Shape2, f.Label8}, {f.Shape3, f.Label9},
+        {f.Shape1, f.Label3},  {f.Shape2, f.Label8}, {f.Shape3, f.Label9},
         {f.Shape4, f.Label10}, {f.Shape5, f.Label5}, {f.Shape6, f.Label6},
     };
     for (const auto& [square, caption] : legend) {
@@ -805,14 +815,17 @@ QString ReceptiveFieldWords(const TNeuronModelMainForm& f)
     if (!zones.valid)
         return text;
     const QString centre = zones.centreOn ? QStringLiteral("ON centre (green)") : QStringLiteral("OFF centre (red)");
-    const QString surround = zones.centreOn ? QStringLiteral("OFF surround (red)") : QStringLiteral("ON surround (green)");
+    const QString surround =
+        zones.centreOn ? QStringLiteral("OFF surround (red)") : QStringLiteral("ON surround (green)");
     if (!zones.hasSurround)
-        return text + QStringLiteral(": %1 reaching the end of the field (blue), weight %2 at the middle")
-                          .arg(centre, number(zones.centreWeight));
-    return text + QStringLiteral(": %1 of radius %2 pixels, weight %3 at the middle; %4 out to the end of the "
-                                 "field (blue), strongest weight %5 at %6 pixels")
-                      .arg(centre, number(zones.centreRadius), number(zones.centreWeight), surround,
-                           number(zones.surroundWeight), number(zones.surroundPeakRadius));
+        return text
+               + QStringLiteral(": %1 reaching the end of the field (blue), weight %2 at the middle")
+                     .arg(centre, number(zones.centreWeight));
+    return text
+           + QStringLiteral(": %1 of radius %2 pixels, weight %3 at the middle; %4 out to the end of the "
+                            "field (blue), strongest weight %5 at %6 pixels")
+                 .arg(centre, number(zones.centreRadius), number(zones.centreWeight), surround,
+                      number(zones.surroundWeight), number(zones.surroundPeakRadius));
 }
 
 QString StimulusWords(const TNeuronModelMainForm& f)
@@ -836,8 +849,9 @@ QString PSTHWords(const TNeuronModelMainForm& f, const QString& lead)
     const int peak = PeakBin(s);
     if (s.PSTH[size_t(peak)] == 0)
         return lead + QStringLiteral(": spike frequency 0 in every time bin");
-    return lead + QStringLiteral(": peak %1 spikes per second at time %2")
-                      .arg(SpokenNumber(s.PSTH[size_t(peak)], f.DecimalSeparator), QString::number(peak));
+    return lead
+           + QStringLiteral(": peak %1 spikes per second at time %2")
+                 .arg(SpokenNumber(s.PSTH[size_t(peak)], f.DecimalSeparator), QString::number(peak));
 }
 
 QString ExperimentWords(const TNeuronModelMainForm& f, bool* run = nullptr)
@@ -852,12 +866,12 @@ QString ExperimentWords(const TNeuronModelMainForm& f, bool* run = nullptr)
     const tessivo::SizeTuning tuning = tessivo::AnalyseSizeTuning(averages, s.SpontaneousActivity);
     QString text = QStringLiteral("highest response at radius %1").arg(tuning.peakIndex);
     if (tuning.suppressionIndex)
-        text += QStringLiteral(", suppression index %1").arg(SpokenNumber(*tuning.suppressionIndex, f.DecimalSeparator));
+        text +=
+            QStringLiteral(", suppression index %1").arg(SpokenNumber(*tuning.suppressionIndex, f.DecimalSeparator));
     else
         text += QStringLiteral(", no response above the spontaneous activity");
-    return QStringLiteral("Experiment: average spike frequency by radius of stimulus from 0 to %1; ")
-               .arg(count - 1)
-        + text;
+    return QStringLiteral("Experiment: average spike frequency by radius of stimulus from 0 to %1; ").arg(count - 1)
+           + text;
 }
 
 } // namespace
@@ -899,7 +913,8 @@ QString ExperimentSummary(const TNeuronModelMainForm& f)
     const tessivo::SizeTuning tuning = tessivo::AnalyseSizeTuning(averages, s.SpontaneousActivity);
     QString text = QStringLiteral("peak at radius %1").arg(tuning.peakIndex);
     if (tuning.suppressionIndex)
-        text += QStringLiteral(", suppression index %1").arg(SpokenNumber(*tuning.suppressionIndex, f.DecimalSeparator));
+        text +=
+            QStringLiteral(", suppression index %1").arg(SpokenNumber(*tuning.suppressionIndex, f.DecimalSeparator));
     else
         text += QStringLiteral(", no response above the spontaneous activity");
     return text;
@@ -921,8 +936,8 @@ void DescribeOutputImage(TNeuronModelMainForm& f, const tessivo::ImageBuffer& sh
     } else if (&shown == &images.StimulusImage) {
         name = f.StimulusTabSheet->accessibleName();
         description = StimulusWords(f)
-            + QStringLiteral(", offset %1 pixels horizontally and %2 vertically, over the receptive field")
-                  .arg(number(s.StimulusXOffset), number(s.StimulusYOffset));
+                      + QStringLiteral(", offset %1 pixels horizontally and %2 vertically, over the receptive field")
+                            .arg(number(s.StimulusXOffset), number(s.StimulusYOffset));
     } else if (&shown == &images.PSTHImage) {
         name = f.PSTHTabSheet->accessibleName();
         description = PSTHWords(f, QStringLiteral("PSTH"));

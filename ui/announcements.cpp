@@ -15,7 +15,7 @@ namespace {
 // turns on); its name is the sentence.
 class NotificationAccessible : public QAccessibleWidget {
 public:
-    explicit NotificationAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Notification) {}
+    explicit NotificationAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Notification) { }
 
     QString text(QAccessible::Text type) const override
     {
@@ -85,8 +85,8 @@ void Announcer::Deliver()
 
 Announcer& AnnouncerOf(TNeuronModelMainForm& form)
 {
-    if (auto* made = form.ClientArea->findChild<Announcer*>(QStringLiteral("ResultAnnouncement"),
-                                                             Qt::FindDirectChildrenOnly))
+    if (auto* made =
+            form.ClientArea->findChild<Announcer*>(QStringLiteral("ResultAnnouncement"), Qt::FindDirectChildrenOnly))
         return *made;
     auto* made = new Announcer(form.ClientArea);
     made->show();
@@ -96,13 +96,18 @@ Announcer& AnnouncerOf(TNeuronModelMainForm& form)
 QString ResultSentence(const TNeuronModelMainForm& form, Result result)
 {
     switch (result) {
-    case Result::ReceptiveField: return QStringLiteral("Receptive field computed: ") + ReceptiveFieldSummary(form);
-    case Result::Stimulus: return QStringLiteral("Stimulus computed: ") + StimulusSummary(form);
-    case Result::PSTH: return PSTHSummary(form, QStringLiteral("PSTH computed"));
-    case Result::ExperimentFinished: return QStringLiteral("Experiment finished: ") + ExperimentSummary(form);
+    case Result::ReceptiveField:
+        return QStringLiteral("Receptive field computed: ") + ReceptiveFieldSummary(form);
+    case Result::Stimulus:
+        return QStringLiteral("Stimulus computed: ") + StimulusSummary(form);
+    case Result::PSTH:
+        return PSTHSummary(form, QStringLiteral("PSTH computed"));
+    case Result::ExperimentFinished:
+        return QStringLiteral("Experiment finished: ") + ExperimentSummary(form);
     case Result::ExperimentStopped:
-        return QStringLiteral("Experiment stopped at radius %1: ").arg(form.State.ExperimentIndex > 0 ? form.State.ExperimentIndex - 1 : 0)
-            + ExperimentSummary(form);
+        return QStringLiteral("Experiment stopped at radius %1: ")
+                   .arg(form.State.ExperimentIndex > 0 ? form.State.ExperimentIndex - 1 : 0)
+               + ExperimentSummary(form);
     }
     return QString();
 }
@@ -112,7 +117,7 @@ void Announce(TNeuronModelMainForm& form, Result result)
     if (form.StartupDone == 0 || !form.Images)
         return;
     const bool experimentStep = result != Result::ExperimentFinished && result != Result::ExperimentStopped
-        && (form.ExperimentRunning || !form.State.PSTHDisplayMode);
+                                && (form.ExperimentRunning || !form.State.PSTHDisplayMode);
     if (experimentStep)
         return;
     AnnouncerOf(form).Say(ResultSentence(form, result));

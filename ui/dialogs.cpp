@@ -59,14 +59,13 @@ private:
     QMimeDatabase database_;
 };
 
-QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& filter, int* filterIndex,
-                      const QString& fileName, const QString& folder)
+QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& filter, int* filterIndex, const QString& fileName,
+                      const QString& folder)
 {
     // The dialog starts listing the folder it is made with at once, before
     // the icon provider below is in place: let that be an empty one.
     const QTemporaryDir empty;
-    QFileDialog dialog(QApplication::activeWindow(), QString(),
-                       empty.isValid() ? empty.path() : QDir::currentPath());
+    QFileDialog dialog(QApplication::activeWindow(), QString(), empty.isValid() ? empty.path() : QDir::currentPath());
     NameOnlyIconProvider icons;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
@@ -75,8 +74,7 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& filter, int* 
     // folder any dialog of the program visited last.
     dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The save commands put the extension on themselves; the dialog must
     // hand back the name exactly as typed.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -106,19 +104,17 @@ void QtDialogs::ShowMessage(const QString& text)
     // The program's texts break lines the Windows way; Qt wants '\n' alone.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), shown,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), shown, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 
-QString QtDialogs::OpenFile(const QString& filter, int* filterIndex, const QString& fileName,
-                           const QString& folder)
+QString QtDialogs::OpenFile(const QString& filter, int* filterIndex, const QString& fileName, const QString& folder)
 {
     return RunFileDialog(QFileDialog::AcceptOpen, filter, filterIndex, fileName, folder);
 }
 
-QString QtDialogs::SaveFile(const QString& filter, int* filterIndex, const QString& fileName,
-                           const QString& folder)
+QString QtDialogs::SaveFile(const QString& filter, int* filterIndex, const QString& fileName, const QString& folder)
 {
     return RunFileDialog(QFileDialog::AcceptSave, filter, filterIndex, fileName, folder);
 }
@@ -149,7 +145,8 @@ QStringList NameFiltersOf(const QString& filter)
         if (pattern.isEmpty() || description.contains(QLatin1Char('(')))
             result << description;
         else
-            result << description + QStringLiteral(" (") + QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+            result << description + QStringLiteral(" (") + QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '))
+                          + QLatin1Char(')');
     }
     return result;
 }

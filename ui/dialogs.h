@@ -59,7 +59,7 @@ Dialogs* InstallDialogs(Dialogs* dialogs);
 // ones back afterwards.
 class ScopedDialogs {
 public:
-    explicit ScopedDialogs(Dialogs& dialogs) : previous_(InstallDialogs(&dialogs)) {}
+    explicit ScopedDialogs(Dialogs& dialogs) : previous_(InstallDialogs(&dialogs)) { }
     ~ScopedDialogs() { InstallDialogs(previous_); }
     ScopedDialogs(const ScopedDialogs&) = delete;
     ScopedDialogs& operator=(const ScopedDialogs&) = delete;
@@ -78,7 +78,7 @@ class FileDialog {
 public:
     enum class Kind { Open, Save };
 
-    FileDialog(Kind kind, QString filter) : kind_(kind), Filter(std::move(filter)) {}
+    FileDialog(Kind kind, QString filter) : kind_(kind), Filter(std::move(filter)) { }
 
     // Shows the dialog through CurrentDialogs(), starting from the file name,
     // folder and filter this dialog chose last. False when the user cancels;

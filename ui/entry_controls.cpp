@@ -20,12 +20,12 @@
 #include <vector>
 
 using tessivo::Floor;
+using tessivo::tk::NumericKeys;
 using tessivo::ui::ChangeDrawing;
 using tessivo::ui::EnterRule;
 using tessivo::ui::Entry;
 using tessivo::ui::EntryMember;
 using tessivo::ui::Recompute;
-using tessivo::tk::NumericKeys;
 
 namespace tessivo::ui {
 
@@ -51,10 +51,20 @@ EntryMember MemberOf(ModelState& s, EntryCopies& copies, const EntryBehaviour& b
 {
     const Parameter& p = b.value ? ParameterOf(b.value) : ParameterOf(b.integerValue);
     const size_t i = size_t(b.which);
-    return {b.which, b.edit, b.bar,
-            b.value ? &(s.*(b.value)) : nullptr, b.integerValue ? &(s.*(b.integerValue)) : nullptr,
-            b.value ? &copies.value[i] : nullptr, b.integerValue ? &copies.integer[i] : nullptr,
-            b.keys, b.enter, b.onEnter, b.onMouseUp, b.textFirst, b.drawing, &p};
+    return {b.which,
+            b.edit,
+            b.bar,
+            b.value ? &(s.*(b.value)) : nullptr,
+            b.integerValue ? &(s.*(b.integerValue)) : nullptr,
+            b.value ? &copies.value[i] : nullptr,
+            b.integerValue ? &copies.integer[i] : nullptr,
+            b.keys,
+            b.enter,
+            b.onEnter,
+            b.onMouseUp,
+            b.textFirst,
+            b.drawing,
+            &p};
 }
 
 } // namespace
@@ -140,8 +150,7 @@ QString RangeBoundText(int bound, int scale, char decimalSeparator)
     // digits of the float included.
     const float value = float(bound) / float(scale);
     char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 10);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 10);
     std::string text(buffer, written.ptr);
     std::replace(text.begin(), text.end(), '.', decimalSeparator);
     return QString::fromStdString(text);
@@ -149,8 +158,9 @@ QString RangeBoundText(int bound, int scale, char decimalSeparator)
 
 QString RangeRefusalMessage(const EntryMember& member, char decimalSeparator)
 {
-    return QStringLiteral("Please enter value from ") + RangeBoundText(member.bar->Min(), member.Scale(), decimalSeparator)
-        + QStringLiteral(" to ") + RangeBoundText(member.bar->Max(), member.Scale(), decimalSeparator);
+    return QStringLiteral("Please enter value from ")
+           + RangeBoundText(member.bar->Min(), member.Scale(), decimalSeparator) + QStringLiteral(" to ")
+           + RangeBoundText(member.bar->Max(), member.Scale(), decimalSeparator);
 }
 
 } // namespace tessivo::ui
@@ -177,12 +187,11 @@ void DrawStimulusPreview(Form& f)
     const tessivo::ModelState& s = f.State;
     // Corners as a classic canvas takes them: integer halves of the grid,
     // then the reals; y grows downwards, so a positive Y offset is above.
-    tessivo::ui::ShowStimulusPreview(
-        *f.OutputImage, tessivo::ToQImage(f.Images->ReceptiveFieldImage),
-        Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset - s.RadiusOfStimulus),
-        Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset + s.RadiusOfStimulus),
-        Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset + s.RadiusOfStimulus),
-        Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset - s.RadiusOfStimulus));
+    tessivo::ui::ShowStimulusPreview(*f.OutputImage, tessivo::ToQImage(f.Images->ReceptiveFieldImage),
+                                     Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset - s.RadiusOfStimulus),
+                                     Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset + s.RadiusOfStimulus),
+                                     Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset + s.RadiusOfStimulus),
+                                     Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset - s.RadiusOfStimulus));
 }
 
 // The averaging range as two vertical lines over the PSTH plot.
@@ -226,9 +235,14 @@ void TrackBarChanged(Form& f, const EntryMember& m)
         m.edit->SetText(RealText(f, *m.value));
     }
     switch (m.drawing) {
-    case ChangeDrawing::StimulusPreview: DrawStimulusPreview(f); break;
-    case ChangeDrawing::RangeMarkers: DrawRangeMarkers(f); break;
-    case ChangeDrawing::Nothing: break;
+    case ChangeDrawing::StimulusPreview:
+        DrawStimulusPreview(f);
+        break;
+    case ChangeDrawing::RangeMarkers:
+        DrawRangeMarkers(f);
+        break;
+    case ChangeDrawing::Nothing:
+        break;
     }
 }
 
@@ -240,10 +254,17 @@ void TrackBarChanged(Form& f, Entry which)
 void Run(Form& f, Recompute computation)
 {
     switch (computation) {
-    case Recompute::ReceptiveField: f.CreateNeuronButtonClick(&f); break;
-    case Recompute::Stimulus: f.CreateStimulusButtonClick(&f); break;
-    case Recompute::PSTH: f.CalculatePeriStimulusTimeHistogramButtonClick(&f); break;
-    case Recompute::Nothing: break;
+    case Recompute::ReceptiveField:
+        f.CreateNeuronButtonClick(&f);
+        break;
+    case Recompute::Stimulus:
+        f.CreateStimulusButtonClick(&f);
+        break;
+    case Recompute::PSTH:
+        f.CalculatePeriStimulusTimeHistogramButtonClick(&f);
+        break;
+    case Recompute::Nothing:
+        break;
     }
 }
 
@@ -266,13 +287,11 @@ void FieldLeft(Form& f, const EntryMember& m)
     const QString text = m.edit->Text();
     bool accepted = false;
     if (m.IsInteger()) {
-        const int typed =
-            tessivo::ParseInteger(text.toStdString()).value_or(static_cast<int>(m.Fallback()));
+        const int typed = tessivo::ParseInteger(text.toStdString()).value_or(static_cast<int>(m.Fallback()));
         *m.integerValue = typed;
         accepted = !text.isEmpty() && m.bar->Min() <= typed && typed <= m.bar->Max();
     } else {
-        const double typed =
-            tessivo::ParseDecimal(text.toStdString(), f.DecimalSeparator).value_or(m.Fallback());
+        const double typed = tessivo::ParseDecimal(text.toStdString(), f.DecimalSeparator).value_or(m.Fallback());
         *m.value = typed;
         const double position = typed * m.Scale();
         accepted = !text.isEmpty() && m.bar->Min() <= position && position <= m.bar->Max();
@@ -345,23 +364,22 @@ void KeyPressed(Form& f, const EntryMember& m, int& key, Qt::KeyboardModifiers s
     tessivo::tk::FilterNumericKey(key, m.edit->Text(), QChar::fromLatin1(f.DecimalSeparator), m.keys);
 }
 
-
 } // namespace
 
 // ---------------------------------------------------------------- entry fields
 
-#define TESSIVO_ENTRY_FIELD_HANDLERS(Field, Member)                                              \
-    void TNeuronModelMainForm::Field##Enter(QObject*)                                             \
-    {                                                                                            \
-        FieldEntered(tessivo::ui::EntryMemberOf(*this, Entry::Member));                           \
-    }                                                                                            \
-    void TNeuronModelMainForm::Field##Exit(QObject*)                                              \
-    {                                                                                            \
-        FieldLeft(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member));                       \
-    }                                                                                            \
-    void TNeuronModelMainForm::Field##KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift)    \
-    {                                                                                            \
-        KeyPressed(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member), key, shift);          \
+#define TESSIVO_ENTRY_FIELD_HANDLERS(Field, Member)                                                                    \
+    void TNeuronModelMainForm::Field##Enter(QObject*)                                                                  \
+    {                                                                                                                  \
+        FieldEntered(tessivo::ui::EntryMemberOf(*this, Entry::Member));                                                \
+    }                                                                                                                  \
+    void TNeuronModelMainForm::Field##Exit(QObject*)                                                                   \
+    {                                                                                                                  \
+        FieldLeft(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member));                                            \
+    }                                                                                                                  \
+    void TNeuronModelMainForm::Field##KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift)                         \
+    {                                                                                                                  \
+        KeyPressed(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member), key, shift);                               \
     }
 
 TESSIVO_ENTRY_FIELD_HANDLERS(RadiusOfReceptiveFieldEdit, RadiusOfReceptiveField)
@@ -384,11 +402,10 @@ TESSIVO_ENTRY_FIELD_HANDLERS(PSTHendLabeledEdit, PSTHEnd)
 
 // A release computes what the bar's parameter feeds; the drag before it only
 // previewed. The field-radius bar and the two averaging-range bars have none.
-#define TESSIVO_TRACK_BAR_RELEASE(Bar, Member)                                                    \
-    void TNeuronModelMainForm::Bar##MouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, \
-                                            int)                                                 \
-    {                                                                                            \
-        Run(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member).onMouseUp);                   \
+#define TESSIVO_TRACK_BAR_RELEASE(Bar, Member)                                                                         \
+    void TNeuronModelMainForm::Bar##MouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)                \
+    {                                                                                                                  \
+        Run(*this, tessivo::ui::EntryMemberOf(*this, Entry::Member).onMouseUp);                                        \
     }
 
 TESSIVO_TRACK_BAR_RELEASE(ExponentialDecayTrackBar, ExponentialDecay)

@@ -43,13 +43,10 @@ void ShowExperimentRunning(TNeuronModelMainForm& f, bool running)
 // events are processed after it.
 class WindowExperimentControl : public tessivo::ExperimentControl {
 public:
-    explicit WindowExperimentControl(TNeuronModelMainForm& form) : f_(form) {}
+    explicit WindowExperimentControl(TNeuronModelMainForm& form) : f_(form) { }
 
     int RadiusPosition(const tessivo::ModelParameters& p) override { return f_.StimulusRadiusPosition(p); }
-    void MoveRadius(tessivo::ModelParameters& p, int position) override
-    {
-        f_.SetStimulusRadiusPosition(p, position);
-    }
+    void MoveRadius(tessivo::ModelParameters& p, int position) override { f_.SetStimulusRadiusPosition(p, position); }
     bool StopRequested() override { return f_.ExperimentStopRequested; }
     tessivo::FieldInputTexts StepFieldInputs() override { return f_.FieldInputs(); }
     void StepDone(const tessivo::ComputationReport& step, int percent) override
@@ -96,8 +93,8 @@ void TNeuronModelMainForm::CircularStimulusOfVariableRadiusExperimentButtonClick
         // Said only for a run that ended or was stopped, not for one that
         // failed (its error comes instead).
         // A run that went all the way left the radius at the field's edge.
-        const bool stopped = ExperimentStopRequested
-            || double(RadiusOfStimulusTrackBar->Position()) < State.RadiusOfReceptiveField;
+        const bool stopped =
+            ExperimentStopRequested || double(RadiusOfStimulusTrackBar->Position()) < State.RadiusOfReceptiveField;
         if (!std::uncaught_exceptions())
             tessivo::ui::Announce(*this, stopped ? tessivo::ui::Result::ExperimentStopped
                                                  : tessivo::ui::Result::ExperimentFinished);

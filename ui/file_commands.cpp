@@ -90,8 +90,7 @@ void TNeuronModelMainForm::menuLoadNeuronParametersClick(QObject*)
         return;
     // The whole file is read before anything changes, so a file that cannot
     // be read leaves every parameter as it was.
-    tessivo::LoadParameterFile(FileNameBytes(OpenDialog->FileName), State,
-                               DecimalSeparator);
+    tessivo::LoadParameterFile(FileNameBytes(OpenDialog->FileName), State, DecimalSeparator);
     setWindowTitle(kLoadingCaption);
     // A failed computation ends the command, not the window: it goes back
     // to its plain caption either way.
@@ -106,8 +105,7 @@ void TNeuronModelMainForm::menuSaveNeuronParametersClick(QObject*)
     SaveDialog->Filter = kParameterFileFilter;
     if (!SaveDialog->Execute())
         return;
-    tessivo::SaveParameterFile(FileNameBytes(SaveDialog->FileName), EditTextsOf(*this),
-                               DecimalSeparator);
+    tessivo::SaveParameterFile(FileNameBytes(SaveDialog->FileName), EditTextsOf(*this), DecimalSeparator);
 }
 
 // ---------------------------------------------------------------- images and PSTH data to files
@@ -138,8 +136,7 @@ void TNeuronModelMainForm::MenuSavePSTHdataClick(QObject*)
     if (!SaveDialog->Execute())
         return;
     const auto busy = BusyCursor();
-    tessivo::SavePSTHData(State.PSTH, FileNameBytes(SaveDialog->FileName),
-                          DecimalSeparator);
+    tessivo::SavePSTHData(State.PSTH, FileNameBytes(SaveDialog->FileName), DecimalSeparator);
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -164,7 +161,6 @@ void TNeuronModelMainForm::MenuCopyPSTHImageClick(QObject*)
 
 void TNeuronModelMainForm::MenuCopyPSTHDataClick(QObject*)
 {
-    const std::string text =
-        tessivo::PSTHText(State.PSTH, tessivo::PSTHTextForm::Tab, DecimalSeparator);
+    const std::string text = tessivo::PSTHText(State.PSTH, tessivo::PSTHTextForm::Tab, DecimalSeparator);
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }

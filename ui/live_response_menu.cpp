@@ -35,8 +35,8 @@ tessivo::ModelParameters TNeuronModelMainForm::ShownParameters() const
     } else if (StimulusResizeDragging) {
         // As the release would: the radius bar takes the pointer's distance,
         // and a bar that does not move leaves the radius as it is.
-        const int position = std::clamp(Floor(PointerDistance), RadiusOfStimulusTrackBar->Min(),
-                                        RadiusOfStimulusTrackBar->Max());
+        const int position =
+            std::clamp(Floor(PointerDistance), RadiusOfStimulusTrackBar->Min(), RadiusOfStimulusTrackBar->Max());
         if (position != RadiusOfStimulusTrackBar->Position())
             shown.RadiusOfStimulus = position;
     }
@@ -64,8 +64,8 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
         return;
     }
     if (!LiveResponse) {
-        LiveResponse = new tessivo::ui::LiveResponseWindow([this] { return ShownParameters(); },
-                                                           DecimalSeparator, this);
+        LiveResponse =
+            new tessivo::ui::LiveResponseWindow([this] { return ShownParameters(); }, DecimalSeparator, this);
         LiveResponse->OnClosed = [this] { MenuLiveResponse->setChecked(false); };
         // One save dialog for every save command of the program.
         LiveResponse->SaveDialog = SaveDialog.get();
@@ -119,11 +119,10 @@ tessivo::ui::LivePlaceInputs TNeuronModelMainForm::LivePlaceInputs() const
     if (const QWidget* menu = menuWidget(); menu && menu->isVisible())
         clientTop = menu->geometry().bottom() + 1;
     const QPoint clientTopLeft = mapToGlobal(QPoint(0, clientTop));
-    const int controlsLeft =
-        std::max(clientTopLeft.x(), NeuronPageControl->mapToGlobal(QPoint(0, 0)).x());
+    const int controlsLeft = std::max(clientTopLeft.x(), NeuronPageControl->mapToGlobal(QPoint(0, 0)).x());
     in.controls = QRect(QPoint(controlsLeft, clientTopLeft.y()), in.mainFrame.bottomRight());
-    in.outputArea = QRect(QPoint(in.mainFrame.left(), clientTopLeft.y()),
-                          QPoint(controlsLeft - 1, in.mainFrame.bottom()));
+    in.outputArea =
+        QRect(QPoint(in.mainFrame.left(), clientTopLeft.y()), QPoint(controlsLeft - 1, in.mainFrame.bottom()));
     if (LiveResponse) {
         // Before it is first shown, its frame is the main window's: the
         // same window manager draws both.
@@ -179,8 +178,9 @@ void TNeuronModelMainForm::KeepLiveResponseOnScreen()
     if (!on)
         return;
     const QSize frame = FrameAround(LiveResponse);
-    const QRect kept = tessivo::ui::KeptOnScreen(
-        frameRect, on->availableGeometry(), LiveResponse->minimumSizeHint().expandedTo(LiveResponse->minimumSize()) + frame);
+    const QRect kept =
+        tessivo::ui::KeptOnScreen(frameRect, on->availableGeometry(),
+                                  LiveResponse->minimumSizeHint().expandedTo(LiveResponse->minimumSize()) + frame);
     if (kept == frameRect)
         return;
     LiveResponse->resize((kept.size() - frame).expandedTo(QSize(1, 1)));

@@ -60,7 +60,9 @@ void PlotView::resizeEvent(QResizeEvent* event)
 }
 
 LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSeparator, QWidget* parent)
-    : QWidget(parent, Qt::Window), source_(std::move(source)), decimalSeparator_(decimalSeparator)
+    : QWidget(parent, Qt::Window)
+    , source_(std::move(source))
+    , decimalSeparator_(decimalSeparator)
 {
     setObjectName(QStringLiteral("LiveResponseWindow"));
     setWindowTitle(kCaption);
@@ -99,9 +101,9 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     ListenStatus->setWordWrap(true);
     const QString unavailable = SpikeSound::Unavailable();
     if (unavailable.isEmpty()) {
-        ListenCheckBox->setToolTip(QStringLiteral(
-            "Plays the response as spike clicks: the stimulus flashes on and off in a loop, "
-            "one time unit lasting 10 ms."));
+        ListenCheckBox->setToolTip(
+            QStringLiteral("Plays the response as spike clicks: the stimulus flashes on and off in a loop, "
+                           "one time unit lasting 10 ms."));
     } else {
         ListenCheckBox->setEnabled(false);
         ListenCheckBox->setToolTip(unavailable);
@@ -182,9 +184,9 @@ void LiveResponseWindow::Compute(const ModelParameters& parameters)
         AverageCaption->setText(QStringLiteral("Average spike frequency over bins %1 to %2 (spikes/s)")
                                     .arg(s.PSTHBegin)
                                     .arg(s.PSTHEnd - 1));
-        AverageNumber->setText(average ? QString::fromStdString(FormatDecimal(RoundToDecimals(*average, 2),
-                                                                             decimalSeparator_))
-                                       : kNoNumber);
+        AverageNumber->setText(
+            average ? QString::fromStdString(FormatDecimal(RoundToDecimals(*average, 2), decimalSeparator_))
+                    : kNoNumber);
     }
 
     // The strip keeps what the last span shows, and the value holding at its start.

@@ -52,7 +52,8 @@ QRect KeptOnScreen(const QRect& frameRect, const QRect& available, QSize minimum
 {
     if (available.isEmpty())
         return frameRect;
-    const int width = std::max(std::min(frameRect.width(), available.width()), std::min(minimumFrame.width(), available.width()));
+    const int width =
+        std::max(std::min(frameRect.width(), available.width()), std::min(minimumFrame.width(), available.width()));
     const int height =
         std::max(std::min(frameRect.height(), available.height()), std::min(minimumFrame.height(), available.height()));
     return QRect(Within(frameRect.left(), width, available.left(), available.right()),

@@ -68,8 +68,7 @@ TrackBar* MakeTrackBar(QWidget* parent, const QString& name, int x, int y, int w
     return bar;
 }
 
-Button* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                   int width, int height)
+Button* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int width, int height)
 {
     auto* button = Named(new Button(caption, parent), name);
     PlaceOnPage(button, x, y, width, height);
@@ -134,14 +133,14 @@ void TNeuronModelMainForm::BuildLayout()
 
     NeuronPageControl = Named(new tessivo::tk::PageControl(ClientArea), "NeuronPageControl");
     NeuronPageControl->setGeometry(521, 8, 506, 615);
-    ReceptiveFieldTabSheet = Named(NeuronPageControl->AddPage(QStringLiteral("Receptive field")),
-                                   "ReceptiveFieldTabSheet");
+    ReceptiveFieldTabSheet =
+        Named(NeuronPageControl->AddPage(QStringLiteral("Receptive field")), "ReceptiveFieldTabSheet");
     StimulusTabSheet = Named(NeuronPageControl->AddPage(QStringLiteral("Stimulus")), "StimulusTabSheet");
     CircularStimulusOfVariableRadiusExperimentTabSheet =
         Named(NeuronPageControl->AddPage(QStringLiteral("Circular stimulus of variable radius experiment")),
               "CircularStimulusOfVariableRadiusExperimentTabSheet");
-    PSTHTabSheet = Named(NeuronPageControl->AddPage(QStringLiteral("Peri-stimulus-time-histogram (PSTH)")),
-                         "PSTHTabSheet");
+    PSTHTabSheet =
+        Named(NeuronPageControl->AddPage(QStringLiteral("Peri-stimulus-time-histogram (PSTH)")), "PSTHTabSheet");
     AboutTabSheet = Named(NeuronPageControl->AddPage(QStringLiteral("About")), "AboutTabSheet");
 
     BuildReceptiveFieldPage();
@@ -163,8 +162,8 @@ void TNeuronModelMainForm::BuildLayout()
     // The menu bar sits above the client area, not in it.
     int menuHeight = 0;
     if (!MainMenu1->isNativeMenuBar())
-        menuHeight = MainMenu1->hasHeightForWidth() ? MainMenu1->heightForWidth(kClientWidth)
-                                                    : MainMenu1->sizeHint().height();
+        menuHeight =
+            MainMenu1->hasHeightForWidth() ? MainMenu1->heightForWidth(kClientWidth) : MainMenu1->sizeHint().height();
     resize(kClientWidth, kClientHeight + menuHeight);
 }
 
@@ -233,24 +232,19 @@ void TNeuronModelMainForm::BuildReceptiveFieldPage()
     // The field's radius follows from the other parameters: shown, not edited.
     RadiusOfReceptiveFieldEdit->setEnabled(false);
     RadiusOfReceptiveFieldTrackBar->setEnabled(false);
-    CreateNeuronButton =
-        MakeButton(page, "CreateNeuronButton", QStringLiteral("Create neuron"), 184, 375, 162, 32);
+    CreateNeuronButton = MakeButton(page, "CreateNeuronButton", QStringLiteral("Create neuron"), 184, 375, 162, 32);
     CreateNeuronButton->hide();
-    ResetNeuronButton = MakeButton(page, "ResetNeuronButton", QStringLiteral("Reset neuron settings"),
-                                   3, 552, 280, 32);
+    ResetNeuronButton = MakeButton(page, "ResetNeuronButton", QStringLiteral("Reset neuron settings"), 3, 552, 280, 32);
 }
 
 void TNeuronModelMainForm::BuildStimulusPage()
 {
     QWidget* page = StimulusTabSheet;
-    StimulusTypeRadioGroup = Named(new QGroupBox(QStringLiteral("Stimulus type"), page),
-                                   "StimulusTypeRadioGroup");
+    StimulusTypeRadioGroup = Named(new QGroupBox(QStringLiteral("Stimulus type"), page), "StimulusTypeRadioGroup");
     StimulusTypeRadioGroup->setGeometry(4, 0, 208, 105);
-    CircularStimulusRadioButton = Named(new RadioButton(QStringLiteral("Circular stimulus"),
-                                                        StimulusTypeRadioGroup),
+    CircularStimulusRadioButton = Named(new RadioButton(QStringLiteral("Circular stimulus"), StimulusTypeRadioGroup),
                                         "CircularStimulusRadioButton");
-    GratingStimulusRadioButton = Named(new RadioButton(QStringLiteral("Grating stimulus"),
-                                                       StimulusTypeRadioGroup),
+    GratingStimulusRadioButton = Named(new RadioButton(QStringLiteral("Grating stimulus"), StimulusTypeRadioGroup),
                                        "GratingStimulusRadioButton");
     {
         // Stacked one per line in the group's client area (below its caption).
@@ -258,24 +252,22 @@ void TNeuronModelMainForm::BuildStimulusPage()
         const int lineHeight = std::min(42, inside.height() / 2);
         const int width = std::min(192, inside.width() - 6);
         CircularStimulusRadioButton->setGeometry(inside.left() + 6, inside.top(), width, lineHeight);
-        GratingStimulusRadioButton->setGeometry(inside.left() + 6, inside.top() + lineHeight, width,
-                                                lineHeight);
+        GratingStimulusRadioButton->setGeometry(inside.left() + 6, inside.top() + lineHeight, width, lineHeight);
     }
     CircularStimulusRadioButton->SetChecked(true);
 
     MakeEntries(page);
 
-    InvertedStimulusCheckBox = Named(new CheckBox(QStringLiteral("Inverted stimulus"), page),
-                                     "InvertedStimulusCheckBox");
-    InvertedStimulusCheckBox->setGeometry(
-        24, 496, std::max(132, InvertedStimulusCheckBox->sizeHint().width()),
-        std::max(23, InvertedStimulusCheckBox->sizeHint().height()));
+    InvertedStimulusCheckBox =
+        Named(new CheckBox(QStringLiteral("Inverted stimulus"), page), "InvertedStimulusCheckBox");
+    InvertedStimulusCheckBox->setGeometry(24, 496, std::max(132, InvertedStimulusCheckBox->sizeHint().width()),
+                                          std::max(23, InvertedStimulusCheckBox->sizeHint().height()));
 
     CreateStimulusButton =
         MakeButton(page, "CreateStimulusButton", QStringLiteral("Create stimulus"), 256, 288, 169, 37);
     CreateStimulusButton->hide();
-    ResetStimulusButton = MakeButton(page, "ResetStimulusButton",
-                                     QStringLiteral("Reset stimulus settings"), 3, 552, 280, 32);
+    ResetStimulusButton =
+        MakeButton(page, "ResetStimulusButton", QStringLiteral("Reset stimulus settings"), 3, 552, 280, 32);
 }
 
 void TNeuronModelMainForm::BuildExperimentPage()
@@ -286,44 +278,39 @@ void TNeuronModelMainForm::BuildExperimentPage()
     CircularStimulusOfVariableRadiusExperimentStringGrid->setGeometry(8, 8, 488, 224);
 
     Label1 = MakeLabel(page, "Label1",
-                       QStringLiteral("Range of PSTH output for calculation of average spike frequency"),
-                       32, 232);
+                       QStringLiteral("Range of PSTH output for calculation of average spike frequency"), 32, 232);
 
-    PSTHbeginLabeledEdit = Named(
-        new LabeledEdit(QStringLiteral("begin from (PSTH output starting point)"), page),
-        "PSTHbeginLabeledEdit");
+    PSTHbeginLabeledEdit =
+        Named(new LabeledEdit(QStringLiteral("begin from (PSTH output starting point)"), page), "PSTHbeginLabeledEdit");
     PSTHbeginLabeledEdit_Label = Named(PSTHbeginLabeledEdit->EditLabel(), "PSTHbeginLabeledEdit_Label");
     PSTHbeginLabeledEdit_Label->move(0, 264);
     PSTHbeginLabeledEdit_Label->adjustSize();
     PlaceEdit(PSTHbeginLabeledEdit, 8, 280, 80);
     PSTHbeginTrackBar = MakeTrackBar(page, "PSTHbeginTrackBar", 3, 304, 505);
 
-    PSTHendLabeledEdit = Named(
-        new LabeledEdit(QStringLiteral("end at (PSTH output ending point)"), page), "PSTHendLabeledEdit");
+    PSTHendLabeledEdit =
+        Named(new LabeledEdit(QStringLiteral("end at (PSTH output ending point)"), page), "PSTHendLabeledEdit");
     PSTHendLabeledEdit_Label = Named(PSTHendLabeledEdit->EditLabel(), "PSTHendLabeledEdit_Label");
     PSTHendLabeledEdit_Label->move(11, 360);
     PSTHendLabeledEdit_Label->adjustSize();
     PlaceEdit(PSTHendLabeledEdit, 11, 381, 80);
     PSTHendTrackBar = MakeTrackBar(page, "PSTHendTrackBar", 3, 416, 501);
 
-    CircularStimulusOfVariableRadiusExperimentButton =
-        MakeButton(page, "CircularStimulusOfVariableRadiusExperimentButton",
-                   QStringLiteral("Run experiment"), 200, 472, 136, 36);
+    CircularStimulusOfVariableRadiusExperimentButton = MakeButton(
+        page, "CircularStimulusOfVariableRadiusExperimentButton", QStringLiteral("Run experiment"), 200, 472, 136, 36);
     StopCircularStimulusOfVariableRadiusExperimentButton =
-        MakeButton(page, "StopCircularStimulusOfVariableRadiusExperimentButton",
-                   QStringLiteral("Stop experiment"), 352, 472, 136, 36);
+        MakeButton(page, "StopCircularStimulusOfVariableRadiusExperimentButton", QStringLiteral("Stop experiment"), 352,
+                   472, 136, 36);
     // Idle until a run starts it.
     StopCircularStimulusOfVariableRadiusExperimentButton->setEnabled(false);
-    ExperimentProgressLabel =
-        MakeLabel(page, "ExperimentProgressLabel", QStringLiteral("Experiment progress"), 9, 491);
+    ExperimentProgressLabel = MakeLabel(page, "ExperimentProgressLabel", QStringLiteral("Experiment progress"), 9, 491);
     ExperimentProgressBar = Named(new QProgressBar(page), "ExperimentProgressBar");
     ExperimentProgressBar->setRange(0, 100);
     ExperimentProgressBar->setValue(0);
     ExperimentProgressBar->setTextVisible(false);
     PlaceOnPage(ExperimentProgressBar, 0, 512, 496, 20);
-    ResetCircularExperimentButton =
-        MakeButton(page, "ResetCircularExperimentButton",
-                   QStringLiteral("Reset circular experiment settings"), 3, 552, 280, 32);
+    ResetCircularExperimentButton = MakeButton(page, "ResetCircularExperimentButton",
+                                               QStringLiteral("Reset circular experiment settings"), 3, 552, 280, 32);
 }
 
 void TNeuronModelMainForm::BuildPSTHPage()
@@ -338,8 +325,7 @@ void TNeuronModelMainForm::BuildPSTHPage()
         MakeButton(page, "CalculatePeriStimulusTimeHistogramButton",
                    QStringLiteral("Calculate peri-stimulus-time-histogram (PSTH)"), 136, 434, 352, 42);
     CalculatePeriStimulusTimeHistogramButton->hide();
-    ResetPSTHButton =
-        MakeButton(page, "ResetPSTHButton", QStringLiteral("Reset PSTH settings"), 3, 552, 280, 29);
+    ResetPSTHButton = MakeButton(page, "ResetPSTHButton", QStringLiteral("Reset PSTH settings"), 3, 552, 280, 29);
 }
 
 void TNeuronModelMainForm::BuildAboutPage()
@@ -382,8 +368,8 @@ void TNeuronModelMainForm::BuildLegend()
     // clang-format on
     for (const LegendItem& item : legend) {
         if (item.label)
-            this->*(item.label) = MakeLabel(ClientArea, QLatin1String(item.name), QLatin1String(item.text),
-                                            item.x, item.y);
+            this->*(item.label) =
+                MakeLabel(ClientArea, QLatin1String(item.name), QLatin1String(item.text), item.x, item.y);
         else
             this->*(item.square) = MakeSquare(ClientArea, item.name, item.color, item.x, item.y);
     }
@@ -396,20 +382,18 @@ void TNeuronModelMainForm::BuildMenu()
     MainMenu1 = Named(new tessivo::tk::MenuBar(this), "MainMenu1");
     setMenuBar(MainMenu1);
     MenuFile = Named(MainMenu1->addMenu(QStringLiteral("File")), "MenuFile");
-    menuLoadNeuronParameters =
-        AddItem(MenuFile, "menuLoadNeuronParameters", QStringLiteral("Load neuron parameters"));
-    menuSaveNeuronParameters =
-        AddItem(MenuFile, "menuSaveNeuronParameters", QStringLiteral("Save neuron parameters"));
-    MenuSaveNeuronReceptiveFieldImage = AddItem(MenuFile, "MenuSaveNeuronReceptiveFieldImage",
-                                                QStringLiteral("Save neuron receptive field image"));
+    menuLoadNeuronParameters = AddItem(MenuFile, "menuLoadNeuronParameters", QStringLiteral("Load neuron parameters"));
+    menuSaveNeuronParameters = AddItem(MenuFile, "menuSaveNeuronParameters", QStringLiteral("Save neuron parameters"));
+    MenuSaveNeuronReceptiveFieldImage =
+        AddItem(MenuFile, "MenuSaveNeuronReceptiveFieldImage", QStringLiteral("Save neuron receptive field image"));
     MenuSaveStimulusImage = AddItem(MenuFile, "MenuSaveStimulusImage", QStringLiteral("Save stimulus image"));
     MenuSavePSTHimage = AddItem(MenuFile, "MenuSavePSTHimage", QStringLiteral("Save PSTH image"));
     MenuSavePSTHdata = AddItem(MenuFile, "MenuSavePSTHdata", QStringLiteral("Save PSTH data"));
     menuExit = AddItem(MenuFile, "menuExit", QStringLiteral("Exit"));
 
     MenuEdit = Named(MainMenu1->addMenu(QStringLiteral("Edit")), "MenuEdit");
-    MenuCopyNeuronFieldImage = AddItem(MenuEdit, "MenuCopyNeuronFieldImage",
-                                       QStringLiteral("Copy neuron receptive field image to clipboard"));
+    MenuCopyNeuronFieldImage =
+        AddItem(MenuEdit, "MenuCopyNeuronFieldImage", QStringLiteral("Copy neuron receptive field image to clipboard"));
     MenuCopyStimulusImage =
         AddItem(MenuEdit, "MenuCopyStimulusImage", QStringLiteral("Copy stimulus image to clipboard"));
     MenuCopyPSTHImage = AddItem(MenuEdit, "MenuCopyPSTHImage", QStringLiteral("Copy PSTH image to clipboard"));

@@ -112,8 +112,7 @@ void TNeuronModelMainForm::AttachHandlers()
 
     CreateNeuronButton->OnClick = Bind(this, &F::CreateNeuronButtonClick);
     CreateStimulusButton->OnClick = Bind(this, &F::CreateStimulusButtonClick);
-    CalculatePeriStimulusTimeHistogramButton->OnClick =
-        Bind(this, &F::CalculatePeriStimulusTimeHistogramButtonClick);
+    CalculatePeriStimulusTimeHistogramButton->OnClick = Bind(this, &F::CalculatePeriStimulusTimeHistogramButtonClick);
     CircularStimulusOfVariableRadiusExperimentButton->OnClick =
         Bind(this, &F::CircularStimulusOfVariableRadiusExperimentButtonClick);
     StopCircularStimulusOfVariableRadiusExperimentButton->OnClick =
@@ -275,8 +274,7 @@ void TNeuronModelMainForm::FormCreate(QObject*)
     OpenDialog = std::make_unique<tessivo::ui::FileDialog>(tessivo::ui::FileDialog::Kind::Open,
                                                            QStringLiteral("TXT files (*.txt)|*.txt|"));
     SaveDialog = std::make_unique<tessivo::ui::FileDialog>(
-        tessivo::ui::FileDialog::Kind::Save,
-        QStringLiteral("JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|"));
+        tessivo::ui::FileDialog::Kind::Save, QStringLiteral("JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|"));
 
     // The two wave parameters keep neutral names.
     SpeedEdit_Label->setText(QStringLiteral("Parameter #1"));
@@ -371,9 +369,7 @@ void TNeuronModelMainForm::LocateAndReadSettings()
     SettingsFilePath = location.SettingsFileName;
     // A settings file that cannot be read is reported; the window still
     // comes up, with the defaults.
-    tessivo::ui::RunGuarded([&] {
-        tessivo::ReadSettings(location.SettingsFileName, State, DecimalSeparator);
-    });
+    tessivo::ui::RunGuarded([&] { tessivo::ReadSettings(location.SettingsFileName, State, DecimalSeparator); });
     ReadLiveResponsePlace();
 }
 
@@ -432,7 +428,7 @@ tessivo::ControlStands TNeuronModelMainForm::ControlStandsNow()
                 return tessivo::BarStand{m.bar->Min(), m.bar->Max(), m.bar->Position()};
         return tessivo::StartupBarStand(p);
     };
-    stands.checkedStimulusType = CircularStimulusRadioButton->isChecked()   ? tessivo::CircularStimulus
+    stands.checkedStimulusType = CircularStimulusRadioButton->isChecked()  ? tessivo::CircularStimulus
                                  : GratingStimulusRadioButton->isChecked() ? tessivo::GratingStimulus
                                                                            : 0;
     stands.invertedChecked = InvertedStimulusCheckBox->Checked();
@@ -602,9 +598,9 @@ tessivo::FieldInputTexts TNeuronModelMainForm::FieldInputs() const
 {
     tessivo::FieldInputTexts inputs;
     inputs.decimalSeparator = DecimalSeparator;
-    inputs.texts = std::array<std::string, 4>{
-        RadiusOfReceptiveFieldEdit->Text().toStdString(), DistanceToSomaEdit->Text().toStdString(),
-        SpeedEdit->Text().toStdString(), PeriodEdit->Text().toStdString()};
+    inputs.texts = std::array<std::string, 4>{RadiusOfReceptiveFieldEdit->Text().toStdString(),
+                                              DistanceToSomaEdit->Text().toStdString(), SpeedEdit->Text().toStdString(),
+                                              PeriodEdit->Text().toStdString()};
     return inputs;
 }
 

@@ -277,10 +277,8 @@ public:
 
     // ---- Page switching and the output image ----
     void NeuronPageControlChange(QObject* sender);
-    void OutputImageMouseMove(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,
-                              int x, int y);
-    void OutputImageMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                            int x, int y);
+    void OutputImageMouseMove(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+    void OutputImageMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     // The stimulus page's mouse work at model pixel (x, y), for the output
     // image and the live window's field picture alike: the pointer over
     // `pointerOver` gets the zone's cursor; the main window draws the
@@ -298,71 +296,68 @@ public:
     void ExponentialDecayEditExit(QObject* sender);
     void ExponentialDecayEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void ExponentialDecayTrackBarChange(QObject* sender);
-    void ExponentialDecayTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
-                                         Qt::KeyboardModifiers shift, int x, int y);
+    void ExponentialDecayTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                         int y);
 
     void DistanceToSomaEditEnter(QObject* sender);
     void DistanceToSomaEditExit(QObject* sender);
     void DistanceToSomaEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void DistanceToSomaTrackBarChange(QObject* sender);
-    void DistanceToSomaTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
-                                       Qt::KeyboardModifiers shift, int x, int y);
+    void DistanceToSomaTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                       int y);
 
     void SpeedEditEnter(QObject* sender);
     void SpeedEditExit(QObject* sender);
     void SpeedEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void SpeedTrackBarChange(QObject* sender);
-    void SpeedTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                              int x, int y);
+    void SpeedTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
     void PeriodEditEnter(QObject* sender);
     void PeriodEditExit(QObject* sender);
     void PeriodEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void PeriodTrackBarChange(QObject* sender);
-    void PeriodTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                               int x, int y);
+    void PeriodTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
     void RadiusOfStimulusEditEnter(QObject* sender);
     void RadiusOfStimulusEditExit(QObject* sender);
     void RadiusOfStimulusEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void RadiusOfStimulusTrackBarChange(QObject* sender);
-    void RadiusOfStimulusTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
-                                         Qt::KeyboardModifiers shift, int x, int y);
+    void RadiusOfStimulusTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                         int y);
 
     void StimulusXOffsetEditEnter(QObject* sender);
     void StimulusXOffsetEditExit(QObject* sender);
     void StimulusXOffsetEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void StimulusXOffsetTrackBarChange(QObject* sender);
-    void StimulusXOffsetTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
-                                        Qt::KeyboardModifiers shift, int x, int y);
+    void StimulusXOffsetTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                        int y);
 
     void StimulusYOffsetEditEnter(QObject* sender);
     void StimulusYOffsetEditExit(QObject* sender);
     void StimulusYOffsetEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void StimulusYOffsetTrackBarChange(QObject* sender);
-    void StimulusYOffsetTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
-                                        Qt::KeyboardModifiers shift, int x, int y);
+    void StimulusYOffsetTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                        int y);
 
     void RotationOfStimulusEditEnter(QObject* sender);
     void RotationOfStimulusEditExit(QObject* sender);
     void RotationOfStimulusEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void RotationOfStimulusTrackBarChange(QObject* sender);
-    void RotationOfStimulusTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
-                                           Qt::KeyboardModifiers shift, int x, int y);
+    void RotationOfStimulusTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                           int y);
 
     void SpontaneousActivityEditEnter(QObject* sender);
     void SpontaneousActivityEditExit(QObject* sender);
     void SpontaneousActivityEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void SpontaneousActivityTrackBarChange(QObject* sender);
-    void SpontaneousActivityTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
-                                            Qt::KeyboardModifiers shift, int x, int y);
+    void SpontaneousActivityTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                            int y);
 
     void TimeScaleEditEnter(QObject* sender);
     void TimeScaleEditExit(QObject* sender);
     void TimeScaleEditKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void TimeScaleTrackBarChange(QObject* sender);
-    void TimeScaleTrackBarMouseUp(QObject* sender, Qt::MouseButton button,
-                                  Qt::KeyboardModifiers shift, int x, int y);
+    void TimeScaleTrackBarMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
     void PSTHbeginLabeledEditEnter(QObject* sender);
     void PSTHbeginLabeledEditExit(QObject* sender);

@@ -30,8 +30,7 @@ void DrawWhiteDisc(QImage& picture, int left, int top, int right, int bottom)
     painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
 }
 
-void ShowStimulusPreview(tk::ImageView& output, const QImage& receptiveField, int left, int top, int right,
-                         int bottom)
+void ShowStimulusPreview(tk::ImageView& output, const QImage& receptiveField, int left, int top, int right, int bottom)
 {
     output.SetPicture(receptiveField);
     DrawWhiteDisc(output.Picture(), left, top, right, bottom);

@@ -104,8 +104,7 @@ void TNeuronModelMainForm::NeuronPageControlChange(QObject*)
     // The About page has no picture of its own: the previous one stays.
 }
 
-void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons buttons,
-                                                Qt::KeyboardModifiers, int x, int y)
+void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y)
 {
     if (NeuronPageControl->ActivePageIndex() != kStimulusPageIndex || !Images)
         return;
@@ -159,16 +158,13 @@ void TNeuronModelMainForm::StimulusPointerMove(Qt::MouseButtons buttons, int x, 
         // The stimulus around its centre, reaching the pointer.
         const double d = PointerDistance;
         if (preview)
-            ShowStimulusPreview(*this, StimulusCentreX(s.StimulusXOffset - d),
-                            StimulusCentreY(s.StimulusYOffset - d),
-                            StimulusCentreX(s.StimulusXOffset + d),
-                            StimulusCentreY(s.StimulusYOffset + d));
+            ShowStimulusPreview(*this, StimulusCentreX(s.StimulusXOffset - d), StimulusCentreY(s.StimulusYOffset - d),
+                                StimulusCentreX(s.StimulusXOffset + d), StimulusCentreY(s.StimulusYOffset + d));
         StimulusResizeDragging = true;
     }
 }
 
-void TNeuronModelMainForm::OutputImageMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers,
-                                              int x, int y)
+void TNeuronModelMainForm::OutputImageMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     StimulusPointerUp(x, y, OutputImage);
 }
@@ -201,4 +197,3 @@ void TNeuronModelMainForm::StimulusPointerUp(int x, int y, QWidget* pointerOver)
     }
     CreateStimulusButtonClick(this);
 }
-

@@ -26,8 +26,12 @@ QSize FittedWindowSize(QSize wanted, QSize available, QSize frame, QSize bars)
 }
 
 ScreenFit::ScreenFit(QMainWindow* window, QWidget* client, QSize clientSize)
-    : QObject(window), window_(window), client_(client), clientSize_(clientSize),
-      horizontal_(new QScrollBar(Qt::Horizontal, window)), vertical_(new QScrollBar(Qt::Vertical, window))
+    : QObject(window)
+    , window_(window)
+    , client_(client)
+    , clientSize_(clientSize)
+    , horizontal_(new QScrollBar(Qt::Horizontal, window))
+    , vertical_(new QScrollBar(Qt::Vertical, window))
 {
     for (QScrollBar* bar : {horizontal_, vertical_}) {
         bar->hide();
@@ -51,8 +55,7 @@ ScreenFit::ScreenFit(QMainWindow* window, QWidget* client, QSize clientSize)
 
 QPoint ScreenFit::Scrolled() const
 {
-    return QPoint(horizontal_->isVisible() ? horizontal_->value() : 0,
-                  vertical_->isVisible() ? vertical_->value() : 0);
+    return QPoint(horizontal_->isVisible() ? horizontal_->value() : 0, vertical_->isVisible() ? vertical_->value() : 0);
 }
 
 void ScreenFit::BringIntoView(QWidget* widget)
@@ -91,13 +94,32 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
         QScrollBar* bar = nullptr;
         QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
         switch (key->key()) {
-        case Qt::Key_Left: bar = horizontal_; action = QAbstractSlider::SliderSingleStepSub; break;
-        case Qt::Key_Right: bar = horizontal_; action = QAbstractSlider::SliderSingleStepAdd; break;
-        case Qt::Key_Up: bar = vertical_; action = QAbstractSlider::SliderSingleStepSub; break;
-        case Qt::Key_Down: bar = vertical_; action = QAbstractSlider::SliderSingleStepAdd; break;
-        case Qt::Key_PageUp: bar = vertical_; action = QAbstractSlider::SliderPageStepSub; break;
-        case Qt::Key_PageDown: bar = vertical_; action = QAbstractSlider::SliderPageStepAdd; break;
-        default: return false;
+        case Qt::Key_Left:
+            bar = horizontal_;
+            action = QAbstractSlider::SliderSingleStepSub;
+            break;
+        case Qt::Key_Right:
+            bar = horizontal_;
+            action = QAbstractSlider::SliderSingleStepAdd;
+            break;
+        case Qt::Key_Up:
+            bar = vertical_;
+            action = QAbstractSlider::SliderSingleStepSub;
+            break;
+        case Qt::Key_Down:
+            bar = vertical_;
+            action = QAbstractSlider::SliderSingleStepAdd;
+            break;
+        case Qt::Key_PageUp:
+            bar = vertical_;
+            action = QAbstractSlider::SliderPageStepSub;
+            break;
+        case Qt::Key_PageDown:
+            bar = vertical_;
+            action = QAbstractSlider::SliderPageStepAdd;
+            break;
+        default:
+            return false;
         }
         // Page keys scroll sideways when only the width does not fit.
         if (!bar->isVisible() && (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown))
@@ -194,9 +216,8 @@ void ScreenFit::Place()
     vertical_->setPageStep(view.height());
     vertical_->setGeometry(view.right() + 1, view.y(), barWidth, view.height());
     vertical_->setVisible(needV);
-    client_->setGeometry(view.x() - (needH ? horizontal_->value() : 0),
-                         view.y() - (needV ? vertical_->value() : 0), clientSize_.width(),
-                         clientSize_.height());
+    client_->setGeometry(view.x() - (needH ? horizontal_->value() : 0), view.y() - (needV ? vertical_->value() : 0),
+                         clientSize_.width(), clientSize_.height());
     // The client area slides under the menu and the bars, never over them.
     horizontal_->raise();
     vertical_->raise();

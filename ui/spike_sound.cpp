@@ -50,7 +50,7 @@ QAudioFormat SoundFormat()
 // The spike train as an endless stream of samples, read by the audio sink.
 class SpikeSound::Source : public QIODevice {
 public:
-    Source() : train_(std::uint64_t(QDateTime::currentMSecsSinceEpoch())) {}
+    Source() : train_(std::uint64_t(QDateTime::currentMSecsSinceEpoch())) { }
 
     void SetRates(const SpikeRates& rates)
     {
@@ -100,7 +100,9 @@ void SpikeSound::SetAvailabilityCheck(std::function<QString()> check)
     AvailabilityCheck() = std::move(check);
 }
 
-SpikeSound::SpikeSound(QObject* parent) : QObject(parent), source_(std::make_unique<Source>()) {}
+SpikeSound::SpikeSound(QObject* parent) : QObject(parent), source_(std::make_unique<Source>())
+{
+}
 
 SpikeSound::~SpikeSound()
 {

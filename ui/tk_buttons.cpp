@@ -7,8 +7,7 @@ namespace tessivo::tk {
 Button::Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {
     setAutoDefault(false);
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { FireFromUser(OnClick, static_cast<QObject*>(this)); });
+    connect(this, &QAbstractButton::clicked, this, [this] { FireFromUser(OnClick, static_cast<QObject*>(this)); });
 }
 
 RadioButton::RadioButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent)

@@ -13,8 +13,7 @@ namespace {
 // Focus that moves with the whole window rather than between its controls.
 bool MovesWithWindow(Qt::FocusReason reason)
 {
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
-        || reason == Qt::MenuBarFocusReason;
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
 }
 
 // Exit handlers running now. A message box shown by one takes the focus away
@@ -25,7 +24,9 @@ int g_exitsRunning = 0;
 
 } // namespace
 
-Edit::Edit(QWidget* parent) : QLineEdit(parent) {}
+Edit::Edit(QWidget* parent) : QLineEdit(parent)
+{
+}
 
 bool Edit::event(QEvent* event)
 {
@@ -34,8 +35,7 @@ bool Edit::event(QEvent* event)
     if (event->type() == QEvent::KeyPress && OnKeyDown && !isReadOnly()) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         int key = KeyCodeOf(*keyEvent);
-        const bool completed = FireFromUser(OnKeyDown, static_cast<QObject*>(this), key,
-                                            keyEvent->modifiers());
+        const bool completed = FireFromUser(OnKeyDown, static_cast<QObject*>(this), key, keyEvent->modifiers());
         // A handler that failed stopped before the field's own work.
         if (!completed || key == Key::None) {
             event->accept();
@@ -69,8 +69,7 @@ void Edit::focusOutEvent(QFocusEvent* event)
     --g_exitsRunning;
 }
 
-LabeledEdit::LabeledEdit(const QString& caption, QWidget* parent)
-    : Edit(parent), label_(new QLabel(caption, parent))
+LabeledEdit::LabeledEdit(const QString& caption, QWidget* parent) : Edit(parent), label_(new QLabel(caption, parent))
 {
     label_->setBuddy(this);
 }

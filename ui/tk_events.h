@@ -22,12 +22,12 @@ using NotifyEvent = std::function<void(QObject* sender)>;
 using KeyEvent = std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers shift)>;
 
 // A mouse button went down or up at (x, y) in the sender's coordinates.
-using MouseEvent = std::function<void(QObject* sender, Qt::MouseButton button,
-                                      Qt::KeyboardModifiers shift, int x, int y)>;
+using MouseEvent =
+    std::function<void(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
 
 // The pointer moved to (x, y); `buttons` are the buttons held down.
-using MouseMoveEvent = std::function<void(QObject* sender, Qt::MouseButtons buttons,
-                                          Qt::KeyboardModifiers shift, int x, int y)>;
+using MouseMoveEvent =
+    std::function<void(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y)>;
 
 // Calls a handler the program triggered itself. The function is copied
 // first, so a handler may detach or replace itself while it runs.

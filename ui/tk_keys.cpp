@@ -15,40 +15,68 @@ int KeyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers)
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return Key::F1 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
-    case Qt::Key_Backspace: return Key::Backspace;
+    case Qt::Key_Backspace:
+        return Key::Backspace;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return Key::Tab;
+    case Qt::Key_Backtab:
+        return Key::Tab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return Key::Return;
-    case Qt::Key_Shift: return Key::Shift;
+    case Qt::Key_Enter:
+        return Key::Return;
+    case Qt::Key_Shift:
+        return Key::Shift;
     case Qt::Key_Control:
-    case Qt::Key_Meta: return Key::Control;
+    case Qt::Key_Meta:
+        return Key::Control;
     case Qt::Key_Alt:
-    case Qt::Key_AltGr: return Key::Alt;
-    case Qt::Key_Pause: return Key::Pause;
-    case Qt::Key_CapsLock: return Key::CapsLock;
-    case Qt::Key_Escape: return Key::Escape;
-    case Qt::Key_Space: return Key::Space;
-    case Qt::Key_PageUp: return Key::PageUp;
-    case Qt::Key_PageDown: return Key::PageDown;
-    case Qt::Key_End: return Key::End;
-    case Qt::Key_Home: return Key::Home;
-    case Qt::Key_Left: return Key::Left;
-    case Qt::Key_Up: return Key::Up;
-    case Qt::Key_Right: return Key::Right;
-    case Qt::Key_Down: return Key::Down;
-    case Qt::Key_Insert: return Key::Insert;
-    case Qt::Key_Delete: return Key::Delete;
-    case Qt::Key_Asterisk: return keypad ? Key::Multiply : Key::Unmapped;
-    case Qt::Key_Plus: return keypad ? Key::Add : Key::Plus;
-    case Qt::Key_Equal: return Key::Plus;
-    case Qt::Key_Minus: return keypad ? Key::Subtract : Key::Minus;
-    case Qt::Key_Slash: return keypad ? Key::Divide : Key::Unmapped;
+    case Qt::Key_AltGr:
+        return Key::Alt;
+    case Qt::Key_Pause:
+        return Key::Pause;
+    case Qt::Key_CapsLock:
+        return Key::CapsLock;
+    case Qt::Key_Escape:
+        return Key::Escape;
+    case Qt::Key_Space:
+        return Key::Space;
+    case Qt::Key_PageUp:
+        return Key::PageUp;
+    case Qt::Key_PageDown:
+        return Key::PageDown;
+    case Qt::Key_End:
+        return Key::End;
+    case Qt::Key_Home:
+        return Key::Home;
+    case Qt::Key_Left:
+        return Key::Left;
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Right:
+        return Key::Right;
+    case Qt::Key_Down:
+        return Key::Down;
+    case Qt::Key_Insert:
+        return Key::Insert;
+    case Qt::Key_Delete:
+        return Key::Delete;
+    case Qt::Key_Asterisk:
+        return keypad ? Key::Multiply : Key::Unmapped;
+    case Qt::Key_Plus:
+        return keypad ? Key::Add : Key::Plus;
+    case Qt::Key_Equal:
+        return Key::Plus;
+    case Qt::Key_Minus:
+        return keypad ? Key::Subtract : Key::Minus;
+    case Qt::Key_Slash:
+        return keypad ? Key::Divide : Key::Unmapped;
     // The keypad's decimal key types a point or a comma depending on the
     // layout; either way it is the one decimal key.
-    case Qt::Key_Period: return keypad ? Key::Decimal : Key::Period;
-    case Qt::Key_Comma: return keypad ? Key::Decimal : Key::Comma;
-    default: return Key::Unmapped;
+    case Qt::Key_Period:
+        return keypad ? Key::Decimal : Key::Period;
+    case Qt::Key_Comma:
+        return keypad ? Key::Decimal : Key::Comma;
+    default:
+        return Key::Unmapped;
     }
 }
 
@@ -59,12 +87,18 @@ int KeyCodeOfKeycode(quint32 keycode)
     if (keycode >= 10 && keycode <= 18)
         return Key::Digit0 + 1 + int(keycode - 10);
     switch (keycode) {
-    case 19: return Key::Digit0;
-    case 20: return Key::Minus;
-    case 21: return Key::Plus;
-    case 59: return Key::Comma;
-    case 60: return Key::Period;
-    default: return Key::None;
+    case 19:
+        return Key::Digit0;
+    case 20:
+        return Key::Minus;
+    case 21:
+        return Key::Plus;
+    case 59:
+        return Key::Comma;
+    case 60:
+        return Key::Period;
+    default:
+        return Key::None;
     }
 }
 
@@ -77,7 +111,7 @@ bool EventsCarryXKeycodes()
     static const bool carry = [] {
         const QString platform = QGuiApplication::platformName();
         return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))
-            || platform == QLatin1String("offscreen");
+               || platform == QLatin1String("offscreen");
     }();
     return carry;
 }
@@ -106,8 +140,7 @@ int KeyCodeOf(const QKeyEvent& event)
 
 void FilterNumericKey(int& key, const QString& text, QChar decimalSeparator, NumericKeys kind)
 {
-    if (key == Key::Delete || key == Key::Backspace || key == Key::Left || key == Key::Right
-        || key == Key::Return)
+    if (key == Key::Delete || key == Key::Backspace || key == Key::Left || key == Key::Right || key == Key::Return)
         return;
     if (text.size() >= kNumericFieldMaxLength) {
         key = Key::None;

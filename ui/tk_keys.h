@@ -39,7 +39,7 @@ constexpr int Insert = 45;
 constexpr int Delete = 46;
 constexpr int Digit0 = 48; // .. Digit0 + 9 for '9'
 constexpr int Digit9 = 57;
-constexpr int A = 65;      // .. A + 25 for 'Z'
+constexpr int A = 65; // .. A + 25 for 'Z'
 constexpr int Z = 90;
 constexpr int Numpad0 = 96; // .. Numpad0 + 9 for keypad '9'
 constexpr int Numpad9 = 105;
@@ -48,10 +48,10 @@ constexpr int Add = 107;
 constexpr int Subtract = 109; // keypad minus
 constexpr int Decimal = 110;  // keypad decimal key, whatever it types
 constexpr int Divide = 111;
-constexpr int F1 = 112;       // .. F1 + 23 for F24
-constexpr int Plus = 187;     // main-block '=' / '+' key
+constexpr int F1 = 112;   // .. F1 + 23 for F24
+constexpr int Plus = 187; // main-block '=' / '+' key
 constexpr int Comma = 188;
-constexpr int Minus = 189;    // main-block minus
+constexpr int Minus = 189; // main-block minus
 constexpr int Period = 190;
 // Every other key: no rule lets it through.
 constexpr int Unmapped = 255;

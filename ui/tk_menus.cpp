@@ -47,7 +47,8 @@ QList<QChar> LettersOf(const QList<QAction*>& actions)
 // Shift or Alt.
 QChar PressedLetter(const QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier);
+    const Qt::KeyboardModifiers others =
+        event->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier);
     if (others != Qt::NoModifier || event->text().size() != 1)
         return QChar();
     return LetterKey(event->text().at(0));
@@ -112,7 +113,9 @@ QString MarkedCaption(const QString& caption, QChar letter)
 
 // ---------------------------------------------------------------- Menu
 
-Menu::Menu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+Menu::Menu(const QString& title, QWidget* parent) : QMenu(title, parent)
+{
+}
 
 QChar Menu::AccessLetter(const QAction* action) const
 {
@@ -142,7 +145,8 @@ void Menu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) 
             text += QLatin1Char('\t') + keys;
             int widest = 0;
             for (const QAction* other : actions())
-                if (const auto* withKeys = dynamic_cast<const MenuItem*>(other); withKeys && !withKeys->Keys().isEmpty())
+                if (const auto* withKeys = dynamic_cast<const MenuItem*>(other);
+                    withKeys && !withKeys->Keys().isEmpty())
                     widest = std::max(widest, option->fontMetrics.horizontalAdvance(
                                                   withKeys->Keys().first().toString(QKeySequence::NativeText)));
             option->reservedShortcutWidth = std::max(option->reservedShortcutWidth, widest);
@@ -184,7 +188,9 @@ void Menu::keyPressEvent(QKeyEvent* event)
 
 // ---------------------------------------------------------------- MenuBar
 
-MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {}
+MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent)
+{
+}
 
 Menu* MenuBar::addMenu(const QString& title)
 {

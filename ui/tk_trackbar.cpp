@@ -60,8 +60,8 @@ void TrackBar::paintEvent(QPaintEvent* event)
     // Ticks at most a pixel apart cover every pixel from the first to the
     // last, so asking the style for one tick a pixel draws the same picture
     // at a cost that no longer grows with the number of positions.
-    if (option.tickPosition == QSlider::NoTicks || option.orientation != Qt::Horizontal
-        || option.upsideDown || available <= 0 || range <= 0 || interval * available > range) {
+    if (option.tickPosition == QSlider::NoTicks || option.orientation != Qt::Horizontal || option.upsideDown
+        || available <= 0 || range <= 0 || interval * available > range) {
         QSlider::paintEvent(event);
         return;
     }
@@ -92,8 +92,8 @@ void TrackBar::paintEvent(QPaintEvent* event)
     ticks.rect.setWidth(ticks.maximum + handleLength);
     painter.save();
     if (!lastIsEnd)
-        painter.setClipRect(QRect(option.rect.x(), option.rect.y(), handleLength / 2 + lastPixel + 1,
-                                  option.rect.height()));
+        painter.setClipRect(
+            QRect(option.rect.x(), option.rect.y(), handleLength / 2 + lastPixel + 1, option.rect.height()));
     style()->drawComplexControl(QStyle::CC_Slider, &ticks, &painter, this);
     painter.restore();
 
@@ -112,8 +112,7 @@ void TrackBar::mouseReleaseEvent(QMouseEvent* event)
     // position the release left.
     QSlider::mouseReleaseEvent(event);
     const QPoint at = event->position().toPoint();
-    FireFromUser(OnMouseUp, static_cast<QObject*>(this), event->button(), event->modifiers(),
-                 at.x(), at.y());
+    FireFromUser(OnMouseUp, static_cast<QObject*>(this), event->button(), event->modifiers(), at.x(), at.y());
 }
 
 } // namespace tessivo::tk
@@ -122,8 +121,8 @@ namespace tessivo::tk {
 
 void TrackBar::keyPressEvent(QKeyEvent* event)
 {
-    const bool commit = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->key() == Qt::Key_Space;
+    const bool commit =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
     if (!commit || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || event->isAutoRepeat()) {
         QSlider::keyPressEvent(event);
         return;

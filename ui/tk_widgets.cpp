@@ -55,27 +55,26 @@ void ImageView::focusOutEvent(QFocusEvent* event)
 void ImageView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    FireFromUser(OnMouseDown, static_cast<QObject*>(this), event->button(), event->modifiers(),
-                 at.x(), at.y());
+    FireFromUser(OnMouseDown, static_cast<QObject*>(this), event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    FireFromUser(OnMouseMove, static_cast<QObject*>(this), event->buttons(), event->modifiers(),
-                 at.x(), at.y());
+    FireFromUser(OnMouseMove, static_cast<QObject*>(this), event->buttons(), event->modifiers(), at.x(), at.y());
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    FireFromUser(OnMouseUp, static_cast<QObject*>(this), event->button(), event->modifiers(),
-                 at.x(), at.y());
+    FireFromUser(OnMouseUp, static_cast<QObject*>(this), event->button(), event->modifiers(), at.x(), at.y());
 }
 
 // ---- Shape ----
 
-Shape::Shape(QWidget* parent) : QWidget(parent) {}
+Shape::Shape(QWidget* parent) : QWidget(parent)
+{
+}
 
 void Shape::SetPenColor(const QColor& color)
 {
@@ -275,8 +274,7 @@ void Memo::SetWordWrap(bool wrap)
 Timer::Timer(QObject* parent) : QObject(parent), timer_(new QTimer(this))
 {
     timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this,
-            [this] { FireFromUser(OnTimer, static_cast<QObject*>(this)); });
+    connect(timer_, &QTimer::timeout, this, [this] { FireFromUser(OnTimer, static_cast<QObject*>(this)); });
 }
 
 int Timer::Interval() const
@@ -304,8 +302,7 @@ void Timer::SetEnabled(bool enabled)
 
 MenuItem::MenuItem(const QString& caption, QObject* parent) : QAction(caption, parent)
 {
-    connect(this, &QAction::triggered, this,
-            [this] { FireFromUser(OnClick, static_cast<QObject*>(this)); });
+    connect(this, &QAction::triggered, this, [this] { FireFromUser(OnClick, static_cast<QObject*>(this)); });
 }
 
 void MenuItem::SetKeys(QWidget* window, const QList<QKeySequence>& keys)

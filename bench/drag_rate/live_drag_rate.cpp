@@ -72,9 +72,7 @@ int main(int argc, char** argv)
     std::vector<qint64> costs;   // nanoseconds each update took
     QElapsedTimer clock;
     QElapsedTimer cost;
-    form.LiveResponse->OnComputed = [&](const tessivo::ModelParameters&) {
-        updates.push_back(clock.nsecsElapsed());
-    };
+    form.LiveResponse->OnComputed = [&](const tessivo::ModelParameters&) { updates.push_back(clock.nsecsElapsed()); };
 
     // Time each whole live update (model, plot, strip) from outside.
     tessivo::tk::TrackBar* bar = form.StimulusXOffsetTrackBar;
@@ -90,9 +88,11 @@ int main(int argc, char** argv)
         const double phase = double(i) / moves * 4; // two sweeps out and back
         const double tri = phase - 2 * std::floor((phase + 1) / 2);
         const int x = from.x() + int(travel * tri);
-        script << "mousemove" << QString::number(x) << QString::number(from.y()) << "sleep" << "0.005";
+        script << "mousemove" << QString::number(x) << QString::number(from.y()) << "sleep"
+               << "0.005";
     }
-    script << "mouseup" << "1";
+    script << "mouseup"
+           << "1";
 
     QProcess drag;
     drag.setProgram("xdotool");
@@ -122,7 +122,8 @@ int main(int argc, char** argv)
     if (!gaps.empty())
         std::printf("time between updates: median %.1f ms, 90th percentile %.1f ms\n", gaps[gaps.size() / 2],
                     gaps[gaps.size() * 9 / 10]);
-    std::printf("one live update (model, plot, strip, number): median %.2f ms\n", double(costs[costs.size() / 2]) / 1e6);
+    std::printf("one live update (model, plot, strip, number): median %.2f ms\n",
+                double(costs[costs.size() / 2]) / 1e6);
     if (argc > 2) {
         // Both windows as they stand after the sweep.
         WaitFor([] { return false; }, 300);

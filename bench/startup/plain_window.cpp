@@ -14,10 +14,9 @@
 
 namespace {
 
-
 class ExposeWatch : public QObject {
 public:
-    explicit ExposeWatch(QWidget& window) : window_(window) {}
+    explicit ExposeWatch(QWidget& window) : window_(window) { }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -41,8 +41,7 @@ TEST(DecimalText, FormatsShortestGeneralFormWithTheGivenSeparator)
         {1.5e-7, "1.5E-7", "1,5E-7"},
         {-2.5e-300, "-2.5E-300", "-2,5E-300"},
         {std::numeric_limits<double>::max(), "1.79769313486232E308", "1,79769313486232E308"},
-        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324",
-         "4,94065645841247E-324"},
+        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324", "4,94065645841247E-324"},
         {std::nan(""), "Nan", "Nan"},
         {std::numeric_limits<double>::infinity(), "Inf", "Inf"},
         {-std::numeric_limits<double>::infinity(), "-Inf", "-Inf"},
@@ -79,8 +78,8 @@ TEST(DecimalText, EveryFormattedNumberReadsBack)
             ASSERT_TRUE(back.has_value()) << text;
             EXPECT_EQ(FormatDecimal(*back, separator), text);
         }
-        for (const double exact : {0.05, 0.3, 106.0, -36.5, 12.625, 0.001, 1e-5, 123456789012345.0,
-                                   9.87654321012345e-100}) {
+        for (const double exact :
+             {0.05, 0.3, 106.0, -36.5, 12.625, 0.001, 1e-5, 123456789012345.0, 9.87654321012345e-100}) {
             EXPECT_EQ(ParseDecimal(FormatDecimal(exact, separator), separator), exact);
         }
     }
@@ -128,8 +127,7 @@ TEST(DecimalText, ReadsOnlyTheFormItWrites)
         {"1e-400", '.', std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ParseDecimal(c.text, c.separator), c.expected)
-            << '"' << c.text << "\" with '" << c.separator << '\'';
+        EXPECT_EQ(ParseDecimal(c.text, c.separator), c.expected) << '"' << c.text << "\" with '" << c.separator << '\'';
 
     EXPECT_FALSE(ParseDecimal(std::string(100000, '1'), '.').has_value());
 }
@@ -185,23 +183,12 @@ TEST(DecimalText, RoundsTiesToEven)
         double expected;
     };
     const Case cases[] = {
-        {2.5, 0, 2},
-        {3.5, 0, 4},
-        {-2.5, 0, -2},
-        {0.5, 0, 0},
-        {1.5, 0, 2},
-        {2.6, 0, 3},
-        {-2.6, 0, -3},
-        {25, -1, 20},
-        {35, -1, 40},
-        {0.125, 2, 0.12},
-        {0.375, 2, 0.38},
-        {12.3456, 2, 12.35},
-        {1250, -2, 1200},
+        {2.5, 0, 2},      {3.5, 0, 4},         {-2.5, 0, -2},    {0.5, 0, 0},  {1.5, 0, 2},
+        {2.6, 0, 3},      {-2.6, 0, -3},       {25, -1, 20},     {35, -1, 40}, {0.125, 2, 0.12},
+        {0.375, 2, 0.38}, {12.3456, 2, 12.35}, {1250, -2, 1200},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(RoundToDecimals(c.value, c.decimals), c.expected)
-            << c.value << " to " << c.decimals;
+        EXPECT_DOUBLE_EQ(RoundToDecimals(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
 }
 
 // The application object sets the C library's numeric locale from the

@@ -67,8 +67,7 @@ TEST(Batch, WritesWhatTheWindowExportsWithTheSameNumbers)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath("results/run1");
-    const Result r = RunBatch({"--set", "DistanceToSoma=20", "--set", "timescale=0.25", "--out",
-                               out.toStdString()});
+    const Result r = RunBatch({"--set", "DistanceToSoma=20", "--set", "timescale=0.25", "--out", out.toStdString()});
     ASSERT_EQ(r.status, 0) << r.err;
 
     ModelState state;
@@ -93,16 +92,15 @@ TEST(Batch, WritesWhatTheWindowExportsWithTheSameNumbers)
         EXPECT_EQ(written.size(), QSize(500, 500));
     }
     QImage field(out + "/receptive_field.png");
-    EXPECT_EQ(field.convertToFormat(QImage::Format_BGR888),
-              ToQImage(images.ReceptiveFieldImage));
+    EXPECT_EQ(field.convertToFormat(QImage::Format_BGR888), ToQImage(images.ReceptiveFieldImage));
     EXPECT_FALSE(QFile::exists(out + "/experiment.csv"));
 }
 
 TEST(Batch, ExperimentWithSwappedRangeAndOtherFormat)
 {
     QTemporaryDir dir;
-    const Result r = RunBatch({"--experiment", "--set", "PSTHBegin=40", "--set", "psthend=10",
-                               "--format", "bmp", "--out", dir.path().toStdString()});
+    const Result r = RunBatch({"--experiment", "--set", "PSTHBegin=40", "--set", "psthend=10", "--format", "bmp",
+                               "--out", dir.path().toStdString()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(QFile::exists(dir.filePath("experiment.bmp")));
     EXPECT_TRUE(QFile::exists(dir.filePath("psth.bmp")));
@@ -123,8 +121,7 @@ TEST(Batch, ExperimentWithSwappedRangeAndOtherFormat)
     int radius = 0;
     for (; std::getline(csv, line); ++radius) {
         ASSERT_EQ(line.substr(0, line.find(',')), std::to_string(radius));
-        ASSERT_EQ(std::stod(line.substr(line.find(',') + 1)), state.ExperimentResults[size_t(radius)])
-            << radius;
+        ASSERT_EQ(std::stod(line.substr(line.find(',') + 1)), state.ExperimentResults[size_t(radius)]) << radius;
     }
     EXPECT_EQ(radius, 106);
 }
@@ -139,9 +136,9 @@ TEST(Batch, ReadsParameterFilesAndTheUsersSeparator)
         f.write("[ReceptiveField]\nDistanceToSoma=-5\n[PSTH]\nTimeScale=0,5\n");
     }
     // -5 is repaired to 1; under a comma separator 0,5 reads as 0.5.
-    const Result r = RunBatch({"--params", params.toStdString(), "--set", "ExponentialDecay=0,04",
-                               "--out", dir.filePath("o").toStdString()},
-                              ',');
+    const Result r = RunBatch(
+        {"--params", params.toStdString(), "--set", "ExponentialDecay=0,04", "--out", dir.filePath("o").toStdString()},
+        ',');
     ASSERT_EQ(r.status, 0) << r.err;
     ModelState state;
     ModelImages images;
@@ -190,8 +187,8 @@ TEST(Batch, ComputationErrorsAndMissedFields)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Floating point division by zero"), std::string::npos);
 
-    r = RunBatch({"--set", "StimulusXOffset=-250", "--set", "StimulusYOffset=250", "--set",
-                  "RadiusOfStimulus=5", "--out", dir.path().toStdString()});
+    r = RunBatch({"--set", "StimulusXOffset=-250", "--set", "StimulusYOffset=250", "--set", "RadiusOfStimulus=5",
+                  "--out", dir.path().toStdString()});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Summary(r.out)["Covers"], "false");
     EXPECT_NE(r.err.find("stimulus does not cover the receptive field"), std::string::npos);
@@ -249,8 +246,7 @@ TEST(Batch, SaysWhyTheOutputFolderCannotBeMade)
     for (const Case& c : cases) {
         const Result r = RunBatch({"--out", c.out});
         EXPECT_EQ(r.status, 1) << c.out;
-        EXPECT_NE(r.err.find("Cannot create the folder " + c.out + ": " + c.reason), std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find("Cannot create the folder " + c.out + ": " + c.reason), std::string::npos) << r.err;
     }
 }
 
@@ -275,7 +271,7 @@ TEST(Batch, ExperimentNeedsNoModelsOfItsOwn)
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
         int status = 0;
-        rusage usage {};
+        rusage usage{};
         EXPECT_EQ(wait4(child, &status, 0, &usage), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args.back();
         return long(usage.ru_minflt);
@@ -305,11 +301,11 @@ TEST(Batch, ParameterFileValuesAsTheWindowTakesThem)
         {"[ReceptiveField]\nExponentialDecay=-100\n", {}, "ExponentialDecay -100 is taken as 0"},
         {"[ReceptiveField]\nDistanceToSoma=1E308\n", {"--experiment"}, "DistanceToSoma 1e+308 is taken as 50"},
         {"[PSTH]\nTimeScale=1E-300\n", {}, "TimeScale 1e-300 is taken as 0.001"},
-        {"[Stimulus]\nStimulusXOffset=-1E308\nStimulusType=2\n", {},
-         "StimulusXOffset -1e+308 is taken as -250"},
+        {"[Stimulus]\nStimulusXOffset=-1E308\nStimulusType=2\n", {}, "StimulusXOffset -1e+308 is taken as -250"},
         // A file the tool wrote itself is read back exactly, but only with
         // values the command line takes.
-        {"[ReceptiveField]\nDistanceToSoma=1E308\n[CommandLine]\nValuesTakenExactly=1\n", {"--experiment"},
+        {"[ReceptiveField]\nDistanceToSoma=1E308\n[CommandLine]\nValuesTakenExactly=1\n",
+         {"--experiment"},
          "DistanceToSoma 1e+308 is taken as 50"},
     };
     for (const Case& c : cases) {

@@ -82,12 +82,11 @@ Ended RunProgram(const std::vector<std::string>& args, const std::string& stdout
 
 mode_t KindOf(const std::string& name)
 {
-    struct stat status {};
+    struct stat status { };
     return lstat(name.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
 }
 
-class BatchProgram : public testing::TempDirTest {
-};
+class BatchProgram : public testing::TempDirTest { };
 
 // --spikes-wav onto each kind of name: afterwards each is what it was, the
 // sound is where it belongs, and what cannot take it is refused.
@@ -111,11 +110,16 @@ TEST_F(BatchProgram, SoundGoesToEachKindOfTargetByItsKind)
         std::function<bool()> make; // false: this machine cannot make one
         std::string target;
         int status;
-        std::string said;              // on standard error
+        std::string said; // on standard error
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
-        {"regular file", [&] { WriteBytes(Path("old.wav"), "old"); return true; }, Path("old.wav"), 0, "",
+        {"regular file",
+         [&] {
+             WriteBytes(Path("old.wav"), "old");
+             return true;
+         },
+         Path("old.wav"), 0, "",
          [&] {
              EXPECT_EQ(KindOf(Path("old.wav")), S_IFREG);
              EXPECT_EQ(ReadBytes(Path("old.wav")), wav);
@@ -132,8 +136,8 @@ TEST_F(BatchProgram, SoundGoesToEachKindOfTargetByItsKind)
          }},
         {"pipe with a reader",
          [&] {
-             fifoReader = mkfifo(Path("fifo").c_str(), 0644) == 0 ? open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK)
-                                                                  : -1;
+             fifoReader =
+                 mkfifo(Path("fifo").c_str(), 0644) == 0 ? open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK) : -1;
              return fifoReader >= 0;
          },
          Path("fifo"), 0, "",
@@ -157,7 +161,7 @@ TEST_F(BatchProgram, SoundGoesToEachKindOfTargetByItsKind)
         {"socket",
          [&] {
              const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address {};
+             sockaddr_un address{};
              address.sun_family = AF_UNIX;
              if (s < 0 || Path("socket").size() >= sizeof address.sun_path)
                  return false;
@@ -167,8 +171,8 @@ TEST_F(BatchProgram, SoundGoesToEachKindOfTargetByItsKind)
              return bound;
          },
          Path("socket"), 1, "It is a socket, not a file.", [&] { EXPECT_EQ(KindOf(Path("socket")), S_IFSOCK); }},
-        {"folder", [&] { return mkdir(Path("folder").c_str(), 0755) == 0; }, Path("folder"), 1,
-         std::strerror(EISDIR), [&] { EXPECT_EQ(KindOf(Path("folder")), S_IFDIR); }},
+        {"folder", [&] { return mkdir(Path("folder").c_str(), 0755) == 0; }, Path("folder"), 1, std::strerror(EISDIR),
+         [&] { EXPECT_EQ(KindOf(Path("folder")), S_IFDIR); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -253,8 +257,7 @@ TEST_F(BatchProgram, OwnParameterFileGivesTheRunBackUnderAnotherLocale)
     const auto psthComma = ReadBytes(Path("comma/psth.txt"));
     ASSERT_TRUE(psthComma);
     // Each line holds the comma after the index; decimals add their own.
-    ASSERT_GT(std::count(psthComma->begin(), psthComma->end(), ','), 1024 + 100)
-        << "not run under a comma separator";
+    ASSERT_GT(std::count(psthComma->begin(), psthComma->end(), ','), 1024 + 100) << "not run under a comma separator";
 
     const Ended second =
         RunProgram({"--params", Path("comma/parameters.txt"), "--out", Path("point")}, Path("point.out"), point);
@@ -341,7 +344,7 @@ TEST_F(BatchProgram, SoundMayNotNameOneOfTheRunsFiles)
 TEST_F(BatchProgram, EveryNumericOptionTakesOneForm)
 {
     const std::vector<std::pair<std::string, std::string>> options = {
-        {"--seconds", "1"}, {"--seed", "5"}, {"--jobs", "1"}, {"--sweep", "RadiusOfStimulus=1:3:1"},
+        {"--seconds", "1"},       {"--seed", "5"}, {"--jobs", "1"}, {"--sweep", "RadiusOfStimulus=1:3:1"},
         {"--set", "TimeScale=1"},
     };
     auto withValue = [this](const std::string& option, const std::string& value) {
@@ -352,9 +355,9 @@ TEST_F(BatchProgram, EveryNumericOptionTakesOneForm)
     };
     for (const auto& [option, plain] : options) {
         const size_t at = plain.find_first_of("0123456789");
-        for (const std::string& bad : {plain.substr(0, at) + " " + plain.substr(at), plain.substr(0, at) + "+" +
-                                                                                       plain.substr(at),
-                                       plain + " ", plain.substr(0, at) + "\t" + plain.substr(at)}) {
+        for (const std::string& bad :
+             {plain.substr(0, at) + " " + plain.substr(at), plain.substr(0, at) + "+" + plain.substr(at), plain + " ",
+              plain.substr(0, at) + "\t" + plain.substr(at)}) {
             const InProcess r = RunInProcess(withValue(option, bad));
             EXPECT_EQ(r.status, 2) << option << " \"" << bad << "\"";
         }
@@ -363,21 +366,20 @@ TEST_F(BatchProgram, EveryNumericOptionTakesOneForm)
     EXPECT_EQ(KindOf(Path("unused.wav")), 0u);
     // The plain forms are taken (checked without running anything long).
     EXPECT_EQ(RunInProcess({"--seconds", "0.01", "--seed", "5", "--spikes-wav", Path("a.wav")}).status, 0);
-    EXPECT_EQ(RunInProcess({"--jobs", "1", "--sweep", "RadiusOfStimulus=1:2:1", "--set", "TimeScale=1", "--out",
-                            Path("s")})
-                  .status,
-              0);
+    EXPECT_EQ(
+        RunInProcess({"--jobs", "1", "--sweep", "RadiusOfStimulus=1:2:1", "--set", "TimeScale=1", "--out", Path("s")})
+            .status,
+        0);
 }
 
 // More workers than hardware threads gain nothing and cost a model each.
 TEST_F(BatchProgram, JobsAboveTheHardwareThreadsAreLowered)
 {
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    const InProcess r =
-        RunInProcess({"--jobs", "1024", "--sweep", "RadiusOfStimulus=1:4:1", "--out", Path("o")});
+    const InProcess r = RunInProcess({"--jobs", "1024", "--sweep", "RadiusOfStimulus=1:4:1", "--out", Path("o")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("tessivo-batch: --jobs 1024 is more than the " + std::to_string(threads) +
-                         " hardware threads of this machine; using " + std::to_string(threads) + "\n"),
+    EXPECT_NE(r.err.find("tessivo-batch: --jobs 1024 is more than the " + std::to_string(threads)
+                         + " hardware threads of this machine; using " + std::to_string(threads) + "\n"),
               std::string::npos)
         << r.err;
     const InProcess fits = RunInProcess({"--jobs", "1", "--sweep", "RadiusOfStimulus=1:4:1", "--out", Path("p")});

@@ -39,10 +39,10 @@ QByteArray ReadFile(const QString& name)
 TEST(Sweep, ValuesEqualSingleRunsAtTheSameParameters)
 {
     QTemporaryDir dir;
-    ASSERT_EQ(RunBatch({"--sweep", "TimeScale=0.2:0.5:0.1", "--set", "PSTHBegin=3", "--set", "PSTHEnd=40",
-                        "--set", "StimulusType=2", "--set", "RadiusOfStimulus=9", "--jobs", "2",
-                        "--out", dir.path().toStdString()}),
-              0);
+    ASSERT_EQ(
+        RunBatch({"--sweep", "TimeScale=0.2:0.5:0.1", "--set", "PSTHBegin=3", "--set", "PSTHEnd=40", "--set",
+                  "StimulusType=2", "--set", "RadiusOfStimulus=9", "--jobs", "2", "--out", dir.path().toStdString()}),
+        0);
     std::istringstream csv(ReadFile(dir.filePath("sweep.csv")).toStdString());
     std::string line;
     std::getline(csv, line);
@@ -72,8 +72,8 @@ TEST(Sweep, OneOrTwoWorkersWriteIdenticalFiles)
     QTemporaryDir one, two;
     for (const QTemporaryDir* dir : {&one, &two}) {
         const std::string jobs = dir == &one ? "1" : "2";
-        ASSERT_EQ(RunBatch({"--experiment", "--sweep", "StimulusXOffset=-60:60:5", "--set",
-                            "RadiusOfStimulus=12", "--jobs", jobs, "--out", dir->path().toStdString()}),
+        ASSERT_EQ(RunBatch({"--experiment", "--sweep", "StimulusXOffset=-60:60:5", "--set", "RadiusOfStimulus=12",
+                            "--jobs", jobs, "--out", dir->path().toStdString()}),
                   0);
     }
     for (const char* name : {"sweep.csv", "sweep.png", "experiment.csv", "experiment.png", "psth.txt"}) {
@@ -121,8 +121,8 @@ TEST(Sweep, SizeTuningReadouts)
     EXPECT_NE(out.find("SuppressionIndex="), std::string::npos);
 
     // The OFF surround alone never rises above the spontaneous activity.
-    ASSERT_EQ(RunBatch({"--experiment", "--set", "InvertedStimulus=1", "--set", "Parameter1=26",
-                        "--set", "Parameter2=7", "--out", dir.path().toStdString()},
+    ASSERT_EQ(RunBatch({"--experiment", "--set", "InvertedStimulus=1", "--set", "Parameter1=26", "--set",
+                        "Parameter2=7", "--out", dir.path().toStdString()},
                        &out, &err),
               0);
     if (out.find("SuppressionIndex=") == std::string::npos) {
@@ -161,16 +161,15 @@ TEST(Sweep, ParametersFileReproducesTheRun)
 {
     QTemporaryDir first, second;
     std::string out1, out2;
-    ASSERT_EQ(RunBatch({"--set", "DistanceToSoma=22.5", "--set", "StimulusType=2", "--set",
-                        "StimulusRotationAngle=33", "--set", "InvertedStimulus=1", "--set",
-                        "ExponentialDecay=0.031", "--set", "StimulusXOffset=-7.25", "--out",
-                        first.path().toStdString()},
+    ASSERT_EQ(RunBatch({"--set", "DistanceToSoma=22.5", "--set", "StimulusType=2", "--set", "StimulusRotationAngle=33",
+                        "--set", "InvertedStimulus=1", "--set", "ExponentialDecay=0.031", "--set",
+                        "StimulusXOffset=-7.25", "--out", first.path().toStdString()},
                        &out1),
               0);
-    ASSERT_EQ(RunBatch({"--params", first.filePath("parameters.txt").toStdString(), "--out",
-                        second.path().toStdString()},
-                       &out2),
-              0);
+    ASSERT_EQ(
+        RunBatch({"--params", first.filePath("parameters.txt").toStdString(), "--out", second.path().toStdString()},
+                 &out2),
+        0);
     EXPECT_EQ(out1, out2);
     for (const char* name : {"psth.txt", "stimulus.png", "parameters.txt"})
         EXPECT_EQ(ReadFile(first.filePath(name)), ReadFile(second.filePath(name))) << name;
@@ -211,8 +210,7 @@ TEST(Sweep, FailingPointEndsTheRun)
     // A grating experiment starts at radius 0, a stripe width of 0.
     QTemporaryDir dir;
     std::string err;
-    EXPECT_EQ(RunBatch({"--experiment", "--set", "StimulusType=2", "--jobs", "2", "--out",
-                        dir.path().toStdString()},
+    EXPECT_EQ(RunBatch({"--experiment", "--set", "StimulusType=2", "--jobs", "2", "--out", dir.path().toStdString()},
                        nullptr, &err),
               1);
     EXPECT_NE(err.find("Floating point division by zero"), std::string::npos);

@@ -35,10 +35,7 @@ using testing::WriteBytes;
 class AtomicFile : public testing::TempDirTest {
 protected:
     // Everything in the folder, hidden files too.
-    std::vector<std::string> Entries(const std::string& folder) const
-    {
-        return testing::FolderEntries(folder);
-    }
+    std::vector<std::string> Entries(const std::string& folder) const { return testing::FolderEntries(folder); }
 
     static bool Contains(const std::vector<std::string>& names, const std::string& name)
     {
@@ -80,7 +77,7 @@ TEST_F(AtomicFile, KeepsPermissionsAndSymbolicLinks)
 
     WriteFileAtomically(Path("link.ini"), "new");
 
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(lstat(Path("link.ini").c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode));
     EXPECT_EQ(ReadBytes(real), "new");
@@ -136,7 +133,7 @@ TEST_F(AtomicFile, FullDiskLeavesTheOldFile)
     WriteBytes(name, "old content\n");
 
     struct Restore {
-        rlimit limit {};
+        rlimit limit{};
         void (*handler)(int) = nullptr;
         ~Restore()
         {
@@ -150,8 +147,7 @@ TEST_F(AtomicFile, FullDiskLeavesTheOldFile)
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    const std::string message =
-        ErrorOf([&] { WriteFileAtomically(name, std::string(100000, 'n')); });
+    const std::string message = ErrorOf([&] { WriteFileAtomically(name, std::string(100000, 'n')); });
     EXPECT_EQ(message, "Cannot write file \"" + name + "\". " + std::strerror(EFBIG));
     EXPECT_EQ(ReadBytes(name), "old content\n");
     EXPECT_EQ(Entries(Dir()), std::vector<std::string>{"settings.ini"});
@@ -169,9 +165,9 @@ TEST_F(AtomicFile, KilledWriteLeavesTheOldFileWhole)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        rlimit noCore {0, 0};
+        rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
-        rlimit limit {};
+        rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 1 << 20;
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -284,11 +280,16 @@ TEST_F(AtomicFile, WritesEachKindOfTargetByItsKind)
     const std::string stdoutFile = Path("stdout.txt");
 
     auto kindOf = [](const std::string& name) {
-        struct stat status {};
+        struct stat status { };
         return lstat(name.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
     };
     const std::vector<Case> cases = {
-        {"regular file", [&] { WriteBytes(regular, "old"); return true; }, regular, "",
+        {"regular file",
+         [&] {
+             WriteBytes(regular, "old");
+             return true;
+         },
+         regular, "",
          [&] {
              EXPECT_EQ(kindOf(regular), S_IFREG);
              EXPECT_EQ(ReadBytes(regular), content);
@@ -326,10 +327,10 @@ TEST_F(AtomicFile, WritesEachKindOfTargetByItsKind)
         {"pipe without a reader", [&] { return mkfifo(lonelyFifo.c_str(), 0644) == 0; }, lonelyFifo,
          std::string(std::strerror(ENXIO)) + ": no program reads from this pipe.",
          [&] { EXPECT_EQ(kindOf(lonelyFifo), S_IFIFO); }},
-        {"character device",
-         [&] { return mknod(charDevice.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, charDevice, "",
+        {"character device", [&] { return mknod(charDevice.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, charDevice,
+         "",
          [&] {
-             struct stat status {};
+             struct stat status { };
              ASSERT_EQ(lstat(charDevice.c_str(), &status), 0);
              EXPECT_TRUE(S_ISCHR(status.st_mode));
              EXPECT_EQ(status.st_rdev, makedev(1, 3));
@@ -350,12 +351,12 @@ TEST_F(AtomicFile, WritesEachKindOfTargetByItsKind)
              EXPECT_EQ(ReadBytes(stdoutFile), content);
              EXPECT_EQ(kindOf(Path("-")), 0u);
          }},
-        {"block device", [&] { return mknod(blockDevice.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0; },
-         blockDevice, "It is a block device, not a file.", [&] { EXPECT_EQ(kindOf(blockDevice), S_IFBLK); }},
+        {"block device", [&] { return mknod(blockDevice.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0; }, blockDevice,
+         "It is a block device, not a file.", [&] { EXPECT_EQ(kindOf(blockDevice), S_IFBLK); }},
         {"socket",
          [&] {
              const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address {};
+             sockaddr_un address{};
              address.sun_family = AF_UNIX;
              if (s < 0 || socketName.size() >= sizeof address.sun_path)
                  return false;
@@ -428,7 +429,7 @@ TEST_F(AtomicFile, ReadsOnlyFilesAndPipesWithAWriter)
         {"/proc/self/status", "Cannot open file \"/proc/self/status\". It is a file the system makes up"},
     };
     const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, Path("socket").c_str());
     if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)

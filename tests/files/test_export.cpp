@@ -18,7 +18,7 @@ namespace {
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-class Export : public testing::TempDirTest {};
+class Export : public testing::TempDirTest { };
 
 TEST(ExportFormat, FilterIndexChoosesTheFormat)
 {

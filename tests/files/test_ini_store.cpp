@@ -195,7 +195,7 @@ TEST(IniStore, RefusesNamesItCouldNotReadBack)
     EXPECT_EQ(store.Text("\n"), "");
 }
 
-class IniStoreFile : public testing::TempDirTest {};
+class IniStoreFile : public testing::TempDirTest { };
 
 TEST_F(IniStoreFile, MissingFileIsEmptyAndTheFirstWriteCreatesFolderAndFile)
 {

@@ -14,8 +14,8 @@
 
 using namespace tessivo;
 using tessivo::testing::ReadBytes;
-using tessivo::testing::WriteBytes;
 using tessivo::testing::TemporaryFolder;
+using tessivo::testing::WriteBytes;
 
 // ---------------------------------------------------------------- WAV
 
@@ -28,17 +28,19 @@ TEST(WavFile, HeaderLengthAndSamples)
         return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8
                | std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
     };
-    auto u16 = [&](size_t at) { return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8; };
+    auto u16 = [&](size_t at) {
+        return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8;
+    };
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(u32(4), bytes.size() - 8);
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(u32(16), 16u);
-    EXPECT_EQ(u16(20), 1u);          // PCM
-    EXPECT_EQ(u16(22), 1u);          // mono
-    EXPECT_EQ(u32(24), 44100u);      // samples per second
-    EXPECT_EQ(u32(28), 88200u);      // bytes per second
-    EXPECT_EQ(u16(32), 2u);          // block align
-    EXPECT_EQ(u16(34), 16u);         // bits per sample
+    EXPECT_EQ(u16(20), 1u);     // PCM
+    EXPECT_EQ(u16(22), 1u);     // mono
+    EXPECT_EQ(u32(24), 44100u); // samples per second
+    EXPECT_EQ(u32(28), 88200u); // bytes per second
+    EXPECT_EQ(u16(32), 2u);     // block align
+    EXPECT_EQ(u16(34), 16u);    // bits per sample
     EXPECT_EQ(bytes.substr(36, 4), "data");
     EXPECT_EQ(u32(40), 2 * samples.size());
     for (size_t i = 0; i < samples.size(); ++i)

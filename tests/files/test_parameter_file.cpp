@@ -230,10 +230,8 @@ TEST_F(ParameterFile, SavedAndLoadedComesBackAsSaved)
         char separator;
     };
     const Case cases[] = {
-        {true, "45", 45, StimulusPage, 0, 30, '.'},
-        {false, "0", 0, ReceptiveFieldPage, 5, 12, '.'},
-        {true, "137.5", 137.5, PSTHPage, 0, 0, '.'},
-        {true, "-90", -90, ExperimentPage, 30, 2, '.'},
+        {true, "45", 45, StimulusPage, 0, 30, '.'},      {false, "0", 0, ReceptiveFieldPage, 5, 12, '.'},
+        {true, "137.5", 137.5, PSTHPage, 0, 0, '.'},     {true, "-90", -90, ExperimentPage, 30, 2, '.'},
         {true, "22,25", 22.25, StimulusPage, 1, 8, ','},
     };
     for (const Case& c : cases) {
@@ -405,7 +403,7 @@ TEST_F(ParameterFile, SaveIntoAPipeGivesItsReaderTheFileOnce)
     close(reader);
     got.resize(size_t(std::max<ssize_t>(count, 0)));
     EXPECT_EQ(got, ReadBytes(Path("file.txt")));
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(lstat(Path("pipe.txt").c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }

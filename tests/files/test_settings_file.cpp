@@ -6,7 +6,6 @@
 
 #include "file_test_support.h"
 
-
 #ifdef __linux__
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -272,33 +271,32 @@ TEST_F(SettingsFile, StoredValueDifferentFromTheCurrentOneIsRewritten)
     state_->StimulusXOffset = 1;
     state_->ExponentialDecay = 0.05;
     WriteSettings(Path("neuron.ini"), *state_, '.');
-    EXPECT_EQ(ReadBytes(Path("neuron.ini")),
-              "[Stimulus]\n"
-              "StimulusXOffset=1\n"
-              "RadiusOfStimulus=1\n"
-              "StimulusYOffset=1\n"
-              "StimulusType=1\n"
-              "StimulusRotationAngle=1\n"
-              "InvertedStimulus=1\n"
-              "\n"
-              "[ReceptiveField]\n"
-              "ExponentialDecay=0.05\n"
-              "RadiusOfReceptiveField=1\n"
-              "DistanceToSoma=1\n"
-              "Parameter1=1\n"
-              "Parameter2=1\n"
-              "\n"
-              "[NeuronModelDemo]\n"
-              "ActivePage=1\n"
-              "\n"
-              "[PSTH]\n"
-              "SpontaneousActivity=1\n"
-              "TimeScale=1\n"
-              "\n"
-              "[CircularStimulusExperiment]\n"
-              "turn_off_signal_PSTH_response=1\n"
-              "begin_PSTH_circular_stimulus_of_variable_radius_experiment=1\n"
-              "end_PSTH_circular_stimulus_of_variable_radius_experiment=1\n");
+    EXPECT_EQ(ReadBytes(Path("neuron.ini")), "[Stimulus]\n"
+                                             "StimulusXOffset=1\n"
+                                             "RadiusOfStimulus=1\n"
+                                             "StimulusYOffset=1\n"
+                                             "StimulusType=1\n"
+                                             "StimulusRotationAngle=1\n"
+                                             "InvertedStimulus=1\n"
+                                             "\n"
+                                             "[ReceptiveField]\n"
+                                             "ExponentialDecay=0.05\n"
+                                             "RadiusOfReceptiveField=1\n"
+                                             "DistanceToSoma=1\n"
+                                             "Parameter1=1\n"
+                                             "Parameter2=1\n"
+                                             "\n"
+                                             "[NeuronModelDemo]\n"
+                                             "ActivePage=1\n"
+                                             "\n"
+                                             "[PSTH]\n"
+                                             "SpontaneousActivity=1\n"
+                                             "TimeScale=1\n"
+                                             "\n"
+                                             "[CircularStimulusExperiment]\n"
+                                             "turn_off_signal_PSTH_response=1\n"
+                                             "begin_PSTH_circular_stimulus_of_variable_radius_experiment=1\n"
+                                             "end_PSTH_circular_stimulus_of_variable_radius_experiment=1\n");
 }
 
 TEST_F(SettingsFile, UnchangedValuesLeaveTheFileByteForByte)

@@ -32,8 +32,14 @@ Hue HueOf(int r, int g, int b)
     return Hue::Dark;
 }
 
-Hue HueOf(Color c) { return HueOf(RedOf(c), GreenOf(c), BlueOf(c)); }
-Hue HueOfPixel(QRgb c) { return HueOf(qRed(c), qGreen(c), qBlue(c)); }
+Hue HueOf(Color c)
+{
+    return HueOf(RedOf(c), GreenOf(c), BlueOf(c));
+}
+Hue HueOfPixel(QRgb c)
+{
+    return HueOf(qRed(c), qGreen(c), qBlue(c));
+}
 
 const FieldIcon& Field()
 {
@@ -154,8 +160,7 @@ TEST(FieldIcon, SvgGradientGivesBackEveryPixelOfTheRadius)
         }
     }
     for (size_t d = 0; d < field.radialColors.size(); ++d) {
-        EXPECT_EQ(HexColor(ColorAt(svg.stops, double(d) / svg.gradientRadius)),
-                  HexColor(field.radialColors[d]))
+        EXPECT_EQ(HexColor(ColorAt(svg.stops, double(d) / svg.gradientRadius)), HexColor(field.radialColors[d]))
             << "distance " << d;
     }
 
@@ -193,8 +198,7 @@ TEST(FieldIcon, EveryPngSizeShowsCentreRingAndBorder)
         const double scale = size / (2 * field.OuterRadius());
         const double ring = std::max(field.ringWidth * scale, 1.0);
 
-        for (const QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1),
-                                    QPoint(size - 1, size - 1)})
+        for (const QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
             EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << "outside the disc is transparent";
         EXPECT_EQ(HueOfPixel(image.pixel(mid, mid)), Hue::Green);
         EXPECT_EQ(qAlpha(image.pixel(mid, mid)), 255);

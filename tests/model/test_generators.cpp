@@ -16,7 +16,10 @@ using tessivo::testing::SimulationFixture;
 namespace {
 
 // Column of the centre row at planar distance d to the right of the centre.
-int RightOf(int d) { return ImageWidth / 2 + d; }
+int RightOf(int d)
+{
+    return ImageWidth / 2 + d;
+}
 
 std::vector<int> LitRuns(const ModelState& s, int y)
 {
@@ -246,8 +249,8 @@ TEST_F(Stimulus, BrighteningOfLitPixels)
     state.RadiusOfStimulus = 600;
     simulation.CreateStimulus();
     const ImageBuffer& image = images.StimulusImage;
-    EXPECT_EQ(image.Pixel(250, 250), RGBToColor(200, 255, 200)); // green centre
-    EXPECT_EQ(image.Pixel(0, 0), RGBToColor(200, 200, 200));     // black outside
+    EXPECT_EQ(image.Pixel(250, 250), RGBToColor(200, 255, 200));          // green centre
+    EXPECT_EQ(image.Pixel(0, 0), RGBToColor(200, 200, 200));              // black outside
     EXPECT_EQ(image.Pixel(RightOf(107), 250), RGBToColor(200, 200, 255)); // blue ring
 }
 
@@ -297,7 +300,7 @@ TEST_F(Stimulus, RadiusZeroSpotLightsOnlyItsCentre)
 }
 
 // Raw row access and per-pixel canvas access paint the same bytes.
-struct PixelModes : ::testing::TestWithParam<int> {};
+struct PixelModes : ::testing::TestWithParam<int> { };
 
 TEST_P(PixelModes, RawAndCanvasGiveIdenticalImages)
 {
@@ -317,8 +320,7 @@ TEST_P(PixelModes, RawAndCanvasGiveIdenticalImages)
     EXPECT_TRUE(SameBytes(rawImages.StimulusImage, canvasImages.StimulusImage));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothStimulusTypes, PixelModes,
-                         ::testing::Values(CircularStimulus, GratingStimulus));
+INSTANTIATE_TEST_SUITE_P(BothStimulusTypes, PixelModes, ::testing::Values(CircularStimulus, GratingStimulus));
 
 // Offsets as large as a file can hold: every computation that places the
 // stimulus finishes, and a spot that far out lights what one just beyond the
@@ -335,9 +337,12 @@ TEST_F(Stimulus, OffsetsFarBeyondAnyIntAreSafe)
     const double huge = 1e308;
     const double limit = StimulusOffsetLimit;
     const std::vector<Case> cases = {
-        {huge, -huge, CircularStimulus, 0},      {-huge, huge, CircularStimulus, 1},
-        {2147483647.5, 0, CircularStimulus, 0},  {0, -2147483649.0, CircularStimulus, 0},
-        {huge, -huge, GratingStimulus, 0},       {-huge, huge, GratingStimulus, 1},
+        {huge, -huge, CircularStimulus, 0},
+        {-huge, huge, CircularStimulus, 1},
+        {2147483647.5, 0, CircularStimulus, 0},
+        {0, -2147483649.0, CircularStimulus, 0},
+        {huge, -huge, GratingStimulus, 0},
+        {-huge, huge, GratingStimulus, 1},
         {limit + 0.5, -limit - 0.5, GratingStimulus, 0},
     };
     for (const Case& c : cases) {

@@ -77,7 +77,7 @@ struct LiveCase {
     ModelParameters parameters;
 };
 
-class LiveModelMatchesTheWindow : public ::testing::TestWithParam<LiveCase> {};
+class LiveModelMatchesTheWindow : public ::testing::TestWithParam<LiveCase> { };
 
 TEST_P(LiveModelMatchesTheWindow, BinsTimesAndAverage)
 {
@@ -96,18 +96,46 @@ TEST_P(LiveModelMatchesTheWindow, BinsTimesAndAverage)
 
 INSTANTIATE_TEST_SUITE_P(
     Parameters, LiveModelMatchesTheWindow,
-    ::testing::Values(LiveCase{"defaults", Defaults()},
-                      LiveCase{"moved spot", With([](ModelParameters& p) { p.StimulusXOffset = -41; p.StimulusYOffset = 7; })},
-                      LiveCase{"grating", With([](ModelParameters& p) { p.StimulusType = GratingStimulus; p.StimulusRotationAngle = 35; p.RadiusOfStimulus = 12; })},
+    ::testing::Values(LiveCase{"defaults", Defaults()}, LiveCase{"moved spot", With([](ModelParameters& p) {
+                                                                     p.StimulusXOffset = -41;
+                                                                     p.StimulusYOffset = 7;
+                                                                 })},
+                      LiveCase{"grating", With([](ModelParameters& p) {
+                                   p.StimulusType = GratingStimulus;
+                                   p.StimulusRotationAngle = 35;
+                                   p.RadiusOfStimulus = 12;
+                               })},
                       LiveCase{"inverted", With([](ModelParameters& p) { p.InvertedStimulus = 1; })},
-                      LiveCase{"other neuron", With([](ModelParameters& p) { p.DistanceToSoma = 40; p.Parameter1 = 7; p.ExponentialDecay = 0.02; })},
-                      LiveCase{"fine time scale", With([](ModelParameters& p) { p.TimeScale = 0.01; p.PSTHBegin = 5; p.PSTHEnd = 400; })},
+                      LiveCase{"other neuron", With([](ModelParameters& p) {
+                                   p.DistanceToSoma = 40;
+                                   p.Parameter1 = 7;
+                                   p.ExponentialDecay = 0.02;
+                               })},
+                      LiveCase{"fine time scale", With([](ModelParameters& p) {
+                                   p.TimeScale = 0.01;
+                                   p.PSTHBegin = 5;
+                                   p.PSTHEnd = 400;
+                               })},
                       LiveCase{"finest time scale", With([](ModelParameters& p) { p.TimeScale = 0.001; })},
                       LiveCase{"soma in the plane", With([](ModelParameters& p) { p.DistanceToSoma = 0; })},
-                      LiveCase{"spot beside the field", With([](ModelParameters& p) { p.StimulusXOffset = 200; p.RadiusOfStimulus = 20; })},
-                      LiveCase{"horizontal inverted grating", With([](ModelParameters& p) { p.StimulusType = GratingStimulus; p.StimulusRotationAngle = 90; p.InvertedStimulus = 1; p.StimulusYOffset = -13.5; })},
-                      LiveCase{"field of one pixel", With([](ModelParameters& p) { p.Parameter1 = 26; p.Parameter2 = 15; })},
-                      LiveCase{"huge spot", With([](ModelParameters& p) { p.RadiusOfStimulus = 600; p.SpontaneousActivity = 0; })}),
+                      LiveCase{"spot beside the field", With([](ModelParameters& p) {
+                                   p.StimulusXOffset = 200;
+                                   p.RadiusOfStimulus = 20;
+                               })},
+                      LiveCase{"horizontal inverted grating", With([](ModelParameters& p) {
+                                   p.StimulusType = GratingStimulus;
+                                   p.StimulusRotationAngle = 90;
+                                   p.InvertedStimulus = 1;
+                                   p.StimulusYOffset = -13.5;
+                               })},
+                      LiveCase{"field of one pixel", With([](ModelParameters& p) {
+                                   p.Parameter1 = 26;
+                                   p.Parameter2 = 15;
+                               })},
+                      LiveCase{"huge spot", With([](ModelParameters& p) {
+                                   p.RadiusOfStimulus = 600;
+                                   p.SpontaneousActivity = 0;
+                               })}),
     [](const ::testing::TestParamInfo<LiveCase>& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -203,7 +231,11 @@ TEST(SpikeTrain, CountsMatchTheResponseIntegral)
         {"defaults", Defaults()},
         {"on-centre spot", CentredSpot(30)},
         {"coarse bins", With([](ModelParameters& p) { p.TimeScale = 1; })},
-        {"off surround lit", With([](ModelParameters& p) { p.InvertedStimulus = 1; p.StimulusYOffset = 0; p.RadiusOfStimulus = 30; })},
+        {"off surround lit", With([](ModelParameters& p) {
+             p.InvertedStimulus = 1;
+             p.StimulusYOffset = 0;
+             p.RadiusOfStimulus = 30;
+         })},
     };
     constexpr int kCycles = 40;
     for (const Row& row : rows) {

@@ -114,9 +114,8 @@ TEST_F(PSTH, StimulusMissingTheFieldReportsOncePerComputation)
     state.RadiusOfStimulus = 10;
     simulation.CalculatePSTH();
     ASSERT_EQ(view.noCoverMessages.size(), 1u);
-    EXPECT_EQ(view.noCoverMessages[0],
-              "Error: stimulus does not cover the receptive field of neuron.\r\n"
-              "Please create new stimulus which covers the receptive field of neuron.");
+    EXPECT_EQ(view.noCoverMessages[0], "Error: stimulus does not cover the receptive field of neuron.\r\n"
+                                       "Please create new stimulus which covers the receptive field of neuron.");
     EXPECT_EQ(state.MinLitDelay, 0);
     for (double bin : state.PSTH)
         ASSERT_EQ(bin, state.SpontaneousActivity);
@@ -237,26 +236,81 @@ std::vector<ParameterSet> ParameterTable()
     };
     add("fine_time_scale", [](ParameterSet& p) { p.timeScale = 0.001; });
     add("coarse_time_scale", [](ParameterSet& p) { p.timeScale = 1; });
-    add("grating_0", [](ParameterSet& p) { p.type = GratingStimulus; p.radius = 20; });
-    add("grating_30", [](ParameterSet& p) { p.type = GratingStimulus; p.angle = 30; p.radius = 7.5; });
-    add("grating_45_inverted", [](ParameterSet& p) { p.type = GratingStimulus; p.angle = 45; p.inverted = 1; });
-    add("grating_90", [](ParameterSet& p) { p.type = GratingStimulus; p.angle = 90; p.radius = 3; });
-    add("grating_137_offset", [](ParameterSet& p) { p.type = GratingStimulus; p.angle = 137; p.xOffset = -17.5; p.yOffset = 41; });
+    add("grating_0", [](ParameterSet& p) {
+        p.type = GratingStimulus;
+        p.radius = 20;
+    });
+    add("grating_30", [](ParameterSet& p) {
+        p.type = GratingStimulus;
+        p.angle = 30;
+        p.radius = 7.5;
+    });
+    add("grating_45_inverted", [](ParameterSet& p) {
+        p.type = GratingStimulus;
+        p.angle = 45;
+        p.inverted = 1;
+    });
+    add("grating_90", [](ParameterSet& p) {
+        p.type = GratingStimulus;
+        p.angle = 90;
+        p.radius = 3;
+    });
+    add("grating_137_offset", [](ParameterSet& p) {
+        p.type = GratingStimulus;
+        p.angle = 137;
+        p.xOffset = -17.5;
+        p.yOffset = 41;
+    });
     add("inverted_spot", [](ParameterSet& p) { p.inverted = 1; });
-    add("off_zone_only", [](ParameterSet& p) { p.inverted = 1; p.radius = 31; p.yOffset = 0; p.spontaneous = 0; });
-    add("misses_the_field", [](ParameterSet& p) { p.xOffset = -250; p.yOffset = 250; p.radius = 10; });
+    add("off_zone_only", [](ParameterSet& p) {
+        p.inverted = 1;
+        p.radius = 31;
+        p.yOffset = 0;
+        p.spontaneous = 0;
+    });
+    add("misses_the_field", [](ParameterSet& p) {
+        p.xOffset = -250;
+        p.yOffset = 250;
+        p.radius = 10;
+    });
     add("no_spontaneous_activity", [](ParameterSet& p) { p.spontaneous = 0; });
-    add("far_soma", [](ParameterSet& p) { p.distanceToSoma = 50; p.radius = 120; });
-    add("soma_in_the_plane", [](ParameterSet& p) { p.distanceToSoma = 0; p.radius = 5; p.yOffset = 0; });
-    add("one_lobe_only", [](ParameterSet& p) { p.speed = 26; p.period = 15; });
-    add("one_lobe_soma_in_the_plane", [](ParameterSet& p) { p.speed = 26; p.period = 15; p.distanceToSoma = 0; p.yOffset = 0; });
-    add("no_decay", [](ParameterSet& p) { p.decay = 0; p.speed = 3.7; p.period = 9.25; });
-    add("strong_decay_slow", [](ParameterSet& p) { p.decay = 0.9; p.speed = 0.5; p.period = 40; });
-    add("whole_grid", [](ParameterSet& p) { p.radius = 600; p.timeScale = 0.05; });
+    add("far_soma", [](ParameterSet& p) {
+        p.distanceToSoma = 50;
+        p.radius = 120;
+    });
+    add("soma_in_the_plane", [](ParameterSet& p) {
+        p.distanceToSoma = 0;
+        p.radius = 5;
+        p.yOffset = 0;
+    });
+    add("one_lobe_only", [](ParameterSet& p) {
+        p.speed = 26;
+        p.period = 15;
+    });
+    add("one_lobe_soma_in_the_plane", [](ParameterSet& p) {
+        p.speed = 26;
+        p.period = 15;
+        p.distanceToSoma = 0;
+        p.yOffset = 0;
+    });
+    add("no_decay", [](ParameterSet& p) {
+        p.decay = 0;
+        p.speed = 3.7;
+        p.period = 9.25;
+    });
+    add("strong_decay_slow", [](ParameterSet& p) {
+        p.decay = 0.9;
+        p.speed = 0.5;
+        p.period = 40;
+    });
+    add("whole_grid", [](ParameterSet& p) {
+        p.radius = 600;
+        p.timeScale = 0.05;
+    });
     return table;
 }
 
-struct FastAgainstPlain : ::testing::TestWithParam<ParameterSet> {};
+struct FastAgainstPlain : ::testing::TestWithParam<ParameterSet> { };
 
 } // namespace
 
@@ -271,8 +325,8 @@ TEST_P(FastAgainstPlain, SameArraysImagesAndBins)
     p.ApplyTo(plain);
 
     simulation.CalculatePSTH();
-    const bool plainCovers = reference::CalculatePSTH(plain, plainImages.ReceptiveFieldImage,
-                                                      plainImages.StimulusImage);
+    const bool plainCovers =
+        reference::CalculatePSTH(plain, plainImages.ReceptiveFieldImage, plainImages.StimulusImage);
 
     EXPECT_EQ(view.noCoverMessages.empty(), plainCovers);
     EXPECT_EQ(fast.BorderRadius, plain.BorderRadius);
@@ -298,8 +352,7 @@ TEST_P(FastAgainstPlain, SameArraysImagesAndBins)
         ASSERT_TRUE(o >= 0 && o < PixelCount && !seen[size_t(o)]++) << k;
         ASSERT_EQ(fast.SortedStimulus[size_t(k)], fast.Stimulus[size_t(o)]) << k;
         ASSERT_EQ(fast.SortedStimulusWeight[size_t(k)], fast.Weight[size_t(o)] * fast.Stimulus[size_t(o)]);
-        ASSERT_EQ(fast.SortedStimulusSecondWeight[size_t(k)],
-                  fast.SecondWeight[size_t(o)] * fast.Stimulus[size_t(o)]);
+        ASSERT_EQ(fast.SortedStimulusSecondWeight[size_t(k)], fast.SecondWeight[size_t(o)] * fast.Stimulus[size_t(o)]);
     }
 
     // Equal delays may be added in another order, which can move the last
@@ -385,12 +438,10 @@ TEST_F(Experiment, DefaultRunMeasuresEveryRadiusBelowTheField)
     // what is left behind is the last measured radius's computation.
     ModelState plain;
     ModelImages plainImages;
-    const int steps = reference::RunExperiment(plain, plainImages.ReceptiveFieldImage,
-                                               plainImages.StimulusImage);
+    const int steps = reference::RunExperiment(plain, plainImages.ReceptiveFieldImage, plainImages.StimulusImage);
     EXPECT_EQ(steps, 106);
     for (int r = 0; r < ExperimentLength; ++r)
-        ASSERT_NEAR(state.ExperimentResults[size_t(r)], plain.ExperimentResults[size_t(r)], 1e-11)
-            << r;
+        ASSERT_NEAR(state.ExperimentResults[size_t(r)], plain.ExperimentResults[size_t(r)], 1e-11) << r;
     EXPECT_EQ(state.Stimulus, plain.Stimulus);
     EXPECT_EQ(state.Delay, plain.Delay);
     EXPECT_TRUE(SameBytes(images.StimulusImage, plainImages.StimulusImage));

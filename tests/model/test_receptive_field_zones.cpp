@@ -75,10 +75,10 @@ TEST(ReceptiveFieldZones, EveryNeuronParameterMovesThem)
     const ReceptiveFieldZones base = ZonesOf(defaults, 106);
     auto differs = [&](const ReceptiveFieldZones& z) {
         return z.centreRadius != base.centreRadius || z.centreWeight != base.centreWeight
-            || z.surroundWeight != base.surroundWeight || z.surroundPeakRadius != base.surroundPeakRadius;
+               || z.surroundWeight != base.surroundWeight || z.surroundPeakRadius != base.surroundPeakRadius;
     };
     double ModelParameters::*const members[] = {&ModelParameters::DistanceToSoma, &ModelParameters::ExponentialDecay,
-                                               &ModelParameters::Parameter1, &ModelParameters::Parameter2};
+                                                &ModelParameters::Parameter1, &ModelParameters::Parameter2};
     for (auto member : members) {
         ModelParameters p;
         p.*member *= 1.1;

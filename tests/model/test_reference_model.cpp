@@ -98,8 +98,7 @@ TEST_F(ReferenceModel, BorderAndCentreFollowTheNeuronParameters)
         bool centreRed; // otherwise green
     };
     const Case cases[] = {
-        {18, 11, 13, 106, false},
-        {50, 11, 13, 172, true}, // the centre lobe turns negative
+        {18, 11, 13, 106, false}, {50, 11, 13, 172, true}, // the centre lobe turns negative
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distanceToSoma);

@@ -29,7 +29,10 @@ struct KnownResponse {
     }
 };
 
-bool Dark(QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
+bool Dark(QColor c)
+{
+    return c.red() < 90 && c.green() < 90 && c.blue() < 90;
+}
 
 // Rows holding dark pixels between columns x0 and x1 and rows y0 and y1:
 // the height of what is written there.
@@ -56,7 +59,9 @@ TEST(LivePlot, MarksAndTextThatGrowWithThePicture)
         SCOPED_TRACE(k);
         QImage image(sizes[k], QImage::Format_RGB32);
         const LivePlotGeometry f = DrawLivePSTHPlot(image, known.data, "", RoundedDecimalLabels('.'));
-        auto at = [&](double x, double y) { return image.pixelColor(int(std::lround(f.X(x))), int(std::lround(f.Y(y)))); };
+        auto at = [&](double x, double y) {
+            return image.pixelColor(int(std::lround(f.X(x))), int(std::lround(f.Y(y))));
+        };
         // Bars in the main window's legend colours: yellow on, grey off.
         EXPECT_EQ(at(25.5, -5), kLiveStimulusOnColour);
         EXPECT_EQ(at(75.5, 12), kLiveStimulusOffColour);
@@ -96,9 +101,9 @@ TEST(LivePlot, MarksAndTextThatGrowWithThePicture)
                 noted += image.pixelColor(x, y) == QColor(110, 20, 20);
         EXPECT_GT(noted, 5);
         // The numbers under the time axis.
-        numberHeight[k] = InkHeight(image, int(f.area.left()), int(f.area.right()),
-                                    int(f.area.bottom()) + f.style.tick + 1,
-                                    int(f.area.bottom()) + f.style.tick + f.style.textPixels + 4);
+        numberHeight[k] =
+            InkHeight(image, int(f.area.left()), int(f.area.right()), int(f.area.bottom()) + f.style.tick + 1,
+                      int(f.area.bottom()) + f.style.tick + f.style.textPixels + 4);
         EXPECT_GT(numberHeight[k], 5);
     }
     EXPECT_GE(numberHeight[1], numberHeight[0] * 2);
@@ -126,8 +131,8 @@ TEST(LivePlot, AxisTitlesWholeAtTheSmallestSize)
         // The time axis's title along the bottom, not touching the edge.
         const int bottomInk = InkHeight(image, 0, size.width(), size.height() - 2, size.height());
         EXPECT_EQ(bottomInk, 0);
-        EXPECT_GT(InkHeight(image, int(f.area.left()), int(f.area.right()),
-                            size.height() - f.style.textPixels - 6, size.height()),
+        EXPECT_GT(InkHeight(image, int(f.area.left()), int(f.area.right()), size.height() - f.style.textPixels - 6,
+                            size.height()),
                   4);
     }
 }

@@ -22,8 +22,8 @@ TEST(ImageBuffer, ColourPackingAndRawByteOrder)
     image.SetPixel(7, 3, RGBToColor(255, 0, 0));
     image.EndUpdate();
     const unsigned char* pixel = image.RawData() + 3 * image.BytesPerLine() + 7 * 3;
-    EXPECT_EQ(pixel[0], 0); // blue
-    EXPECT_EQ(pixel[1], 0); // green
+    EXPECT_EQ(pixel[0], 0);   // blue
+    EXPECT_EQ(pixel[1], 0);   // green
     EXPECT_EQ(pixel[2], 255); // red
 
     image.BeginUpdate(false);

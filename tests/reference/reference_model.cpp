@@ -288,8 +288,7 @@ void CreateStimulus(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer
                 // pixel, raise the channel, write the pixel back.
                 if (s.Stimulus[idx] > 0) {
                     for (int channel = 0; channel < 3; ++channel) {
-                        const Color current =
-                            canvas ? stimulusImage.Pixel(x, y) : ReadRawPixel(pixelPointer);
+                        const Color current = canvas ? stimulusImage.Pixel(x, y) : ReadRawPixel(pixelPointer);
                         int red = RedOf(current);
                         int green = GreenOf(current);
                         int blue = BlueOf(current);
@@ -437,8 +436,7 @@ bool CalculatePSTH(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer&
     return covers;
 }
 
-int RunExperiment(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer& stimulusImage,
-                  int stopAfterSteps)
+int RunExperiment(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer& stimulusImage, int stopAfterSteps)
 {
     // Experiment mode, first entry, stimulus centred on the field.
     s.PSTHDisplayMode = false;

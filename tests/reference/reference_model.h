@@ -56,7 +56,6 @@ void SortDelays(Delays& delay, Order& order)
 // stopAfterSteps >= 0 acts as a Stop click during that step's event
 // processing: that step completes and the loop ends at the next check.
 // Returns the number of PSTH computations run.
-int RunExperiment(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer& stimulusImage,
-                  int stopAfterSteps = -1);
+int RunExperiment(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer& stimulusImage, int stopAfterSteps = -1);
 
 } // namespace tessivo::reference

@@ -70,15 +70,27 @@ public:
 class RecordingSimulation {
 public:
     RecordingSimulation(ModelState& state, ModelImages& images, RecordingView& view)
-        : simulation_(state, images), state_(state), images_(images), view_(view)
+        : simulation_(state, images)
+        , state_(state)
+        , images_(images)
+        , view_(view)
     {
         view.state = &state;
         view.images = &images;
     }
 
-    void CreateNeuron() { Recorded([&] { simulation_.CreateNeuron(); }); }
-    void CreateStimulus() { Recorded([&] { simulation_.CreateStimulus(); }); }
-    void CalculatePSTH() { Recorded([&] { simulation_.CalculatePSTH(); }); }
+    void CreateNeuron()
+    {
+        Recorded([&] { simulation_.CreateNeuron(); });
+    }
+    void CreateStimulus()
+    {
+        Recorded([&] { simulation_.CreateStimulus(); });
+    }
+    void CalculatePSTH()
+    {
+        Recorded([&] { simulation_.CalculatePSTH(); });
+    }
     double MeasureAverage()
     {
         double average = 0;

@@ -42,8 +42,7 @@ public:
     QList<FileRequest> requests;
 
 private:
-    QString Reply(bool save, const QString& filter, int* filterIndex, const QString& fileName,
-                  const QString& folder)
+    QString Reply(bool save, const QString& filter, int* filterIndex, const QString& fileName, const QString& folder)
     {
         requests << FileRequest{save, filter, filterIndex ? *filterIndex : 0, fileName, folder};
         if (answers.isEmpty())

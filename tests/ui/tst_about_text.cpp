@@ -89,9 +89,12 @@ void TestAboutText::lines_data()
 {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("settingsFile");
-    QTest::addRow("with settings file") << "1.0.0" << "/home/ana/.config/Orvanta/Tessivo/neuron.ini";
-    QTest::addRow("settings folder could not be made") << "1.0.0" << "";
-    QTest::addRow("no version") << "" << "C:\\Users\\ana\\AppData\\Local\\Orvanta\\Tessivo\\neuron.ini";
+    QTest::addRow("with settings file") << "1.0.0"
+                                        << "/home/ana/.config/Orvanta/Tessivo/neuron.ini";
+    QTest::addRow("settings folder could not be made") << "1.0.0"
+                                                       << "";
+    QTest::addRow("no version") << ""
+                                << "C:\\Users\\ana\\AppData\\Local\\Orvanta\\Tessivo\\neuron.ini";
 }
 
 void TestAboutText::lines()
@@ -117,8 +120,7 @@ void TestAboutText::lines()
     QCOMPARE(lines.at(10), QString("Full description is available at the address:"));
     QCOMPARE(lines.at(11), QString::fromLatin1(kDescriptionAddress));
     QCOMPARE(lines.at(13), BuildLine(stamp));
-    QCOMPARE(lines.at(15),
-             QString("Please check out official \"Quorvel\" site which is available at the address:"));
+    QCOMPARE(lines.at(15), QString("Please check out official \"Quorvel\" site which is available at the address:"));
     QCOMPARE(lines.at(16), QString::fromLatin1(kMakerSiteAddress));
     QCOMPARE(lines.at(18), QString("INI file location:"));
     QCOMPARE(lines.at(19), settingsFile);

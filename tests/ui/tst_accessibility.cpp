@@ -49,8 +49,8 @@ QList<QWidget*> TabStops(QWidget* page)
         if (auto* radio = qobject_cast<QRadioButton*>(w);
             radio && radio->parentWidget()->findChildren<QRadioButton*>().first() != radio)
             continue;
-        if (w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
-            && !w->focusProxy() && !w->objectName().isEmpty())
+        if (w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
+            && !w->objectName().isEmpty())
             stops << w;
     }
     return stops;
@@ -177,9 +177,11 @@ void TestAccessibility::tabWalksEveryPageAndBack_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("grating");
     QTest::addColumn<bool>("backwards");
-    const QList<QPair<const char*, int>> pages = {
-        {"receptive field", ReceptiveFieldPage}, {"stimulus", StimulusPage},
-        {"experiment", ExperimentPage}, {"PSTH", PSTHPage}, {"About", AboutPage}};
+    const QList<QPair<const char*, int>> pages = {{"receptive field", ReceptiveFieldPage},
+                                                  {"stimulus", StimulusPage},
+                                                  {"experiment", ExperimentPage},
+                                                  {"PSTH", PSTHPage},
+                                                  {"About", AboutPage}};
     for (const auto& [name, page] : pages) {
         QTest::addRow("%s, Tab", name) << page << false << false;
         QTest::addRow("%s, Shift+Tab", name) << page << false << true;
@@ -251,8 +253,7 @@ void TestAccessibility::tabLeavingAFieldRunsItsExit()
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->Text(), typed);
 
-    QTest::keyClick(edit, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
-                    backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClick(edit, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
     if (message.isEmpty()) {
         QCOMPARE(fixture_.dialogs->messages, QStringList());
         QVERIFY(!edit->hasFocus());
@@ -350,10 +351,10 @@ void TestAccessibility::everyControlHasAName()
 {
     int checked = 0;
     for (QWidget* w : Form().findChildren<QWidget*>()) {
-        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSlider*>(w)
-            || qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w)
-            || qobject_cast<QProgressBar*>(w) || qobject_cast<QTabWidget*>(w) || qobject_cast<QLabel*>(w)
-            || qobject_cast<QGroupBox*>(w) || qobject_cast<QPlainTextEdit*>(w)
+        const bool control =
+            qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSlider*>(w) || qobject_cast<QAbstractButton*>(w)
+            || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QProgressBar*>(w) || qobject_cast<QTabWidget*>(w)
+            || qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QPlainTextEdit*>(w)
             || dynamic_cast<tessivo::tk::ImageView*>(w) || dynamic_cast<tessivo::tk::Shape*>(w)
             || w->parentWidget() == Form().NeuronPageControl->findChild<QStackedWidget*>();
         // Parts of other controls (scroll bars, headers) are named by Qt.
@@ -384,7 +385,8 @@ void TestAccessibility::fieldsAndBarsAreNamedByTheirCaptions()
 {
     const QList<std::tuple<QWidget*, QWidget*, QString>> pairs = {
         {Form().RadiusOfReceptiveFieldEdit, Form().RadiusOfReceptiveFieldTrackBar, "Radius of receptive field"},
-        {Form().ExponentialDecayEdit, Form().ExponentialDecayTrackBar, "Dendritic attenuation (exponential decay constant)"},
+        {Form().ExponentialDecayEdit, Form().ExponentialDecayTrackBar,
+         "Dendritic attenuation (exponential decay constant)"},
         {Form().DistanceToSomaEdit, Form().DistanceToSomaTrackBar, "Distance to soma"},
         {Form().SpeedEdit, Form().SpeedTrackBar, "Parameter #1"},
         {Form().PeriodEdit, Form().PeriodTrackBar, "Parameter #2"},
@@ -499,8 +501,7 @@ void TestAccessibility::outputImageIsDescribed()
              qPrintable(psth));
 
     PickPage(ExperimentPage);
-    QCOMPARE(image->text(QAccessible::Name),
-             QString("Output image: Circular stimulus of variable radius experiment"));
+    QCOMPARE(image->text(QAccessible::Name), QString("Output image: Circular stimulus of variable radius experiment"));
     QCOMPARE(image->text(QAccessible::Description), QString("Experiment not run yet"));
     // The About page has no picture of its own: the description stays.
     PickPage(AboutPage);
@@ -557,8 +558,7 @@ void TestAccessibility::accessLettersOfCaptions_data()
                                    << QStringList{"&File", "&Edit", "&Help"};
     QTest::addRow("next word") << QStringList{"Save image", "Save data"} << "SD"
                                << QStringList{"&Save image", "Save &data"};
-    QTest::addRow("any letter") << QStringList{"Ab", "Ba", "AB"} << "AB-"
-                                << QStringList{"&Ab", "&Ba", "AB"};
+    QTest::addRow("any letter") << QStringList{"Ab", "Ba", "AB"} << "AB-" << QStringList{"&Ab", "&Ba", "AB"};
     QTest::addRow("inner letter") << QStringList{"Copy", "Cut"} << "CU" << QStringList{"&Copy", "C&ut"};
     QTest::addRow("written letter kept") << QStringList{"Save", "E&xit", "Exact"} << "SXE"
                                          << QStringList{"&Save", "E&xit", "&Exact"};
@@ -736,7 +736,8 @@ void TestAccessibility::highlightedTextStandsOut()
     grid->setCurrentCell(2, 1);
     const QRect cell = grid->visualItemRect(grid->item(2, 1));
     const QImage drawn = grid->viewport()->grab(cell).toImage();
-    QCOMPARE(drawn.pixelColor(drawn.width() - 3, drawn.height() / 2), grid->palette().color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(drawn.pixelColor(drawn.width() - 3, drawn.height() / 2),
+             grid->palette().color(QPalette::Active, QPalette::Highlight));
 }
 
 // ---------------------------------------------------------------- small screens
@@ -821,8 +822,9 @@ void TestAccessibility::windowFitsItsScreen()
     f.ClientAreaFit->FitToScreen();
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QVERIFY2(f.width() <= screen.width() && f.height() <= screen.height(),
-             qPrintable(QString("%1x%2 on %3x%4").arg(f.width()).arg(f.height()).arg(screen.width()).arg(screen.height())));
+    QVERIFY2(
+        f.width() <= screen.width() && f.height() <= screen.height(),
+        qPrintable(QString("%1x%2 on %3x%4").arg(f.width()).arg(f.height()).arg(screen.width()).arg(screen.height())));
     QCOMPARE(f.ClientArea->size(), QSize(1035, 640));
     QCOMPARE(f.ClientAreaFit->HorizontalBar()->isVisible(), !fits);
     QTRY_COMPARE(f.StartupDone, 1);

@@ -100,7 +100,8 @@ void TestEdit::keyCode_data()
     QTest::addRow("keypad Enter") << int(Qt::Key_Enter) << keypad << Key::Return;
     QTest::addRow("0") << int(Qt::Key_0) << none << 48;
     QTest::addRow("9") << int(Qt::Key_9) << none << 57;
-    QTest::addRow("shift 5 on a layout that types 5 shifted") << int(Qt::Key_5) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 53;
+    QTest::addRow("shift 5 on a layout that types 5 shifted")
+        << int(Qt::Key_5) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 53;
     QTest::addRow("keypad 0") << int(Qt::Key_0) << keypad << 96;
     QTest::addRow("keypad 9") << int(Qt::Key_9) << keypad << 105;
     QTest::addRow("full stop") << int(Qt::Key_Period) << none << 190;
@@ -119,7 +120,8 @@ void TestEdit::keyCode_data()
     QTest::addRow("Backtab") << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier) << Key::Tab;
     QTest::addRow("Escape") << int(Qt::Key_Escape) << none << Key::Escape;
     QTest::addRow("F1") << int(Qt::Key_F1) << none << 112;
-    QTest::addRow("exclamation mark (shift 1 on US)") << int(Qt::Key_Exclam) << Qt::KeyboardModifiers(Qt::ShiftModifier) << Key::Unmapped;
+    QTest::addRow("exclamation mark (shift 1 on US)")
+        << int(Qt::Key_Exclam) << Qt::KeyboardModifiers(Qt::ShiftModifier) << Key::Unmapped;
     QTest::addRow("e acute") << int(Qt::Key_Eacute) << none << Key::Unmapped;
 }
 

@@ -305,25 +305,23 @@ void TestEntryControls::enterKey_data()
     // ...a bar that stays keeps it, fraction and all.
     QTest::newRow("period, bar stays") << Entry::Parameter2 << 3 << "3.5" << 3.5 << "3.5" << 3
                                        << Recompute::ReceptiveField;
-    QTest::newRow("period beyond, bar clamps") << Entry::Parameter2 << 10 << "40" << 15.0 << "15" << 15
-                                               << Recompute::ReceptiveField;
-    QTest::newRow("time scale, bar stays") << Entry::TimeScale << 300 << "0.3005" << 0.3005 << "0.3005"
-                                           << 300 << Recompute::PSTH;
-    QTest::newRow("time scale, bar moves") << Entry::TimeScale << 200 << "0.3005" << 0.3 << "0.3" << 300
-                                           << Recompute::PSTH;
+    QTest::newRow("period beyond, bar clamps")
+        << Entry::Parameter2 << 10 << "40" << 15.0 << "15" << 15 << Recompute::ReceptiveField;
+    QTest::newRow("time scale, bar stays")
+        << Entry::TimeScale << 300 << "0.3005" << 0.3005 << "0.3005" << 300 << Recompute::PSTH;
+    QTest::newRow("time scale, bar moves")
+        << Entry::TimeScale << 200 << "0.3005" << 0.3 << "0.3" << 300 << Recompute::PSTH;
     QTest::newRow("decay") << Entry::ExponentialDecay << 50 << "0.0505" << 0.0505 << "0.0505" << 50
                            << Recompute::ReceptiveField;
-    QTest::newRow("spontaneous") << Entry::SpontaneousActivity << 30 << "41.5" << 41.0 << "41" << 41
-                                 << Recompute::PSTH;
+    QTest::newRow("spontaneous") << Entry::SpontaneousActivity << 30 << "41.5" << 41.0 << "41" << 41 << Recompute::PSTH;
     QTest::newRow("stimulus radius") << Entry::RadiusOfStimulus << 36 << "50.5" << 50.0 << "50" << 50
                                      << Recompute::Stimulus;
-    QTest::newRow("x offset") << Entry::StimulusXOffset << 0 << "12" << 12.0 << "12" << 12
-                              << Recompute::Stimulus;
+    QTest::newRow("x offset") << Entry::StimulusXOffset << 0 << "12" << 12.0 << "12" << 12 << Recompute::Stimulus;
     QTest::newRow("rotation") << Entry::StimulusRotationAngle << 45 << "45.5" << 45.5 << "45.5" << 45
                               << Recompute::Stimulus;
     QTest::newRow("range begin") << Entry::PSTHBegin << 0 << "7" << 7.0 << "7" << 7 << Recompute::Nothing;
-    QTest::newRow("range end, bar moves") << Entry::PSTHEnd << 10 << "12.5" << 12.0 << "12" << 12
-                                          << Recompute::ReceptiveField;
+    QTest::newRow("range end, bar moves")
+        << Entry::PSTHEnd << 10 << "12.5" << 12.0 << "12" << 12 << Recompute::ReceptiveField;
 }
 
 void TestEntryControls::enterKey()
@@ -396,10 +394,14 @@ void TestEntryControls::enterOnTextThatIsNoNumber_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("lone separator") << Entry::Parameter2 << "." << "\".\" is an invalid float";
-    QTest::newRow("empty") << Entry::SpontaneousActivity << "" << "\"\" is an invalid float";
-    QTest::newRow("empty range begin") << Entry::PSTHBegin << "" << "\"\" is an invalid integer";
-    QTest::newRow("range end, separator only") << Entry::PSTHEnd << "." << "\".\" is an invalid float";
+    QTest::newRow("lone separator") << Entry::Parameter2 << "."
+                                    << "\".\" is an invalid float";
+    QTest::newRow("empty") << Entry::SpontaneousActivity << ""
+                           << "\"\" is an invalid float";
+    QTest::newRow("empty range begin") << Entry::PSTHBegin << ""
+                                       << "\"\" is an invalid integer";
+    QTest::newRow("range end, separator only") << Entry::PSTHEnd << "."
+                                               << "\".\" is an invalid float";
 }
 
 void TestEntryControls::enterOnTextThatIsNoNumber()
@@ -448,27 +450,33 @@ void TestEntryControls::leavingAField_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("textAfter");
 
-    QTest::newRow("period in range") << Entry::Parameter2 << "14.25" << "" << 14.25 << "14.25";
-    QTest::newRow("period above") << Entry::Parameter2 << "40" << "Please enter value from 0 to 15" << 13.0
-                                  << "13";
-    QTest::newRow("period empty") << Entry::Parameter2 << "" << "Please enter value from 0 to 15" << 13.0
-                                  << "13";
+    QTest::newRow("period in range") << Entry::Parameter2 << "14.25"
+                                     << "" << 14.25 << "14.25";
+    QTest::newRow("period above") << Entry::Parameter2 << "40"
+                                  << "Please enter value from 0 to 15" << 13.0 << "13";
+    QTest::newRow("period empty") << Entry::Parameter2 << ""
+                                  << "Please enter value from 0 to 15" << 13.0 << "13";
     QTest::newRow("time scale zero") << Entry::TimeScale << "0"
                                      << "Please enter value from 0.001000000047 to 1" << 0.3 << "0.3";
     QTest::newRow("time scale two") << Entry::TimeScale << "2"
                                     << "Please enter value from 0.001000000047 to 1" << 0.3 << "0.3";
-    QTest::newRow("time scale lowest") << Entry::TimeScale << "0.001" << "" << 0.001 << "0.001";
-    QTest::newRow("time scale highest") << Entry::TimeScale << "1" << "" << 1.0 << "1";
-    QTest::newRow("decay") << Entry::ExponentialDecay << "2" << "Please enter value from 0 to 1" << 0.05
-                           << "0.05";
-    QTest::newRow("x offset") << Entry::StimulusXOffset << "300" << "Please enter value from -250 to 250"
-                              << 0.0 << "0";
-    QTest::newRow("y offset at the edge") << Entry::StimulusYOffset << "250" << "" << 250.0 << "250";
+    QTest::newRow("time scale lowest") << Entry::TimeScale << "0.001"
+                                       << "" << 0.001 << "0.001";
+    QTest::newRow("time scale highest") << Entry::TimeScale << "1"
+                                        << "" << 1.0 << "1";
+    QTest::newRow("decay") << Entry::ExponentialDecay << "2"
+                           << "Please enter value from 0 to 1" << 0.05 << "0.05";
+    QTest::newRow("x offset") << Entry::StimulusXOffset << "300"
+                              << "Please enter value from -250 to 250" << 0.0 << "0";
+    QTest::newRow("y offset at the edge") << Entry::StimulusYOffset << "250"
+                                          << "" << 250.0 << "250";
     // A text that is no number reads as the default, which is in range.
-    QTest::newRow("no number, default in range") << Entry::Parameter1 << "." << "" << 11.0 << ".";
-    QTest::newRow("range begin above") << Entry::PSTHBegin << "900" << "Please enter value from 0 to %1"
-                                       << 0.0 << "0";
-    QTest::newRow("range end in range") << Entry::PSTHEnd << "3" << "" << 3.0 << "3";
+    QTest::newRow("no number, default in range") << Entry::Parameter1 << "."
+                                                 << "" << 11.0 << ".";
+    QTest::newRow("range begin above") << Entry::PSTHBegin << "900"
+                                       << "Please enter value from 0 to %1" << 0.0 << "0";
+    QTest::newRow("range end in range") << Entry::PSTHEnd << "3"
+                                        << "" << 3.0 << "3";
 }
 
 void TestEntryControls::leavingAField()
@@ -557,16 +565,13 @@ void TestEntryControls::keyFilter_data()
     QTest::newRow("letter") << Entry::SpontaneousActivity << '.' << "1" << Qt::Key_E << none << "1";
     QTest::newRow("space") << Entry::SpontaneousActivity << '.' << "1" << Qt::Key_Space << none << "1";
     QTest::newRow("backspace") << Entry::SpontaneousActivity << '.' << "12" << Qt::Key_Backspace << none << "1";
-    QTest::newRow("62nd character") << Entry::DistanceToSoma << '.' << almostFull << Qt::Key_1 << none
-                                    << full;
+    QTest::newRow("62nd character") << Entry::DistanceToSoma << '.' << almostFull << Qt::Key_1 << none << full;
     QTest::newRow("63rd character") << Entry::DistanceToSoma << '.' << full << Qt::Key_1 << none << full;
     QTest::newRow("backspace when full") << Entry::DistanceToSoma << '.' << full << Qt::Key_Backspace << none
                                          << almostFull;
-    QTest::newRow("range begin: digits only") << Entry::PSTHBegin << '.' << "1" << Qt::Key_Period << none
-                                              << "1";
+    QTest::newRow("range begin: digits only") << Entry::PSTHBegin << '.' << "1" << Qt::Key_Period << none << "1";
     QTest::newRow("range begin: digit") << Entry::PSTHBegin << '.' << "1" << Qt::Key_2 << none << "12";
-    QTest::newRow("range end: one separator") << Entry::PSTHEnd << '.' << "1" << Qt::Key_Period << none
-                                              << "1.";
+    QTest::newRow("range end: one separator") << Entry::PSTHEnd << '.' << "1" << Qt::Key_Period << none << "1.";
 }
 
 void TestEntryControls::keyFilter()
@@ -653,8 +658,14 @@ void TestEntryControls::stimulusTypeAndInversion()
     auto circular = form_->CircularStimulusRadioButton->OnClick;
     auto grating = form_->GratingStimulusRadioButton->OnClick;
     QVERIFY(circular && grating);
-    form_->CircularStimulusRadioButton->OnClick = [&](QObject* sender) { ++circularClicks; circular(sender); };
-    form_->GratingStimulusRadioButton->OnClick = [&](QObject* sender) { ++gratingClicks; grating(sender); };
+    form_->CircularStimulusRadioButton->OnClick = [&](QObject* sender) {
+        ++circularClicks;
+        circular(sender);
+    };
+    form_->GratingStimulusRadioButton->OnClick = [&](QObject* sender) {
+        ++gratingClicks;
+        grating(sender);
+    };
     QVERIFY(!form_->RotationOfStimulusTrackBar->isVisible());
 
     MarkAllStale(form_->State);

@@ -63,8 +63,7 @@ void TestEventGuard::errorMessageIsShown_data()
     QTest::addColumn<bool>("completed");
 
     QTest::addRow("no error") << "none" << QStringList{} << true;
-    QTest::addRow("division by zero")
-        << "math" << QStringList{"Floating point division by zero"} << false;
+    QTest::addRow("division by zero") << "math" << QStringList{"Floating point division by zero"} << false;
     QTest::addRow("conversion") << "conversion" << QStringList{"\"abc\" is an invalid float"} << false;
     QTest::addRow("file") << "file" << QStringList{"Permission denied: /x/neuron.ini"} << false;
     QTest::addRow("standard library") << "std" << QStringList{"vector::_M_range_check"} << false;
@@ -93,9 +92,8 @@ void TestEventGuard::errorMessageIsShown()
         if (error == "std")
             throw std::out_of_range("vector::_M_range_check");
         if (error == "breaks")
-            throw tessivo::TessivoError(
-                "Error: stimulus does not cover the receptive field of neuron.\r\n"
-                "Please create new stimulus which covers the receptive field of neuron.");
+            throw tessivo::TessivoError("Error: stimulus does not cover the receptive field of neuron.\r\n"
+                                        "Please create new stimulus which covers the receptive field of neuron.");
         if (error == "int")
             throw 42;
         reachedEnd = true;
@@ -203,11 +201,9 @@ void TestEventGuard::nameFilters_data()
     QTest::addColumn<QStringList>("nameFilters");
 
     QTest::addRow("one") << "TXT files (*.txt)|*.txt|" << QStringList{"TXT files (*.txt)"};
-    QTest::addRow("three")
-        << "PNG image (*.png)|*.png|JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|"
-        << QStringList{"PNG image (*.png)", "JPG image (*.jpg)", "BMP image (*.bmp)"};
-    QTest::addRow("pattern not in the description") << "Text|*.txt;*.ini|"
-                                                    << QStringList{"Text (*.txt *.ini)"};
+    QTest::addRow("three") << "PNG image (*.png)|*.png|JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|"
+                           << QStringList{"PNG image (*.png)", "JPG image (*.jpg)", "BMP image (*.bmp)"};
+    QTest::addRow("pattern not in the description") << "Text|*.txt;*.ini|" << QStringList{"Text (*.txt *.ini)"};
     QTest::addRow("no closing bar") << "TXT file (*.txt)|*.txt" << QStringList{"TXT file (*.txt)"};
     QTest::addRow("empty") << "" << QStringList{};
 }
@@ -372,8 +368,7 @@ void TestEventGuard::qtFileDialogTellsFilesApartByNameAlone()
     QVERIFY(types.contains("picture"));
     // Only the name counts: the PNG bytes make neither file a PNG image.
     QCOMPARE(types["notes.txt"], QMimeDatabase().mimeTypeForName("text/plain").comment());
-    QVERIFY2(types["picture"] != QMimeDatabase().mimeTypeForName("image/png").comment(),
-             qPrintable(types["picture"]));
+    QVERIFY2(types["picture"] != QMimeDatabase().mimeTypeForName("image/png").comment(), qPrintable(types["picture"]));
 }
 
 // Qt remembers one folder for all its dialogs; each of ours starts where it

@@ -122,11 +122,10 @@ void TestExperiment::OnEachStep(std::function<void(int radius)> onStep)
     // The progress bar is set right after each step, before the step's
     // events are processed; the radius bar still stands at that step.
     TNeuronModelMainForm* form = form_.get();
-    stepWatch_ = connect(form->ExperimentProgressBar, &QProgressBar::valueChanged, form,
-                         [form, onStep](int) {
-                             if (form->ExperimentRunning)
-                                 onStep(form->RadiusOfStimulusTrackBar->Position());
-                         });
+    stepWatch_ = connect(form->ExperimentProgressBar, &QProgressBar::valueChanged, form, [form, onStep](int) {
+        if (form->ExperimentRunning)
+            onStep(form->RadiusOfStimulusTrackBar->Position());
+    });
 }
 
 void TestExperiment::VerifyIdle()
@@ -174,8 +173,8 @@ void TestExperiment::defaultRunFillsTableAndPlot()
     const tessivo::tk::StringGrid* table = form_->CircularStimulusOfVariableRadiusExperimentStringGrid;
     for (int row = 1; row <= 105; ++row) {
         QCOMPARE(table->Cell(0, row), QString::number(row));
-        QCOMPARE(table->Cell(1, row), QString::fromStdString(tessivo::FormatDecimal(
-                                          form_->State.ExperimentResults[row], '.')));
+        QCOMPARE(table->Cell(1, row),
+                 QString::fromStdString(tessivo::FormatDecimal(form_->State.ExperimentResults[row], '.')));
     }
     QCOMPARE(table->Cell(0, 106), QString());
     QCOMPARE(table->Cell(1, 106), QString());

@@ -138,20 +138,20 @@ void TestFileCommands::commandLineGivesWhatTheLoadGives_data()
     QTest::addColumn<QStringList>("changed");
 
     QTest::addRow("spontaneous activity far above its bar")
-        << QByteArray("[PSTH]\nSpontaneousActivity=1E308\n") << QStringList{"SpontaneousActivity 1e+308 is taken as 100"};
-    QTest::addRow("decay far below its bar")
-        << QByteArray("[ReceptiveField]\nExponentialDecay=-100\n") << QStringList{"ExponentialDecay -100 is taken as 0"};
-    QTest::addRow("soma far away")
-        << QByteArray("[ReceptiveField]\nDistanceToSoma=1E308\n") << QStringList{"DistanceToSoma 1e+308 is taken as 50"};
+        << QByteArray("[PSTH]\nSpontaneousActivity=1E308\n")
+        << QStringList{"SpontaneousActivity 1e+308 is taken as 100"};
+    QTest::addRow("decay far below its bar") << QByteArray("[ReceptiveField]\nExponentialDecay=-100\n")
+                                             << QStringList{"ExponentialDecay -100 is taken as 0"};
+    QTest::addRow("soma far away") << QByteArray("[ReceptiveField]\nDistanceToSoma=1E308\n")
+                                   << QStringList{"DistanceToSoma 1e+308 is taken as 50"};
     QTest::addRow("time scale next to nothing")
         << QByteArray("[PSTH]\nTimeScale=1E-300\n") << QStringList{"TimeScale 1e-300 is taken as 0.001"};
     QTest::addRow("radius where its bar already stands")
         << QByteArray("[Stimulus]\nRadiusOfStimulus=36.5\n") << QStringList{};
     QTest::addRow("radius that moves its bar")
         << QByteArray("[Stimulus]\nRadiusOfStimulus=40.5\n") << QStringList{"RadiusOfStimulus 40.5 is taken as 40"};
-    QTest::addRow("repaired values")
-        << QByteArray("[ReceptiveField]\nDistanceToSoma=-5\n[Stimulus]\nStimulusType=7\n")
-        << QStringList{"DistanceToSoma -5 is taken as 1", "StimulusType 7 is taken as 1"};
+    QTest::addRow("repaired values") << QByteArray("[ReceptiveField]\nDistanceToSoma=-5\n[Stimulus]\nStimulusType=7\n")
+                                     << QStringList{"DistanceToSoma -5 is taken as 1", "StimulusType 7 is taken as 1"};
     QTest::addRow("grating beyond every range")
         << QByteArray("[Stimulus]\nStimulusType=2\nStimulusXOffset=1E308\nStimulusYOffset=-1E308\n"
                       "StimulusRotationAngle=270\nRadiusOfStimulus=12.25\n"
@@ -186,8 +186,8 @@ void TestFileCommands::commandLineFailsWhereTheLoadFails_data()
     QTest::addRow("period 0 at the inversion's click")
         << QByteArray("[ReceptiveField]\nParameter2=0\n[Stimulus]\nInvertedStimulus=1\n");
     // At the PSTH computation, after every bar.
-    QTest::addRow("speed 0 at the PSTH")
-        << QByteArray("[ReceptiveField]\nParameter1=0\n[Stimulus]\nStimulusXOffset=300\n");
+    QTest::addRow("speed 0 at the PSTH") << QByteArray(
+        "[ReceptiveField]\nParameter1=0\n[Stimulus]\nStimulusXOffset=300\n");
     // The radius bar moves 0.5 to 0 only after the grating's click.
     QTest::addRow("grating whose bar takes its width")
         << QByteArray("[Stimulus]\nStimulusType=2\nRadiusOfStimulus=0.5\nStimulusYOffset=-300\n");
@@ -226,9 +226,9 @@ void TestFileCommands::commandLineFailsWhereTheLoadFails()
                  p.key);
 
     std::ostringstream out, err;
-    const int status = tessivo::batch::Run(
-        {"--params", path.toStdString(), "--out", files_.filePath("failed").toStdString()}, out, err,
-        form.DecimalSeparator);
+    const int status =
+        tessivo::batch::Run({"--params", path.toStdString(), "--out", files_.filePath("failed").toStdString()}, out,
+                            err, form.DecimalSeparator);
     QCOMPARE(status, 1);
     QVERIFY(QString::fromStdString(err.str()).contains(error));
 }
@@ -248,8 +248,8 @@ void TestFileCommands::commandLineGivesWhatTheLoadGives()
 
     std::ostringstream out, err;
     const QString results = files_.filePath("run");
-    const int status = tessivo::batch::Run({"--params", path.toStdString(), "--out", results.toStdString()},
-                                           out, err, form.DecimalSeparator);
+    const int status = tessivo::batch::Run({"--params", path.toStdString(), "--out", results.toStdString()}, out, err,
+                                           form.DecimalSeparator);
     QCOMPARE(status, 0);
 
     tessivo::ModelState run;
@@ -263,8 +263,8 @@ void TestFileCommands::commandLineGivesWhatTheLoadGives()
     }
     // The same values, so the same PSTH to the last digit.
     QCOMPARE(ReadAll(results + "/psth.txt"),
-             QByteArray::fromStdString(tessivo::PSTHText(form.State.PSTH, tessivo::PSTHTextForm::Comma,
-                                                         form.DecimalSeparator)));
+             QByteArray::fromStdString(
+                 tessivo::PSTHText(form.State.PSTH, tessivo::PSTHTextForm::Comma, form.DecimalSeparator)));
     QStringList said;
     for (const QString& line : QString::fromStdString(err.str()).split('\n'))
         if (line.contains(" is taken as "))
@@ -403,10 +403,14 @@ void TestFileCommands::saveNamesAndEntries_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
-    QTest::addRow("other extension") << "params.ini" << "params.txt";
-    QTest::addRow("no extension") << "params" << "params.txt";
-    QTest::addRow("leading dot") << ".params" << ".params.txt";
-    QTest::addRow("dotted folder") << "v1.2/params" << "v1.2/params.txt";
+    QTest::addRow("other extension") << "params.ini"
+                                     << "params.txt";
+    QTest::addRow("no extension") << "params"
+                                  << "params.txt";
+    QTest::addRow("leading dot") << ".params"
+                                 << ".params.txt";
+    QTest::addRow("dotted folder") << "v1.2/params"
+                                   << "v1.2/params.txt";
 }
 
 void TestFileCommands::saveNamesAndEntries()
@@ -425,12 +429,27 @@ void TestFileCommands::saveNamesAndEntries()
     QVERIFY(fixture_.dialogs->messages.isEmpty());
     const QString text = QString::fromUtf8(ReadAll(files_.filePath(written)));
     const QStringList lines = text.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
-    QCOMPARE(lines, (QStringList{"[ReceptiveField]", "RadiusOfReceptiveField=106", "ExponentialDecay=0.05",
-                                 "DistanceToSoma=18", "Parameter1=11", "Parameter2=13.5", "[Stimulus]",
-                                 "CircularStimulus=1", "GratingStimulus=0", "RadiusOfStimulus=36",
-                                 "StimulusXOffset=0", "StimulusYOffset=30", "RotationOfStimulus=0",
-                                 "InvertedStimulus=0", "StimulusType=1", "StimulusRotationAngle=0", "[PSTH]",
-                                 "SpontaneousActivity=30", "TimeScale=0.3", "[NeuronModelDemo]", "ActivePage=1",
+    QCOMPARE(lines, (QStringList{"[ReceptiveField]",
+                                 "RadiusOfReceptiveField=106",
+                                 "ExponentialDecay=0.05",
+                                 "DistanceToSoma=18",
+                                 "Parameter1=11",
+                                 "Parameter2=13.5",
+                                 "[Stimulus]",
+                                 "CircularStimulus=1",
+                                 "GratingStimulus=0",
+                                 "RadiusOfStimulus=36",
+                                 "StimulusXOffset=0",
+                                 "StimulusYOffset=30",
+                                 "RotationOfStimulus=0",
+                                 "InvertedStimulus=0",
+                                 "StimulusType=1",
+                                 "StimulusRotationAngle=0",
+                                 "[PSTH]",
+                                 "SpontaneousActivity=30",
+                                 "TimeScale=0.3",
+                                 "[NeuronModelDemo]",
+                                 "ActivePage=1",
                                  "[CircularStimulusExperiment]",
                                  "begin_PSTH_circular_stimulus_of_variable_radius_experiment=0",
                                  "end_PSTH_circular_stimulus_of_variable_radius_experiment=30"}));
@@ -545,10 +564,14 @@ void TestFileCommands::saveImages_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("format");
-    QTest::addRow("field as PNG") << "MenuSaveNeuronReceptiveFieldImage" << 1 << "picture" << "picture.png" << QByteArray("png");
-    QTest::addRow("stimulus as JPEG") << "MenuSaveStimulusImage" << 2 << "picture.png" << "picture.jpg" << QByteArray("jpeg");
-    QTest::addRow("PSTH as BMP") << "MenuSavePSTHimage" << 3 << "picture" << "picture.bmp" << QByteArray("bmp");
-    QTest::addRow("unknown filter as BMP") << "MenuSavePSTHimage" << 7 << "plot.jpg" << "plot.bmp" << QByteArray("bmp");
+    QTest::addRow("field as PNG") << "MenuSaveNeuronReceptiveFieldImage" << 1 << "picture"
+                                  << "picture.png" << QByteArray("png");
+    QTest::addRow("stimulus as JPEG") << "MenuSaveStimulusImage" << 2 << "picture.png"
+                                      << "picture.jpg" << QByteArray("jpeg");
+    QTest::addRow("PSTH as BMP") << "MenuSavePSTHimage" << 3 << "picture"
+                                 << "picture.bmp" << QByteArray("bmp");
+    QTest::addRow("unknown filter as BMP") << "MenuSavePSTHimage" << 7 << "plot.jpg"
+                                           << "plot.bmp" << QByteArray("bmp");
 }
 
 void TestFileCommands::saveImages()
@@ -559,9 +582,9 @@ void TestFileCommands::saveImages()
     QFETCH(QString, written);
     QFETCH(QByteArray, format);
     TNeuronModelMainForm& form = Form();
-    const tessivo::ImageBuffer* image = command.contains("Receptive") ? &form.Images->ReceptiveFieldImage
-        : command.contains("Stimulus")                                ? &form.Images->StimulusImage
-                                                                      : &form.Images->PSTHImage;
+    const tessivo::ImageBuffer* image = command.contains("Receptive")  ? &form.Images->ReceptiveFieldImage
+                                        : command.contains("Stimulus") ? &form.Images->StimulusImage
+                                                                       : &form.Images->PSTHImage;
     // A preview on the output image is not part of what is saved.
     form.NeuronPageControl->setCurrentIndex(1);
     form.OutputImageMouseMove(form.OutputImage, Qt::LeftButton, {}, 250, 220);
@@ -663,8 +686,7 @@ void TestFileCommands::savePSTHData()
     QCOMPARE(lines[0], QByteArray("0, 30\r"));
     QCOMPARE(lines[1023], QByteArray("1023, 30\r"));
     QCOMPARE(lines[100], "100, " + QByteArray::fromStdString(tessivo::FormatDecimal(form.State.PSTH[100], '.')) + "\r");
-    QCOMPARE(written, QByteArray::fromStdString(
-                          tessivo::PSTHText(form.State.PSTH, tessivo::PSTHTextForm::Comma, '.')));
+    QCOMPARE(written, QByteArray::fromStdString(tessivo::PSTHText(form.State.PSTH, tessivo::PSTHTextForm::Comma, '.')));
 }
 
 void TestFileCommands::clipboard()

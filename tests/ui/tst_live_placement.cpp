@@ -59,9 +59,15 @@ public:
             qFatal("no configuration file for the screens");
         QByteArray json = R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true, "screens": [)";
         for (const ScreenSpec& s : kScreens)
-            json += QByteArray(&s == kScreens ? "" : ",")
-                    + QString(R"({"name": "%1", "x": %2, "y": 0, "width": %3, "height": %4, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
-                          .arg(s.name).arg(s.x).arg(s.width).arg(s.height).toUtf8();
+            json +=
+                QByteArray(&s == kScreens ? "" : ",")
+                + QString(
+                      R"({"name": "%1", "x": %2, "y": 0, "width": %3, "height": %4, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
+                      .arg(s.name)
+                      .arg(s.x)
+                      .arg(s.width)
+                      .arg(s.height)
+                      .toUtf8();
         json += "]}";
         config.write(json);
         config.flush();
@@ -126,8 +132,10 @@ void TestLivePlacement::neverOverTheControlsAndTheSamePlaceAfterARestart()
     QVERIFY(!controls.isEmpty());
     QTRY_VERIFY2(!live->frameGeometry().intersects(controls),
                  qPrintable(QString("live %1,%2 %3x%4 meets controls from x %5")
-                                .arg(live->frameGeometry().x()).arg(live->frameGeometry().y())
-                                .arg(live->frameGeometry().width()).arg(live->frameGeometry().height())
+                                .arg(live->frameGeometry().x())
+                                .arg(live->frameGeometry().y())
+                                .arg(live->frameGeometry().width())
+                                .arg(live->frameGeometry().height())
                                 .arg(controls.x())));
     QVERIFY(on->availableGeometry().contains(live->frameGeometry()));
     if (beside)
@@ -175,8 +183,8 @@ void TestLivePlacement::wholeOnAScreenAfterAChangeOfScreens()
     live->move(small->geometry().topLeft() + QPoint(-200, 500));
     QTRY_COMPARE(live->pos(), small->geometry().topLeft() + QPoint(-200, 500));
     Form().KeepLiveResponseOnScreen();
-    QTRY_VERIFY(QGuiApplication::screenAt(live->frameGeometry().center())->availableGeometry().contains(
-        live->frameGeometry()));
+    QTRY_VERIFY(
+        QGuiApplication::screenAt(live->frameGeometry().center())->availableGeometry().contains(live->frameGeometry()));
 }
 
 void TestLivePlacement::readableMaximisedOnAProjector()
@@ -193,9 +201,8 @@ void TestLivePlacement::readableMaximisedOnAProjector()
     // Drawn again the same way to know where the time axis's numbers are,
     // then measured in what the window shows.
     QImage same(live->PSTHPlot->size(), QImage::Format_RGB32);
-    const tessivo::LivePlotGeometry f =
-        tessivo::DrawLivePSTHPlot(same, tessivo::LivePSTHPlotInputs(live->Model().State()), "",
-                                  tessivo::RoundedDecimalLabels('.'));
+    const tessivo::LivePlotGeometry f = tessivo::DrawLivePSTHPlot(
+        same, tessivo::LivePSTHPlotInputs(live->Model().State()), "", tessivo::RoundedDecimalLabels('.'));
     const QImage shown = live->PSTHPlot->Picture().convertToFormat(QImage::Format_RGB32);
     int first = -1, last = -1;
     for (int y = int(f.area.bottom()) + f.style.tick + 1; y < shown.height(); ++y) {
@@ -223,14 +230,14 @@ void TestLivePlacement::defaultPlaceRules_data()
     // The main window 1041 x 694 with its frame; its controls from 524 on.
     QTest::addRow("room on the right") << QRect(0, 0, 1920, 1050) << QRect(100, 50, 1041, 694)
                                        << QRect(1149, 50, 624, 694);
-    QTest::addRow("room on the left only") << QRect(0, 0, 1920, 1050) << QRect(870, 50, 1041, 694)
-                                           << QRect(238, 50, 624, 694);
-    QTest::addRow("right, narrower than asked") << QRect(0, 0, 1700, 900) << QRect(100, 50, 1041, 694)
-                                                << QRect(1149, 50, 551, 694);
-    QTest::addRow("no room: over the output image") << QRect(0, 0, 1366, 740) << QRect(162, 20, 1041, 694)
-                                                    << QRect(162, 45, 524, 694);
-    QTest::addRow("projector: down to the screen's bottom") << QRect(0, 0, 1024, 740) << QRect(0, 0, 1024, 740)
-                                                            << QRect(0, 25, 524, 715);
+    QTest::addRow("room on the left only")
+        << QRect(0, 0, 1920, 1050) << QRect(870, 50, 1041, 694) << QRect(238, 50, 624, 694);
+    QTest::addRow("right, narrower than asked")
+        << QRect(0, 0, 1700, 900) << QRect(100, 50, 1041, 694) << QRect(1149, 50, 551, 694);
+    QTest::addRow("no room: over the output image")
+        << QRect(0, 0, 1366, 740) << QRect(162, 20, 1041, 694) << QRect(162, 45, 524, 694);
+    QTest::addRow("projector: down to the screen's bottom")
+        << QRect(0, 0, 1024, 740) << QRect(0, 0, 1024, 740) << QRect(0, 25, 524, 715);
 }
 
 void TestLivePlacement::defaultPlaceRules()

@@ -67,8 +67,8 @@ struct Snapshot {
         add(m.MaxDelay), add(m.StimulusOffTime);
         s.psth = m.PSTH;
         s.experiment = m.ExperimentResults;
-        const bool flags[6] = {m.ReceptiveFieldStale, m.StimulusStale, m.PSTHStale, m.PSTHInProgress,
-                               m.PSTHDisplayMode, f.ExperimentStopRequested};
+        const bool flags[6] = {m.ReceptiveFieldStale, m.StimulusStale,   m.PSTHStale,
+                               m.PSTHInProgress,      m.PSTHDisplayMode, f.ExperimentStopRequested};
         std::memcpy(s.flags, flags, sizeof flags);
         if (f.Images) {
             s.images[0] = tessivo::ToQImage(f.Images->ReceptiveFieldImage).copy();
@@ -83,8 +83,7 @@ struct Snapshot {
         for (int row : {1, 2, 30, 105, 106})
             s.experimentRows << f.CircularStimulusOfVariableRadiusExperimentStringGrid->Cell(1, row);
         for (auto* edit : {f.RadiusOfReceptiveFieldEdit, f.DistanceToSomaEdit, f.SpeedEdit, f.PeriodEdit,
-                           f.RadiusOfStimulusEdit, f.StimulusXOffsetEdit, f.StimulusYOffsetEdit,
-                           f.TimeScaleEdit})
+                           f.RadiusOfStimulusEdit, f.StimulusXOffsetEdit, f.StimulusYOffsetEdit, f.TimeScaleEdit})
             s.fields << edit->Text();
         s.fields << f.PSTHbeginLabeledEdit->Text() << f.PSTHendLabeledEdit->Text();
         for (auto* bar : {f.RadiusOfReceptiveFieldTrackBar, f.DistanceToSomaTrackBar, f.RadiusOfStimulusTrackBar,
@@ -335,8 +334,8 @@ void TestLiveResponse::followsAStimulusDragWithTheMouse()
 
     // The default spot: centre (250, 220), radius 36.
     const QPoint start = resize ? QPoint(250 + 33, 220) : QPoint(250, 220);
-    const QList<QPoint> path = resize ? QList<QPoint>{{290, 220}, {300, 220}, {320, 220}}
-                                      : QList<QPoint>{{260, 220}, {280, 200}, {300, 180}};
+    const QList<QPoint> path =
+        resize ? QList<QPoint>{{290, 220}, {300, 220}, {320, 220}} : QList<QPoint>{{260, 220}, {280, 200}, {300, 180}};
     form.OutputImageMouseMove(form.OutputImage, Qt::NoButton, Qt::NoModifier, start.x(), start.y());
     for (const QPoint& at : path) {
         form.OutputImageMouseMove(form.OutputImage, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
@@ -367,8 +366,8 @@ void TestLiveResponse::showsThePlotTheNumberAndTheStrip()
     LiveResponseWindow& live = OpenLive();
     QVERIFY(live.Model().Valid());
     const double average = tessivo::AverageOverRange(form.State);
-    QCOMPARE(live.AverageNumber->text(),
-             QString::fromStdString(tessivo::FormatDecimal(tessivo::RoundToDecimals(average, 2), form.DecimalSeparator)));
+    QCOMPARE(live.AverageNumber->text(), QString::fromStdString(tessivo::FormatDecimal(
+                                             tessivo::RoundToDecimals(average, 2), form.DecimalSeparator)));
     QVERIFY(live.AverageNumber->font().pointSize() >= 2 * live.AverageCaption->font().pointSize());
     QVERIFY(live.AverageCaption->text().contains("0 to 29"));
     QCOMPARE(live.PSTHPlot->Picture().size(), live.PSTHPlot->size());
@@ -524,7 +523,8 @@ void TestLiveResponse::remembersItsPlaceAndWhetherItWasOpen()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray settings = file.readAll();
     QVERIFY(settings.contains("[LiveResponse]\nOpen=1\n"));
-    QVERIFY(settings.contains(QString("Width=%1\nHeight=%2").arg(placedSize.width()).arg(placedSize.height()).toUtf8()));
+    QVERIFY(
+        settings.contains(QString("Width=%1\nHeight=%2").arg(placedSize.width()).arg(placedSize.height()).toUtf8()));
     QVERIFY(settings.contains(QString("LeftOfMain=%1\nTopOfMain=%2").arg(fromMain.x()).arg(fromMain.y()).toUtf8()));
 
     // The next start opens it again where it was, checked in the menu.
@@ -594,15 +594,15 @@ void TestLiveResponse::storedPlaceOpensOnTheScreen_data()
     // Places no screen holds: beside the main window, as on a first start.
     QTest::newRow("near the end of the int range")
         << QByteArray("Left=2147483000\nTop=2147483000\nWidth=2147483000\nHeight=2147483000") << "beside";
-    QTest::newRow("largest values")
-        << QByteArray("Left=2147483647\nTop=2147483647\nWidth=2147483647\nHeight=2147483647") << "beside";
+    QTest::newRow("largest values") << QByteArray(
+        "Left=2147483647\nTop=2147483647\nWidth=2147483647\nHeight=2147483647")
+                                    << "beside";
     QTest::newRow("least left, negative width")
         << QByteArray("Left=-2147483648\nTop=-2147483648\nWidth=-5\nHeight=-5") << "beside";
     // Its centre on the screen, but far too large: the window's own size.
     QTest::newRow("huge, centred on the screen")
         << QByteArray("Left=-19800\nTop=-19800\nWidth=40000\nHeight=40000") << "default";
-    QTest::newRow("partly off the screen") << QByteArray("Left=-200\nTop=-100\nWidth=640\nHeight=500")
-                                           << "stored";
+    QTest::newRow("partly off the screen") << QByteArray("Left=-200\nTop=-100\nWidth=640\nHeight=500") << "stored";
 }
 
 // Whatever the settings file says, the window opens whole on a screen, and
@@ -742,7 +742,8 @@ void TestLiveResponse::keepsWhatItShows()
     const QList<QByteArray> lines = csv.readAll().split('\n');
     QCOMPARE(lines.size(), 5); // heading, two values, the one holding now, the end of the last line
     QCOMPARE(lines[0], QByteArray("seconds,average_spike_frequency"));
-    QVERIFY(lines[2].endsWith("," + QByteArray::fromStdString(tessivo::FormatDecimal(live.StripPoints().back().value, '.'))));
+    QVERIFY(lines[2].endsWith(
+        "," + QByteArray::fromStdString(tessivo::FormatDecimal(live.StripPoints().back().value, '.'))));
     QVERIFY(lines[3].startsWith("20,"));
     QVERIFY(fixture_.dialogs->messages.isEmpty());
     QVERIFY(!QApplication::overrideCursor());
@@ -783,8 +784,8 @@ void TestLiveResponse::fieldDragsAsTheStimulusPage_data()
     QTest::addRow("move drag crossing the rim stays a move")
         << QList<QPoint>{{255, 220}, {270, 220}, {320, 220}} << QPoint(320, 220) << int(StimulusPage);
     QTest::addRow("click inside") << QList<QPoint>{{240, 210}} << QPoint(240, 210) << int(AboutPage);
-    QTest::addRow("hover on the rim, click outside") << QList<QPoint>{{250, 250}} << QPoint(250, 300)
-                                                     << int(StimulusPage);
+    QTest::addRow("hover on the rim, click outside")
+        << QList<QPoint>{{250, 250}} << QPoint(250, 300) << int(StimulusPage);
 }
 
 void TestLiveResponse::fieldDragsAsTheStimulusPage()
@@ -804,8 +805,11 @@ void TestLiveResponse::fieldDragsAsTheStimulusPage()
     };
     auto result = [&] {
         const tessivo::ModelState& s = form.State;
-        return Result{s.StimulusXOffset, s.StimulusYOffset, s.RadiusOfStimulus,
-                      form.StimulusXOffsetTrackBar->Position(), form.StimulusYOffsetTrackBar->Position(),
+        return Result{s.StimulusXOffset,
+                      s.StimulusYOffset,
+                      s.RadiusOfStimulus,
+                      form.StimulusXOffsetTrackBar->Position(),
+                      form.StimulusYOffsetTrackBar->Position(),
                       form.RadiusOfStimulusTrackBar->Position()};
     };
 
@@ -834,8 +838,8 @@ void TestLiveResponse::fieldDragsAsTheStimulusPage()
     };
     // Hovering (QTest moves the pointer without a button by moving the
     // cursor, which draws no event off screen).
-    QMouseEvent hover(QEvent::MouseMove, at(path[0]), field->mapToGlobal(at(path[0])), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent hover(QEvent::MouseMove, at(path[0]), field->mapToGlobal(at(path[0])), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(field, &hover);
     QTest::mousePress(field, Qt::LeftButton, {}, at(path[0]));
     for (int i = 1; i < path.size(); ++i) {
@@ -851,9 +855,17 @@ void TestLiveResponse::fieldDragsAsTheStimulusPage()
     QTest::mouseRelease(field, Qt::LeftButton, {}, at(release));
     const Result inLive = result();
     QVERIFY2(inLive == onPage, qPrintable(QString("live %1,%2 r%3 bars %4,%5,%6; page %7,%8 r%9 bars %10,%11,%12")
-                                              .arg(inLive.x).arg(inLive.y).arg(inLive.radius).arg(inLive.xBar)
-                                              .arg(inLive.yBar).arg(inLive.radiusBar).arg(onPage.x).arg(onPage.y)
-                                              .arg(onPage.radius).arg(onPage.xBar).arg(onPage.yBar)
+                                              .arg(inLive.x)
+                                              .arg(inLive.y)
+                                              .arg(inLive.radius)
+                                              .arg(inLive.xBar)
+                                              .arg(inLive.yBar)
+                                              .arg(inLive.radiusBar)
+                                              .arg(onPage.x)
+                                              .arg(onPage.y)
+                                              .arg(onPage.radius)
+                                              .arg(onPage.xBar)
+                                              .arg(onPage.yBar)
                                               .arg(onPage.radiusBar)));
     QVERIFY(!form.StimulusMoveMode && !form.StimulusResizeMode);
     // Afterwards the picture is the stimulus as computed.

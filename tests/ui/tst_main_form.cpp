@@ -104,19 +104,26 @@ const Placement kControls[] = {
     {"InvertedStimulusCheckBox", "StimulusTabSheet", "Inverted stimulus"},
     {"ResetStimulusButton", "StimulusTabSheet", "Reset stimulus settings"},
 
-    {"CircularStimulusOfVariableRadiusExperimentStringGrid", "CircularStimulusOfVariableRadiusExperimentTabSheet", nullptr},
-    {"Label1", "CircularStimulusOfVariableRadiusExperimentTabSheet", "Range of PSTH output for calculation of average spike frequency"},
-    {"PSTHbeginLabeledEdit_Label", "CircularStimulusOfVariableRadiusExperimentTabSheet", "begin from (PSTH output starting point)"},
+    {"CircularStimulusOfVariableRadiusExperimentStringGrid", "CircularStimulusOfVariableRadiusExperimentTabSheet",
+     nullptr},
+    {"Label1", "CircularStimulusOfVariableRadiusExperimentTabSheet",
+     "Range of PSTH output for calculation of average spike frequency"},
+    {"PSTHbeginLabeledEdit_Label", "CircularStimulusOfVariableRadiusExperimentTabSheet",
+     "begin from (PSTH output starting point)"},
     {"PSTHbeginLabeledEdit", "CircularStimulusOfVariableRadiusExperimentTabSheet", nullptr},
     {"PSTHbeginTrackBar", "CircularStimulusOfVariableRadiusExperimentTabSheet", nullptr},
-    {"PSTHendLabeledEdit_Label", "CircularStimulusOfVariableRadiusExperimentTabSheet", "end at (PSTH output ending point)"},
+    {"PSTHendLabeledEdit_Label", "CircularStimulusOfVariableRadiusExperimentTabSheet",
+     "end at (PSTH output ending point)"},
     {"PSTHendLabeledEdit", "CircularStimulusOfVariableRadiusExperimentTabSheet", nullptr},
     {"PSTHendTrackBar", "CircularStimulusOfVariableRadiusExperimentTabSheet", nullptr},
-    {"CircularStimulusOfVariableRadiusExperimentButton", "CircularStimulusOfVariableRadiusExperimentTabSheet", "Run experiment"},
-    {"StopCircularStimulusOfVariableRadiusExperimentButton", "CircularStimulusOfVariableRadiusExperimentTabSheet", "Stop experiment"},
+    {"CircularStimulusOfVariableRadiusExperimentButton", "CircularStimulusOfVariableRadiusExperimentTabSheet",
+     "Run experiment"},
+    {"StopCircularStimulusOfVariableRadiusExperimentButton", "CircularStimulusOfVariableRadiusExperimentTabSheet",
+     "Stop experiment"},
     {"ExperimentProgressLabel", "CircularStimulusOfVariableRadiusExperimentTabSheet", "Experiment progress"},
     {"ExperimentProgressBar", "CircularStimulusOfVariableRadiusExperimentTabSheet", nullptr},
-    {"ResetCircularExperimentButton", "CircularStimulusOfVariableRadiusExperimentTabSheet", "Reset circular experiment settings"},
+    {"ResetCircularExperimentButton", "CircularStimulusOfVariableRadiusExperimentTabSheet",
+     "Reset circular experiment settings"},
 
     {"PSTHStringGrid", "PSTHTabSheet", nullptr},
     {"SpontaneousActivityEdit_Label", "PSTHTabSheet", "Spontaneous activity"},
@@ -131,9 +138,18 @@ const Placement kControls[] = {
 };
 
 const char* const kEditNames[] = {
-    "RadiusOfReceptiveFieldEdit", "ExponentialDecayEdit", "DistanceToSomaEdit", "SpeedEdit",
-    "PeriodEdit", "RadiusOfStimulusEdit", "StimulusXOffsetEdit", "StimulusYOffsetEdit",
-    "RotationOfStimulusEdit", "SpontaneousActivityEdit", "TimeScaleEdit", "PSTHbeginLabeledEdit",
+    "RadiusOfReceptiveFieldEdit",
+    "ExponentialDecayEdit",
+    "DistanceToSomaEdit",
+    "SpeedEdit",
+    "PeriodEdit",
+    "RadiusOfStimulusEdit",
+    "StimulusXOffsetEdit",
+    "StimulusYOffsetEdit",
+    "RotationOfStimulusEdit",
+    "SpontaneousActivityEdit",
+    "TimeScaleEdit",
+    "PSTHbeginLabeledEdit",
     "PSTHendLabeledEdit",
 };
 
@@ -240,9 +256,10 @@ void TestMainForm::windowIsCentred()
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     const QPoint desktop = form_->screen()->availableGeometry().center();
     const QPoint window = form_->frameGeometry().center();
-    QVERIFY2((desktop - window).manhattanLength() <= 2,
-             qPrintable(QString("desktop %1,%2 window %3,%4")
-                            .arg(desktop.x()).arg(desktop.y()).arg(window.x()).arg(window.y())));
+    QVERIFY2(
+        (desktop - window).manhattanLength() <= 2,
+        qPrintable(
+            QString("desktop %1,%2 window %3,%4").arg(desktop.x()).arg(desktop.y()).arg(window.x()).arg(window.y())));
 }
 
 void TestMainForm::firstTickAppliesOnceAndDropsLoading()
@@ -330,13 +347,15 @@ void TestMainForm::controls()
     if (name != "AboutMemo") // laid out over the page's edge on purpose
         QVERIFY2(control->parentWidget()->rect().contains(control->geometry()),
                  qPrintable(QString("%1 at %2,%3 %4x%5 in %6x%7")
-                                .arg(name).arg(control->x()).arg(control->y())
-                                .arg(control->width()).arg(control->height())
+                                .arg(name)
+                                .arg(control->x())
+                                .arg(control->y())
+                                .arg(control->width())
+                                .arg(control->height())
                                 .arg(control->parentWidget()->width())
                                 .arg(control->parentWidget()->height())));
     // Captions fit their controls.
-    QVERIFY(control->width() >= control->minimumSizeHint().width()
-            || qobject_cast<QLabel*>(control) == nullptr);
+    QVERIFY(control->width() >= control->minimumSizeHint().width() || qobject_cast<QLabel*>(control) == nullptr);
     if (!text.isEmpty())
         QCOMPARE(TextOf(control), text);
 }
@@ -346,10 +365,9 @@ void TestMainForm::controlsDoNotOverlap()
     form_ = NewForm();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    const QList<QWidget*> areas = {form_->ClientArea, form_->ReceptiveFieldTabSheet,
-                                   form_->StimulusTabSheet,
-                                   form_->CircularStimulusOfVariableRadiusExperimentTabSheet,
-                                   form_->PSTHTabSheet, form_->StimulusTypeRadioGroup};
+    const QList<QWidget*> areas = {form_->ClientArea,       form_->ReceptiveFieldTabSheet,
+                                   form_->StimulusTabSheet, form_->CircularStimulusOfVariableRadiusExperimentTabSheet,
+                                   form_->PSTHTabSheet,     form_->StimulusTypeRadioGroup};
     for (QWidget* area : areas) {
         QList<QWidget*> shown;
         for (QWidget* child : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -414,8 +432,7 @@ void TestMainForm::pages()
     const QList<QPair<QWidget*, QString>> expected = {
         {form_->ReceptiveFieldTabSheet, "Receptive field"},
         {form_->StimulusTabSheet, "Stimulus"},
-        {form_->CircularStimulusOfVariableRadiusExperimentTabSheet,
-         "Circular stimulus of variable radius experiment"},
+        {form_->CircularStimulusOfVariableRadiusExperimentTabSheet, "Circular stimulus of variable radius experiment"},
         {form_->PSTHTabSheet, "Peri-stimulus-time-histogram (PSTH)"},
         {form_->AboutTabSheet, "About"},
     };
@@ -541,10 +558,12 @@ void TestMainForm::menus()
 {
     form_ = NewForm();
     const QList<QPair<QString, QStringList>> expected = {
-        {"File", {"Load neuron parameters", "Save neuron parameters", "Save neuron receptive field image",
-                  "Save stimulus image", "Save PSTH image", "Save PSTH data", "Exit"}},
-        {"Edit", {"Copy neuron receptive field image to clipboard", "Copy stimulus image to clipboard",
-                  "Copy PSTH image to clipboard", "Copy PSTH data to clipboard"}},
+        {"File",
+         {"Load neuron parameters", "Save neuron parameters", "Save neuron receptive field image",
+          "Save stimulus image", "Save PSTH image", "Save PSTH data", "Exit"}},
+        {"Edit",
+         {"Copy neuron receptive field image to clipboard", "Copy stimulus image to clipboard",
+          "Copy PSTH image to clipboard", "Copy PSTH data to clipboard"}},
         {"View", {"Live response"}},
         {"Help", {"About"}},
     };
@@ -581,10 +600,12 @@ void TestMainForm::grids_data()
     QTest::addColumn<QString>("heading1");
     QTest::addColumn<int>("width0");
     QTest::addColumn<int>("width1");
-    QTest::addRow("PSTH") << "PSTHStringGrid" << "Time" << "Spike frequency"
-                          << tessivo::tk::StringGrid::kDefaultColWidth << 300;
+    QTest::addRow("PSTH") << "PSTHStringGrid"
+                          << "Time"
+                          << "Spike frequency" << tessivo::tk::StringGrid::kDefaultColWidth << 300;
     QTest::addRow("experiment") << "CircularStimulusOfVariableRadiusExperimentStringGrid"
-                                << "Radius of stimulus" << "Average spike frequency" << 100 << 300;
+                                << "Radius of stimulus"
+                                << "Average spike frequency" << 100 << 300;
 }
 
 void TestMainForm::grids()
@@ -624,12 +645,12 @@ void TestMainForm::gridHeadingsReadInFull()
     for (int column = 0; column < grid->ColCount(); ++column) {
         const QString heading = grid->Cell(column, 0);
         const int room = header->sectionSize(column) - 2 * margin;
-        const QRect needed =
-            metrics.boundingRect(QRect(0, 0, room, 1000), Qt::AlignCenter | Qt::TextWordWrap, heading);
+        const QRect needed = metrics.boundingRect(QRect(0, 0, room, 1000), Qt::AlignCenter | Qt::TextWordWrap, heading);
         QVERIFY2(needed.width() <= room, qPrintable(heading));
-        QVERIFY2(header->height() >= needed.height() + 2,
-                 qPrintable(QString("%1: %2 high, the heading needs %3")
-                                .arg(heading).arg(header->height()).arg(needed.height())));
+        QVERIFY2(
+            header->height() >= needed.height() + 2,
+            qPrintable(
+                QString("%1: %2 high, the heading needs %3").arg(heading).arg(header->height()).arg(needed.height())));
         // Each of its lines is drawn: text in every line's band of the section.
         const QImage picture = header->grab().toImage();
         const int lines = needed.height() / metrics.lineSpacing();
@@ -637,7 +658,8 @@ void TestMainForm::gridHeadingsReadInFull()
         for (int line = 0; line < lines; ++line) {
             int dark = 0;
             for (int y = top + line * metrics.lineSpacing(); y < top + (line + 1) * metrics.lineSpacing(); ++y)
-                for (int x = header->sectionPosition(column); x < header->sectionPosition(column) + header->sectionSize(column); ++x)
+                for (int x = header->sectionPosition(column);
+                     x < header->sectionPosition(column) + header->sectionSize(column); ++x)
                     dark += qGray(picture.pixel(x, y)) < 96;
             QVERIFY2(dark > 10, qPrintable(QString("%1, line %2").arg(heading).arg(line + 1)));
         }
@@ -651,8 +673,8 @@ void TestMainForm::aboutText()
     form_ = NewForm();
     QCOMPARE(form_->SettingsFileName, fixture_.SettingsPath());
     const QStringList lines = form_->AboutMemo->Lines();
-    QCOMPARE(lines, tessivo::ui::AboutLines(tessivo::ui::ProductVersion(), tessivo::ui::ThisBuild(),
-                                            form_->SettingsFileName));
+    QCOMPARE(lines,
+             tessivo::ui::AboutLines(tessivo::ui::ProductVersion(), tessivo::ui::ThisBuild(), form_->SettingsFileName));
     QCOMPARE(lines.size(), 20);
     QCOMPARE(lines.first(), QString("Tessivo v. " TESSIVO_VERSION));
     QCOMPARE(lines.last(), fixture_.SettingsPath());
@@ -874,8 +896,7 @@ void TestMainForm::receptiveFieldInputsAreReadFromTheEdits_data()
     QTest::addColumn<QString>("error");
     QTest::addRow("defaults") << QStringList{"106", "18", "11", "13"} << "";
     QTest::addRow("fractions") << QStringList{"0", "2.5", "0.25", "40"} << "";
-    QTest::addRow("period not a number") << QStringList{"106", "18", "11", "abc"}
-                                          << "\"abc\" is an invalid float";
+    QTest::addRow("period not a number") << QStringList{"106", "18", "11", "abc"} << "\"abc\" is an invalid float";
     QTest::addRow("empty speed") << QStringList{"106", "18", "", "13"} << "\"\" is an invalid float";
 }
 
@@ -932,9 +953,7 @@ void TestMainForm::stimulusRadiusGoesThroughItsTrackBar()
 {
     form_ = NewForm();
     QList<int> seen;
-    form_->RadiusOfStimulusTrackBar->OnChange = [&](QObject*) {
-        seen << form_->RadiusOfStimulusTrackBar->Position();
-    };
+    form_->RadiusOfStimulusTrackBar->OnChange = [&](QObject*) { seen << form_->RadiusOfStimulusTrackBar->Position(); };
     tessivo::ModelState& state = form_->State;
     form_->SetStimulusRadiusPosition(state, 5);
     QCOMPARE(form_->StimulusRadiusPosition(state), 5);

@@ -76,13 +76,9 @@ private:
     void OnStimulusPage(double radius, double xOffset = 0, double yOffset = 0);
     void Move(int x, int y, bool leftDown = false)
     {
-        Form().OutputImageMouseMove(Form().OutputImage, leftDown ? Qt::LeftButton : Qt::NoButton,
-                                    Qt::NoModifier, x, y);
+        Form().OutputImageMouseMove(Form().OutputImage, leftDown ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier, x, y);
     }
-    void Release(int x, int y)
-    {
-        Form().OutputImageMouseUp(Form().OutputImage, Qt::LeftButton, Qt::NoModifier, x, y);
-    }
+    void Release(int x, int y) { Form().OutputImageMouseUp(Form().OutputImage, Qt::LeftButton, Qt::NoModifier, x, y); }
 
     WindowFixture fixture_;
 };
@@ -129,8 +125,8 @@ void TestPagesMouse::switchRecomputesOnlyAStalePage()
     QFETCH(bool, stale);
     TNeuronModelMainForm& form = Form();
     tessivo::ModelState& s = form.State;
-    tessivo::ImageBuffer* images[] = {&form.Images->ReceptiveFieldImage, &form.Images->StimulusImage,
-                                      nullptr, &form.Images->PSTHImage};
+    tessivo::ImageBuffer* images[] = {&form.Images->ReceptiveFieldImage, &form.Images->StimulusImage, nullptr,
+                                      &form.Images->PSTHImage};
     bool* flags[] = {&s.ReceptiveFieldStale, &s.StimulusStale, nullptr, &s.PSTHStale};
     tessivo::ImageBuffer& image = *images[page];
 
@@ -231,8 +227,8 @@ void TestPagesMouse::computationsShowOnlyOnTheirOwnPages()
         form.CreateStimulusButtonClick(&form);
     else
         form.CalculatePeriStimulusTimeHistogramButtonClick(&form);
-    const tessivo::ImageBuffer* images[] = {nullptr, &form.Images->ReceptiveFieldImage,
-                                            &form.Images->StimulusImage, &form.Images->PSTHImage};
+    const tessivo::ImageBuffer* images[] = {nullptr, &form.Images->ReceptiveFieldImage, &form.Images->StimulusImage,
+                                            &form.Images->PSTHImage};
     QCOMPARE(form.OutputImage->Picture(), shown ? tessivo::ToQImage(*images[shown]) : gray);
     // Run on their own, the generators blank the PSTH table; the PSTH
     // computation fills it.
@@ -453,15 +449,15 @@ void TestPagesMouse::moveBeyondTheImageGoesPastTheBars_data()
     QTest::addColumn<int>("yBar");
     // A bar already at its end cannot move for a release past it: no change
     // handler runs, and the offset stays where the pointer put it.
-    QTest::addRow("right, x bar at its end") << 250.0 << 0.0 << QPoint(500, 250) << QPoint(650, 250)
-                                             << 400.0 << 0.0 << 250 << 0;
-    QTest::addRow("above, y bar at its end") << 0.0 << 250.0 << QPoint(250, 0) << QPoint(250, -150)
-                                             << 0.0 << 400.0 << 0 << 250;
-    QTest::addRow("left, x bar at its end") << -250.0 << 0.0 << QPoint(0, 250) << QPoint(-100, 250)
-                                            << -350.0 << 0.0 << -250 << 0;
+    QTest::addRow("right, x bar at its end")
+        << 250.0 << 0.0 << QPoint(500, 250) << QPoint(650, 250) << 400.0 << 0.0 << 250 << 0;
+    QTest::addRow("above, y bar at its end")
+        << 0.0 << 250.0 << QPoint(250, 0) << QPoint(250, -150) << 0.0 << 400.0 << 0 << 250;
+    QTest::addRow("left, x bar at its end")
+        << -250.0 << 0.0 << QPoint(0, 250) << QPoint(-100, 250) << -350.0 << 0.0 << -250 << 0;
     // A bar that does move takes the offset over at its end.
-    QTest::addRow("right, x bar moves") << 0.0 << 0.0 << QPoint(250, 250) << QPoint(650, 250)
-                                        << 250.0 << 0.0 << 250 << 0;
+    QTest::addRow("right, x bar moves") << 0.0 << 0.0 << QPoint(250, 250) << QPoint(650, 250) << 250.0 << 0.0 << 250
+                                        << 0;
 }
 
 void TestPagesMouse::moveBeyondTheImageGoesPastTheBars()

@@ -44,10 +44,7 @@ public:
     static void initMain() { UseOffscreenWithoutDisplay(); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(fixture_.Prepare());
-    }
+    void initTestCase() { QVERIFY(fixture_.Prepare()); }
     void init()
     {
         fixture_.Begin();
@@ -121,9 +118,10 @@ void TestScreenReader::receptiveFieldDescriptionFollowsEveryNeuronParameter()
              qPrintable(start));
     QVERIFY2(start.contains("OFF surround (red)"), qPrintable(start));
     // Each neuron parameter typed and entered: the description moves.
-    const QList<QPair<tessivo::tk::Edit*, QString>> typed = {
-        {Form().ExponentialDecayEdit, "0.1"}, {Form().DistanceToSomaEdit, "30"},
-        {Form().SpeedEdit, "12"}, {Form().PeriodEdit, "12"}};
+    const QList<QPair<tessivo::tk::Edit*, QString>> typed = {{Form().ExponentialDecayEdit, "0.1"},
+                                                             {Form().DistanceToSomaEdit, "30"},
+                                                             {Form().SpeedEdit, "12"},
+                                                             {Form().PeriodEdit, "12"}};
     QString before = start;
     for (const auto& [field, text] : typed) {
         field->setFocus();
@@ -149,7 +147,8 @@ void TestScreenReader::menuItemsTellTheirKeys()
     const QStringList actions = load->actionInterface()->actionNames();
     QCOMPARE(actions.size(), 1);
     const QStringList keys = load->actionInterface()->keyBindingsForAction(actions.first());
-    const QChar letter = static_cast<tessivo::tk::Menu*>(Form().MenuFile)->AccessLetter(Form().menuLoadNeuronParameters);
+    const QChar letter =
+        static_cast<tessivo::tk::Menu*>(Form().MenuFile)->AccessLetter(Form().menuLoadNeuronParameters);
     const QChar menuLetter = Form().MainMenu1->AccessLetter(Form().MenuFile->menuAction());
     QCOMPARE(keys, QStringList({QString(letter), QString("Alt+%1, %2").arg(menuLetter).arg(letter),
                                 QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText)}));
@@ -219,7 +218,7 @@ void TestScreenReader::enterOnATrackBarComputesWhatItsReleaseDoes()
     const QString saidBefore = line.Said();
     int computed = 0;
     slider->OnMouseUp = [&computed, old = slider->OnMouseUp](QObject* sender, Qt::MouseButton button,
-                                                            Qt::KeyboardModifiers shift, int x, int y) {
+                                                             Qt::KeyboardModifiers shift, int x, int y) {
         ++computed;
         old(sender, button, shift, x, y);
     };

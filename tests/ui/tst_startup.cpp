@@ -16,9 +16,18 @@
 namespace {
 
 const char* const kEditNames[] = {
-    "RadiusOfReceptiveFieldEdit", "ExponentialDecayEdit", "DistanceToSomaEdit", "SpeedEdit",
-    "PeriodEdit", "RadiusOfStimulusEdit", "StimulusXOffsetEdit", "StimulusYOffsetEdit",
-    "RotationOfStimulusEdit", "SpontaneousActivityEdit", "TimeScaleEdit", "PSTHbeginLabeledEdit",
+    "RadiusOfReceptiveFieldEdit",
+    "ExponentialDecayEdit",
+    "DistanceToSomaEdit",
+    "SpeedEdit",
+    "PeriodEdit",
+    "RadiusOfStimulusEdit",
+    "StimulusXOffsetEdit",
+    "StimulusYOffsetEdit",
+    "RotationOfStimulusEdit",
+    "SpontaneousActivityEdit",
+    "TimeScaleEdit",
+    "PSTHbeginLabeledEdit",
     "PSTHendLabeledEdit",
 };
 
@@ -90,9 +99,8 @@ void TestStartup::opensOnTheRememberedPage()
 
     QCOMPARE(form.State.ActivePage, activePage);
     QCOMPARE(form.NeuronPageControl->ActivePageIndex(), pageIndex);
-    const tessivo::ImageBuffer* shown[] = {nullptr, &form.Images->ReceptiveFieldImage,
-                                           &form.Images->StimulusImage, &form.Images->PSTHImage,
-                                           &form.Images->ExperimentImage};
+    const tessivo::ImageBuffer* shown[] = {nullptr, &form.Images->ReceptiveFieldImage, &form.Images->StimulusImage,
+                                           &form.Images->PSTHImage, &form.Images->ExperimentImage};
     if (activePage >= 1 && activePage <= 4)
         QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(*shown[activePage]));
 
@@ -158,28 +166,33 @@ void TestStartup::repairsWhenApplying_data()
     QTest::addColumn<QString>("text");
 
     QTest::addRow("distance -5 becomes 1")
-        << QByteArray("[ReceptiveField]\nDistanceToSoma=-5\n") << "DistanceToSomaEdit" << "1";
-    QTest::addRow("distance 0 stays 0")
-        << QByteArray("[ReceptiveField]\nDistanceToSoma=0\n") << "DistanceToSomaEdit" << "0";
-    QTest::addRow("speed -2 becomes 1")
-        << QByteArray("[ReceptiveField]\nParameter1=-2\n") << "SpeedEdit" << "1";
+        << QByteArray("[ReceptiveField]\nDistanceToSoma=-5\n") << "DistanceToSomaEdit"
+        << "1";
+    QTest::addRow("distance 0 stays 0") << QByteArray("[ReceptiveField]\nDistanceToSoma=0\n") << "DistanceToSomaEdit"
+                                        << "0";
+    QTest::addRow("speed -2 becomes 1") << QByteArray("[ReceptiveField]\nParameter1=-2\n") << "SpeedEdit"
+                                        << "1";
     QTest::addRow("spontaneous activity -3 becomes 0")
-        << QByteArray("[PSTH]\nSpontaneousActivity=-3\n") << "SpontaneousActivityEdit" << "0";
-    QTest::addRow("time scale 0 becomes 1")
-        << QByteArray("[PSTH]\nTimeScale=0\n") << "TimeScaleEdit" << "1";
+        << QByteArray("[PSTH]\nSpontaneousActivity=-3\n") << "SpontaneousActivityEdit"
+        << "0";
+    QTest::addRow("time scale 0 becomes 1") << QByteArray("[PSTH]\nTimeScale=0\n") << "TimeScaleEdit"
+                                            << "1";
     QTest::addRow("stimulus radius -2 becomes 0")
-        << QByteArray("[Stimulus]\nRadiusOfStimulus=-2\n") << "RadiusOfStimulusEdit" << "0";
-    QTest::addRow("stimulus type 7 becomes circular")
-        << QByteArray("[Stimulus]\nStimulusType=7\n") << "" << "";
-    QTest::addRow("stimulus type 0 becomes circular")
-        << QByteArray("[Stimulus]\nStimulusType=0\n") << "" << "";
-    QTest::addRow("inverted 5 ticks the box")
-        << QByteArray("[Stimulus]\nInvertedStimulus=5\n") << "" << "";
-    QTest::addRow("grating")
-        << QByteArray("[Stimulus]\nStimulusType=2\nStimulusRotationAngle=30\n") << "RotationOfStimulusEdit" << "30";
+        << QByteArray("[Stimulus]\nRadiusOfStimulus=-2\n") << "RadiusOfStimulusEdit"
+        << "0";
+    QTest::addRow("stimulus type 7 becomes circular") << QByteArray("[Stimulus]\nStimulusType=7\n") << ""
+                                                      << "";
+    QTest::addRow("stimulus type 0 becomes circular") << QByteArray("[Stimulus]\nStimulusType=0\n") << ""
+                                                      << "";
+    QTest::addRow("inverted 5 ticks the box") << QByteArray("[Stimulus]\nInvertedStimulus=5\n") << ""
+                                              << "";
+    QTest::addRow("grating") << QByteArray("[Stimulus]\nStimulusType=2\nStimulusRotationAngle=30\n")
+                             << "RotationOfStimulusEdit"
+                             << "30";
     // Not repaired, but its bar moves (from 0) and takes it to 62 / 1000.
     QTest::addRow("exponential decay follows its bar")
-        << QByteArray("[ReceptiveField]\nExponentialDecay=0.0625\n") << "ExponentialDecayEdit" << "0.062";
+        << QByteArray("[ReceptiveField]\nExponentialDecay=0.0625\n") << "ExponentialDecayEdit"
+        << "0.062";
 }
 
 void TestStartup::repairsWhenApplying()
@@ -246,12 +259,14 @@ void TestStartup::valuesFarBeyondEveryRange_data()
         << onStimulusPage + "[Stimulus]\nStimulusXOffset=-1E308\nStimulusYOffset=1E308\nInvertedStimulus=1\n"
         << 2;
     QTest::addRow("offsets and radius, PSTH page")
-        << offsets + "RadiusOfStimulus=1E308\n[NeuronModelDemo]\nActivePage=3\n" << 3;
+        << offsets + "RadiusOfStimulus=1E308\n[NeuronModelDemo]\nActivePage=3\n"
+        << 3;
     QTest::addRow("averaging range at the ends of an int")
         << QByteArray("[PSTH]\nTimeScale=1E-300\n[NeuronModelDemo]\nActivePage=3\n"
                       "[CircularStimulusExperiment]\n"
                       "begin_PSTH_circular_stimulus_of_variable_radius_experiment=-2147483648\n"
-                      "end_PSTH_circular_stimulus_of_variable_radius_experiment=2147483647\n") << 3;
+                      "end_PSTH_circular_stimulus_of_variable_radius_experiment=2147483647\n")
+        << 3;
 }
 
 // Values no control can give, from a settings file: the window starts, every
@@ -332,8 +347,12 @@ void TestStartup::handlerErrorIsReportedAndTheWindowGoesOn_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::addRow("conversion") << "SpeedEdit" << "abc" << "\"abc\" is an invalid float";
-    QTest::addRow("division by zero") << "PeriodEdit" << "0" << "Floating point division by zero";
+    QTest::addRow("conversion") << "SpeedEdit"
+                                << "abc"
+                                << "\"abc\" is an invalid float";
+    QTest::addRow("division by zero") << "PeriodEdit"
+                                      << "0"
+                                      << "Floating point division by zero";
 }
 
 void TestStartup::handlerErrorIsReportedAndTheWindowGoesOn()

@@ -330,8 +330,7 @@ void TestToolkit::trackBarUserMovesRunChangeThenMouseUp()
         QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
         for (int x = handle.center().x() + 20; x < bar->width() / 2; x += 20)
             QTest::mouseMove(bar, QPoint(x, y));
-        const QPoint end = gesture == "drag" ? QPoint(bar->width() / 2, y)
-                                              : QPoint(bar->width() / 2, y + 200);
+        const QPoint end = gesture == "drag" ? QPoint(bar->width() / 2, y) : QPoint(bar->width() / 2, y + 200);
         QTest::mouseMove(bar, end);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
     }
@@ -378,8 +377,7 @@ void TestToolkit::trackBarUserErrorIsShownAndLoopGoesOn()
     QTest::keyClick(bar, Qt::Key_Right);
     QTest::keyClick(bar, Qt::Key_Right);
     QCOMPARE(changes, 2);
-    QCOMPARE(dialogs_->messages,
-             (QStringList{"\"x\" is an invalid float", "\"x\" is an invalid float"}));
+    QCOMPARE(dialogs_->messages, (QStringList{"\"x\" is an invalid float", "\"x\" is an invalid float"}));
     QCOMPARE(bar->Position(), 2);
 }
 
@@ -398,8 +396,7 @@ void TestToolkit::radioButton_data()
     QTest::addRow("user clicks the checked one") << "user circular" << true << false << "";
     QTest::addRow("program checks the checked one") << "program circular" << true << false << "";
     QTest::addRow("program unchecks the checked one") << "program uncheck circular" << false << false << "";
-    QTest::addRow("user goes there and back")
-        << "user grating,user circular" << true << false << "grating,circular";
+    QTest::addRow("user goes there and back") << "user grating,user circular" << true << false << "grating,circular";
     QTest::addRow("arrow key moves the check") << "key down" << false << true << "grating";
 }
 

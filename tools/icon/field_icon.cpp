@@ -91,22 +91,21 @@ std::string IconSvg(const FieldIcon& field)
     const std::string c = Number(size / 2);
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 "
-        << Number(size) << ' ' << Number(size) << "\">\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 " << Number(size)
+        << ' ' << Number(size) << "\">\n"
         << "  <title>Tessivo</title>\n"
         << "  <defs>\n"
-        << "    <radialGradient id=\"field\" gradientUnits=\"userSpaceOnUse\" cx=\"" << c
-        << "\" cy=\"" << c << "\" r=\"" << Number(InnerRadius(field)) << "\">\n";
+        << "    <radialGradient id=\"field\" gradientUnits=\"userSpaceOnUse\" cx=\"" << c << "\" cy=\"" << c
+        << "\" r=\"" << Number(InnerRadius(field)) << "\">\n";
     for (const auto& [offset, color] : GradientStops(field))
-        svg << "      <stop offset=\"" << Number(offset) << "\" stop-color=\"" << HexColor(color)
-            << "\"/>\n";
+        svg << "      <stop offset=\"" << Number(offset) << "\" stop-color=\"" << HexColor(color) << "\"/>\n";
     svg << "    </radialGradient>\n"
         << "  </defs>\n"
         << "  <circle cx=\"" << c << "\" cy=\"" << c << "\" r=\"" << Number(field.borderRadius)
         << "\" fill=\"url(#field)\"/>\n"
         << "  <circle cx=\"" << c << "\" cy=\"" << c << "\" r=\"" << Number(field.borderRadius)
-        << "\" fill=\"none\" stroke=\"" << HexColor(kBlue) << "\" stroke-width=\""
-        << Number(field.ringWidth) << "\"/>\n"
+        << "\" fill=\"none\" stroke=\"" << HexColor(kBlue) << "\" stroke-width=\"" << Number(field.ringWidth)
+        << "\"/>\n"
         << "</svg>\n";
     return svg.str();
 }

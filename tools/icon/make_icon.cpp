@@ -43,9 +43,8 @@ int main(int argc, char** argv)
     };
 
     const std::string svg = tessivo::icon::IconSvg(field);
-    if (!write(QStringLiteral("scalable/apps"), name + QStringLiteral(".svg"), [&](QSaveFile& f) {
-            return f.write(svg.data(), qint64(svg.size())) == qint64(svg.size());
-        }))
+    if (!write(QStringLiteral("scalable/apps"), name + QStringLiteral(".svg"),
+               [&](QSaveFile& f) { return f.write(svg.data(), qint64(svg.size())) == qint64(svg.size()); }))
         return 1;
     for (int i = 3; i < argc; ++i) {
         bool ok = false;

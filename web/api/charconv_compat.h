@@ -21,9 +21,7 @@ namespace std {
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision)
 {
-    const char* pattern = format == chars_format::fixed        ? "%.*f"
-                          : format == chars_format::scientific ? "%.*e"
-                                                               : "%.*g";
+    const char* pattern = format == chars_format::fixed ? "%.*f" : format == chars_format::scientific ? "%.*e" : "%.*g";
     char buffer[512];
     const int n = std::snprintf(buffer, sizeof buffer, pattern, precision, value);
     if (n < 0 || n >= int(sizeof buffer) || n > last - first)

@@ -584,12 +584,11 @@ TESSIVO_EXPORT int tessivo_load(const char* text)
     // The desktop's application: the repairs, then every slider set to the
     // value, a slider that moves putting its own value in.
     std::vector<std::string> repaired;
-    const auto changes = ApplyThroughTrackBars(st, [&](const Parameter& p) {
-        return before[size_t(&p - Parameters().data())];
-    });
+    const auto changes =
+        ApplyThroughTrackBars(st, [&](const Parameter& p) { return before[size_t(&p - Parameters().data())]; });
     for (const AppliedChange& c : changes)
-        repaired.push_back(std::string(c.parameter->key) + " " + FormatDecimal(c.before, kSeparator)
-                           + " became " + FormatDecimal(c.after, kSeparator));
+        repaired.push_back(std::string(c.parameter->key) + " " + FormatDecimal(c.before, kSeparator) + " became "
+                           + FormatDecimal(c.after, kSeparator));
     const int result = Compute(s);
     const int beginWas = st.PSTHBegin;
     const int endWas = st.PSTHEnd;

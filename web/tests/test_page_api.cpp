@@ -74,11 +74,20 @@ TEST(PageApi, SavedTextLoadsBackToTheSameValues)
 {
     StartFresh();
     const std::pair<const char*, double> values[] = {
-        {"DistanceToSoma", 7},       {"ExponentialDecay", 0.125}, {"Parameter1", 9},
-        {"Parameter2", 11},          {"RadiusOfStimulus", 52},    {"StimulusXOffset", -40},
-        {"StimulusYOffset", 12},     {"InvertedStimulus", 1},     {"SpontaneousActivity", 44},
-        {"TimeScale", 0.25},         {"StimulusType", 2},         {"StimulusRotationAngle", 45},
-        {tessivo::ini::kPSTHBegin, 5}, {tessivo::ini::kPSTHEnd, 21},
+        {"DistanceToSoma", 7},
+        {"ExponentialDecay", 0.125},
+        {"Parameter1", 9},
+        {"Parameter2", 11},
+        {"RadiusOfStimulus", 52},
+        {"StimulusXOffset", -40},
+        {"StimulusYOffset", 12},
+        {"InvertedStimulus", 1},
+        {"SpontaneousActivity", 44},
+        {"TimeScale", 0.25},
+        {"StimulusType", 2},
+        {"StimulusRotationAngle", 45},
+        {tessivo::ini::kPSTHBegin, 5},
+        {tessivo::ini::kPSTHEnd, 21},
     };
     for (const auto& [key, value] : values)
         tessivo_set(key, value);
