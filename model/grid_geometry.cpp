@@ -17,7 +17,7 @@ GridGeometry::GridGeometry()
             const int dx = centreX - x;
             const int dy = centreY - y;
             const int q = dx * dx + dy * dy;
-            pixelSquaredDistance[PixelIndex(x, y)] = q;
+            pixelSquaredDistance[size_t(PixelIndex(x, y))] = q;
             if (q > maxSquaredDistance)
                 maxSquaredDistance = q;
         }
@@ -45,7 +45,7 @@ GridGeometry::GridGeometry()
         pixelGroup[size_t(idx)] = groupOfSquaredDistance[size_t(pixelSquaredDistance[size_t(idx)])];
     pixelsByDistance.resize(PixelCount);
     for (int idx = 0; idx < PixelCount; ++idx)
-        pixelsByDistance[size_t(count[size_t(pixelSquaredDistance[idx])]++)] = idx;
+        pixelsByDistance[size_t(count[size_t(pixelSquaredDistance[size_t(idx)])]++)] = idx;
     byDistanceX.resize(PixelCount);
     byDistanceY.resize(PixelCount);
     for (int j = 0; j < PixelCount; ++j) {

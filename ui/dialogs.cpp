@@ -90,9 +90,9 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& filter, int* 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     if (filterIndex && !filters.isEmpty()) {
-        const int chosen = filters.indexOf(dialog.selectedNameFilter());
+        const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
         if (chosen >= 0)
-            *filterIndex = chosen + 1;
+            *filterIndex = static_cast<int>(chosen) + 1; // one of a dialog's few filters
     }
     return dialog.selectedFiles().constFirst();
 }

@@ -187,7 +187,7 @@ TEST(FieldIcon, EveryPngSizeShowsCentreRingAndBorder)
     for (size_t d = 0; d < field.radialColors.size(); ++d)
         if (RedOf(field.radialColors[d]) > RedOf(field.radialColors[reddest]))
             reddest = d;
-    const double reddestFraction = reddest / (field.borderRadius - field.ringWidth / 2);
+    const double reddestFraction = static_cast<double>(reddest) / (field.borderRadius - field.ringWidth / 2);
 
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);

@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    p.RadiusOfStimulus = 600;
                                    p.SpontaneousActivity = 0;
                                })}),
-    [](const ::testing::TestParamInfo<LiveCase>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<LiveCase>& testCase) {
+        std::string name = testCase.param.name;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';

@@ -116,8 +116,9 @@ TEST(ParameterTable, EveryParameterSaysWhatItIs)
         ASSERT_NE(p.unit, nullptr);
         EXPECT_GT(std::string(p.meaning).size(), 10u);
         // A value with a track bar is a quantity: it has a unit.
-        if (p.HasTrackBar())
+        if (p.HasTrackBar()) {
             EXPECT_FALSE(std::string(p.unit).empty());
+        }
     }
     EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).meaning), "propagation speed of the signal");
     EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).unit), "pixels per time unit");

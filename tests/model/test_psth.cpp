@@ -404,7 +404,7 @@ TEST(FastAgainstPlainInSequence, KeptTablesAndImagesStayExact)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FastAgainstPlain, ::testing::ValuesIn(ParameterTable()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // ---------------------------------------------------------------------------
 // Experiment

@@ -19,7 +19,7 @@ namespace tessivo::testing {
 class RecordingView : public ExperimentControl {
 public:
     // What a computation's report would make a window show.
-    void Record(const ComputationReport& r, const ModelState& s, const ModelImages& images)
+    void Record(const ComputationReport& r, const ModelState& s, const ModelImages& drawn)
     {
         if (r.fieldComputed)
             fieldTrackBarMaximum = Floor(s.BorderRadius);
@@ -36,7 +36,7 @@ public:
             ++psthTableFills;
         }
         if (r.experimentPlotDrawn)
-            shown.push_back(&images.ExperimentImage);
+            shown.push_back(&drawn.ExperimentImage);
     }
 
     bool StopRequested() override { return stopRequested; }

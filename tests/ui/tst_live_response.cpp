@@ -137,10 +137,10 @@ QPoint HandleCentre(QSlider* bar)
 // The settings file without the live window's own section.
 QByteArray WithoutLiveSection(QByteArray text)
 {
-    const int at = text.indexOf("[LiveResponse]");
+    const qsizetype at = text.indexOf("[LiveResponse]");
     if (at < 0)
         return text;
-    int end = text.indexOf("\n[", at);
+    const qsizetype end = text.indexOf("\n[", at);
     text.remove(at, end < 0 ? text.size() - at : end + 1 - at);
     while (text.endsWith("\n\n"))
         text.chop(1);
