@@ -341,9 +341,12 @@ std::string DestinationOfMissing(const std::string& fileName)
             return name;
         destination.resize(std::size_t(length));
         if (destination.front() != '/') {
-            const std::string folder = FolderOf(name);
-            if (!folder.empty())
-                destination = (folder == "/" ? folder : folder + "/") + destination;
+            std::string folder = FolderOf(name);
+            if (!folder.empty()) {
+                if (folder != "/")
+                    folder += '/';
+                destination.insert(0, folder);
+            }
         }
         name = destination;
     }
@@ -410,8 +413,7 @@ std::string WriteUnnamedTemporary(const std::string& fileName, const std::string
         Fail("Cannot write file", fileName, SystemMessage(error));
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::string temporary =
-            TemporaryNameFor(target, static_cast<unsigned long>(::getpid()), NextTemporaryCount());
+        std::string temporary = TemporaryNameFor(target, static_cast<unsigned long>(::getpid()), NextTemporaryCount());
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             if (const int error = file.Close(); error != 0) {
                 ::unlink(temporary.c_str());

@@ -50,7 +50,7 @@ std::string PSTHText(const std::vector<double>& psth, PSTHTextForm form, char se
 
 std::string SavePSTHData(const std::vector<double>& psth, const std::string& chosenName, char separator)
 {
-    const std::string fileName = ReplaceExtension(chosenName, ".txt");
+    std::string fileName = ReplaceExtension(chosenName, ".txt");
     WriteFileAtomically(fileName, PSTHText(psth, PSTHTextForm::Comma, separator));
     return fileName;
 }
@@ -85,7 +85,7 @@ std::string StripChartCsv(const std::vector<StripPoint>& points, double now, dou
 std::string SaveStripChartCsv(const std::vector<StripPoint>& points, double now, double span,
                               const std::string& chosenName)
 {
-    const std::string fileName = ReplaceExtension(chosenName, ".csv");
+    std::string fileName = ReplaceExtension(chosenName, ".csv");
     WriteFileAtomically(fileName, StripChartCsv(points, now, span));
     return fileName;
 }

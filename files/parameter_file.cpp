@@ -73,7 +73,7 @@ void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char sepa
 
 std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts, char separator)
 {
-    const std::string fileName = ReplaceExtension(chosenName, ".txt");
+    std::string fileName = ReplaceExtension(chosenName, ".txt");
     if (WrittenStraightThrough(fileName)) {
         // A pipe has no entries to keep, and its reader must get the file
         // once, not once for each entry.

@@ -53,14 +53,14 @@ void WriteImageFile(const ImageBuffer& image, const std::string& fileName, Image
 std::string SaveImageFile(const ImageBuffer& image, const std::string& chosenName, int filterIndex)
 {
     const ImageFileFormat format = ImageFormatForFilterIndex(filterIndex);
-    const std::string fileName = ReplaceExtension(chosenName, ExtensionOf(format));
+    std::string fileName = ReplaceExtension(chosenName, ExtensionOf(format));
     WriteImageFile(image, fileName, format);
     return fileName;
 }
 
 std::string SavePngFile(const QImage& picture, const std::string& chosenName)
 {
-    const std::string fileName = ReplaceExtension(chosenName, ".png");
+    std::string fileName = ReplaceExtension(chosenName, ".png");
     WriteEncoded(EncodeImage(picture, ImageFileFormat::Png), fileName);
     return fileName;
 }

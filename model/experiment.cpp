@@ -47,58 +47,59 @@ void CountLitPixels(const ModelState& s, const ReceptiveField& w, std::vector<in
 
 } // namespace
 
-bool ComputeStepFromTables(ModelState& s, ReceptiveField& w, ImageBuffer& fieldImage, const FieldInputTexts& inputs,
-                           ComputationReport& report, std::vector<int>& litCount)
+bool ComputeStepFromTables(ModelState& state, ReceptiveField& field, ImageBuffer& fieldImage,
+                           const FieldInputTexts& inputs, ComputationReport& report, std::vector<int>& litCount)
 {
-    if (s.PSTHDisplayMode || s.ActivePage == StimulusPage)
+    if (state.PSTHDisplayMode || state.ActivePage == StimulusPage)
         return false;
-    if (s.Parameter1 * s.Parameter2 == 0.0 || !std::isfinite(s.Parameter1 * s.Parameter2))
+    if (state.Parameter1 * state.Parameter2 == 0.0 || !std::isfinite(state.Parameter1 * state.Parameter2))
         return false;
-    if (s.StimulusType == GratingStimulus) {
-        const double width = 2.0 * s.RadiusOfStimulus;
+    if (state.StimulusType == GratingStimulus) {
+        const double width = 2.0 * state.RadiusOfStimulus;
         if (width == 0.0 || !std::isfinite(10000.0 / width))
             return false;
     }
 
-    s.PSTHInProgress = true;
+    state.PSTHInProgress = true;
     // The generators' effects that the window can see, in their order.
-    s.StimulusBrightening = 200;
-    w.Compute(s, inputs, report);
-    if (s.ActivePage == ReceptiveFieldPage) {
+    state.StimulusBrightening = 200;
+    field.Compute(state, inputs, report);
+    if (state.ActivePage == ReceptiveFieldPage) {
         // The field image only changes with the field's parameters.
-        if (!w.ImageCurrent())
-            w.Paint(s, fieldImage);
+        if (!field.ImageCurrent())
+            field.Paint(state, fieldImage);
         report.generatorImage = &fieldImage;
     }
-    s.ReceptiveFieldStale = false;
-    s.DelayOrderValid = false;
-    s.GratingStripeWidth = 2.0 * s.RadiusOfStimulus;
-    s.StimulusStale = false;
+    state.ReceptiveFieldStale = false;
+    state.DelayOrderValid = false;
+    state.GratingStripeWidth = 2.0 * state.RadiusOfStimulus;
+    state.StimulusStale = false;
 
-    CountLitPixels(s, w, litCount);
+    CountLitPixels(state, field, litCount);
 
     // Arrivals start at the first positive delay (the centre's delay is 0
     // with the soma in the plane), or at the very first position when no
     // delay is positive, as the sorted positions do.
     int firstArriving = 0;
-    while (firstArriving < w.insideGroups && !(w.delay[size_t(firstArriving)] > 0))
+    while (firstArriving < field.insideGroups && !(field.delay[size_t(firstArriving)] > 0))
         ++firstArriving;
     const int firstPositive = firstArriving;
-    if (firstArriving == w.insideGroups)
+    if (firstArriving == field.insideGroups)
         firstArriving = 0;
-    s.MinLitDelay = 0;
-    for (int g = firstPositive; g < w.insideGroups; ++g) {
+    state.MinLitDelay = 0;
+    for (int g = firstPositive; g < field.insideGroups; ++g) {
         if (litCount[size_t(g)] > 0) {
-            s.MinLitDelay = w.delay[size_t(g)];
+            state.MinLitDelay = field.delay[size_t(g)];
             break;
         }
     }
-    s.DelayOrderValid = true;
+    state.DelayOrderValid = true;
 
     // The average needs no bin from PSTHEnd on; the bins after it are
     // filled in with the rest when the step is completed.
-    const Arrivals<int> arrivals{w.delay.data(), w.weight.data(), litCount.data(), firstArriving, w.insideGroups};
-    ComputeBins(s, report, arrivals, s.PSTHEnd);
+    const Arrivals<int> arrivals{field.delay.data(), field.weight.data(), litCount.data(), firstArriving,
+                                 field.insideGroups};
+    ComputeBins(state, report, arrivals, state.PSTHEnd);
     return true;
 }
 

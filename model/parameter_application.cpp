@@ -1,10 +1,10 @@
 #include "model/parameter_application.h"
 
+#include "base/same_bits.h"
 #include "model/computation_report.h"
 #include "model/simulation.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tessivo {
 
@@ -150,7 +150,7 @@ std::vector<AppliedChange> ChangedParameters(const ModelParameters& before, cons
         const double was = p.ValueIn(before);
         const double is = p.ValueIn(after);
         // Bit for bit: NaN made a number, and -0 made 0, count too.
-        if (std::memcmp(&was, &is, sizeof was) != 0)
+        if (!SameBits(was, is))
             changes.push_back({&p, was, is});
     }
     return changes;

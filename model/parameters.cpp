@@ -1,9 +1,9 @@
 #include "model/parameters.h"
 
+#include "base/same_bits.h"
 #include "model/model_state.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace tessivo {
@@ -170,7 +170,7 @@ std::vector<AppliedChange> ApplyThroughTrackBars(ModelParameters& parameters,
         const double was = p.ValueIn(before);
         const double is = p.ValueIn(parameters);
         // Bit for bit: NaN made a number, and -0 made 0, count too.
-        if (std::memcmp(&was, &is, sizeof was) != 0)
+        if (!SameBits(was, is))
             changes.push_back({&p, was, is});
     }
     return changes;

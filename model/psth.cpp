@@ -9,23 +9,23 @@
 
 namespace tessivo {
 
-void BuildDelayOrder(ModelState& s, const ReceptiveField& w)
+void BuildDelayOrder(ModelState& state, const ReceptiveField& field)
 {
     // The delays only grow with the squared distance, so the order is the
     // grid's distance order.
-    const GridGeometry& grid = w.grid;
+    const GridGeometry& grid = field.grid;
 
-    std::int32_t* order = s.DelayOrder.data();
-    double* delay = s.Delay.data();
-    double* sortedWeight = s.SortedStimulusWeight.data();
-    double* sortedSecond = s.SortedStimulusSecondWeight.data();
-    double* sortedStimulus = s.SortedStimulus.data();
-    const double* stimulus = s.Stimulus.data();
+    std::int32_t* order = state.DelayOrder.data();
+    double* delay = state.Delay.data();
+    double* sortedWeight = state.SortedStimulusWeight.data();
+    double* sortedSecond = state.SortedStimulusSecondWeight.data();
+    double* sortedStimulus = state.SortedStimulus.data();
+    const double* stimulus = state.Stimulus.data();
 
     int k = 0;
     for (int x = 0; x < ImageWidth; ++x) {
-        const int first = w.insideFirstRow[size_t(x)];
-        const int last = w.insideLastRow[size_t(x)];
+        const int first = field.insideFirstRow[size_t(x)];
+        const int last = field.insideLastRow[size_t(x)];
         const int base = PixelIndex(x, 0);
         // Outside pixels have weight +0, so their products are +0 too.
         auto outside = [&](int from, int to) {
@@ -47,19 +47,19 @@ void BuildDelayOrder(ModelState& s, const ReceptiveField& w)
             outside(last + 1, ImageHeight);
         }
     }
-    s.FirstPositiveDelayIndex = 0;
+    state.FirstPositiveDelayIndex = 0;
     bool positiveFound = false;
-    s.MinLitDelay = LargestDouble;
+    state.MinLitDelay = LargestDouble;
     // The field's pixels share delay and weights within one distance; the
     // tables hold the same numbers as the arrays, without a lookup a pixel.
     const std::int32_t* byDistance = grid.pixelsByDistance.data();
     const std::int32_t* groupStart = grid.groupStart.data();
-    for (int g = 0; g < w.insideGroups; ++g) {
-        const double d = w.delay[size_t(g)];
-        const double wt = w.weight[size_t(g)];
-        const double second = w.secondWeight[size_t(g)];
+    for (int g = 0; g < field.insideGroups; ++g) {
+        const double d = field.delay[size_t(g)];
+        const double wt = field.weight[size_t(g)];
+        const double second = field.secondWeight[size_t(g)];
         if (d > 0 && !positiveFound) {
-            s.FirstPositiveDelayIndex = k;
+            state.FirstPositiveDelayIndex = k;
             positiveFound = true;
         }
         for (int j = groupStart[g]; j < groupStart[g + 1]; ++j, ++k) {
@@ -70,13 +70,13 @@ void BuildDelayOrder(ModelState& s, const ReceptiveField& w)
             sortedWeight[k] = wt * lit;
             sortedSecond[k] = second * lit;
             sortedStimulus[k] = lit;
-            if (d > 0 && lit > 0 && d < s.MinLitDelay)
-                s.MinLitDelay = d;
+            if (d > 0 && lit > 0 && d < state.MinLitDelay)
+                state.MinLitDelay = d;
         }
     }
-    if (s.MinLitDelay == LargestDouble)
-        s.MinLitDelay = 0;
-    s.DelayOrderValid = true;
+    if (state.MinLitDelay == LargestDouble)
+        state.MinLitDelay = 0;
+    state.DelayOrderValid = true;
 }
 
 namespace {
@@ -138,14 +138,14 @@ void SweepBins(ModelState& s, const Arrivals<Count>& given, int binLimit)
 } // namespace
 
 template <typename Count>
-void ComputeBins(ModelState& s, ComputationReport& report, const Arrivals<Count>& arrivals, int binLimit)
+void ComputeBins(ModelState& state, ComputationReport& report, const Arrivals<Count>& arrivals, int binLimit)
 {
-    if (s.MinLitDelay == 0)
+    if (state.MinLitDelay == 0)
         report.stimulusDoesNotCover = true;
-    std::fill(s.PSTH.begin(), s.PSTH.end(), 0.0);
-    ComputeTimes(s);
+    std::fill(state.PSTH.begin(), state.PSTH.end(), 0.0);
+    ComputeTimes(state);
     report.binsComputed = true;
-    SweepBins(s, arrivals, binLimit);
+    SweepBins(state, arrivals, binLimit);
 }
 
 template void ComputeBins<double>(ModelState&, ComputationReport&, const Arrivals<double>&, int);

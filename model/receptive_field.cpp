@@ -2,12 +2,14 @@
 
 #include "model/computation_report.h"
 #include "base/math.h"
+#include "base/same_bits.h"
 #include "model/errors.h"
 #include "raster/image_buffer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace tessivo {
 
@@ -77,7 +79,7 @@ void ReceptiveField::Compute(ModelState& s, const FieldInputTexts& inputs, Compu
     // The tables are kept while the parameters they come from stay the same.
     // (The border, and with it the field's radius, follows from the same.)
     const double key[4] = {s.DistanceToSoma, s.ExponentialDecay, s.Parameter1, s.Parameter2};
-    if (valid_ && std::memcmp(key, key_, sizeof key) == 0)
+    if (valid_ && std::equal(std::begin(key), std::end(key), key_, SameBits))
         return;
     BuildTables(s, k, d2);
     std::memcpy(key_, key, sizeof key);
@@ -193,7 +195,8 @@ void ReceptiveField::Paint(const ModelState& state, ImageBuffer& image)
             const int dy = cy - y;
             for (int x = 0; x < ImageWidth; ++x) {
                 const int dx = cx - x;
-                image.SetPixel(x, y, colorBySquaredDistance[size_t(dx * dx + dy * dy)]);
+                const int squaredDistance = dx * dx + dy * dy;
+                image.SetPixel(x, y, colorBySquaredDistance[size_t(squaredDistance)]);
             }
         }
         image.EndUpdate();
@@ -207,7 +210,8 @@ void ReceptiveField::Paint(const ModelState& state, ImageBuffer& image)
         unsigned char* pixel = row;
         for (int x = 0; x < ImageWidth; ++x, pixel += ImageBuffer::BytesPerPixel()) {
             const int dx = cx - x;
-            StoreRaw(pixel, colorBySquaredDistance[size_t(dx * dx + dy * dy)]);
+            const int squaredDistance = dx * dx + dy * dy;
+            StoreRaw(pixel, colorBySquaredDistance[size_t(squaredDistance)]);
         }
     }
     image.EndUpdate();

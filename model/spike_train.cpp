@@ -96,7 +96,7 @@ int SpikeTrain::Render(std::int16_t* out, int count, std::vector<long long>* spi
         hazard_ -= rates_.RateAt(phase_) * kSampleSeconds;
         while (hazard_ <= 0) {
             for (int k = 0; k < kClickSamples; ++k)
-                mix_[size_t(i + k)] += click[size_t(k)];
+                mix_[size_t(i) + size_t(k)] += click[size_t(k)];
             if (spikeSamples)
                 spikeSamples->push_back(made_ + i);
             ++spikes;

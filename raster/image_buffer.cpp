@@ -240,7 +240,8 @@ bool ImageBuffer::SamePixels(const ImageBuffer& other) const
     const std::size_t rowBytes = std::size_t(width_) * 3;
     for (int y = 0; y < height_; ++y) {
         if (std::memcmp(pixels_.data() + std::size_t(y) * std::size_t(bytesPerLine_),
-                        other.pixels_.data() + std::size_t(y) * std::size_t(other.bytesPerLine_), rowBytes))
+                        other.pixels_.data() + std::size_t(y) * std::size_t(other.bytesPerLine_), rowBytes)
+            != 0)
             return false;
     }
     return true;

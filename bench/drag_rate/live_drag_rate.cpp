@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     for (size_t i = 1; i < updates.size(); ++i)
         gaps.push_back(double(updates[i] - updates[i - 1]) / 1e6);
     std::sort(gaps.begin(), gaps.end());
-    const double rate = updates.size() / dragSeconds;
+    const double rate = static_cast<double>(updates.size()) / dragSeconds;
     std::printf("drag: %.2f s, %d track bar positions, %zu live updates: %.1f updates/s\n", dragSeconds, barChanges,
                 updates.size(), rate);
     if (!gaps.empty())

@@ -260,6 +260,7 @@ TEST(Batch, ExperimentNeedsNoModelsOfItsOwn)
     auto pageFaults = [&](std::vector<std::string> args) {
         args.insert(args.begin(), TESSIVO_BATCH_PROGRAM);
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);

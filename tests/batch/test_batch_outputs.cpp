@@ -34,6 +34,7 @@ extern char** environ;
 namespace tessivo {
 namespace {
 
+using testing::MakeSocket;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
@@ -50,6 +51,7 @@ Ended RunProgram(const std::vector<std::string>& args, const std::string& stdout
     std::vector<std::string> all = {"timeout", "-s", "KILL", "20", TESSIVO_BATCH_PROGRAM};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (std::string& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -57,6 +59,7 @@ Ended RunProgram(const std::vector<std::string>& args, const std::string& stdout
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -158,19 +161,8 @@ TEST_F(BatchProgram, SoundGoesToEachKindOfTargetByItsKind)
          }},
         {"standard output by its other name", [] { return KindOf("/dev/stdout") == S_IFLNK; }, "/dev/stdout", 0,
          "BorderRadius=", [&] { EXPECT_EQ(ReadBytes(Path("stdout")), wav); }},
-        {"socket",
-         [&] {
-             const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             if (s < 0 || Path("socket").size() >= sizeof address.sun_path)
-                 return false;
-             std::strcpy(address.sun_path, Path("socket").c_str());
-             const bool bound = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-             close(s);
-             return bound;
-         },
-         Path("socket"), 1, "It is a socket, not a file.", [&] { EXPECT_EQ(KindOf(Path("socket")), S_IFSOCK); }},
+        {"socket", [&] { return MakeSocket(Path("socket")); }, Path("socket"), 1, "It is a socket, not a file.",
+         [&] { EXPECT_EQ(KindOf(Path("socket")), S_IFSOCK); }},
         {"folder", [&] { return mkdir(Path("folder").c_str(), 0755) == 0; }, Path("folder"), 1, std::strerror(EISDIR),
          [&] { EXPECT_EQ(KindOf(Path("folder")), S_IFDIR); }},
     };
@@ -203,7 +195,8 @@ TEST_F(BatchProgram, ParametersThatWouldNeverEndAreRefused)
         SCOPED_TRACE(params);
         const Ended ended = RunProgram({"--params", params, "--out", Path("out")}, Path("stdout"));
         EXPECT_EQ(ended.status, 2) << ended.err;
-        EXPECT_NE(ended.err.find("\"" + params + "\". " + said), std::string::npos) << ended.err;
+        const std::string quoted = "\"" + params + "\". ";
+        EXPECT_NE(ended.err.find(quoted + said), std::string::npos) << ended.err;
         EXPECT_EQ(KindOf(Path("out")), 0u);
     }
 

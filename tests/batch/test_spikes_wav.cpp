@@ -20,7 +20,6 @@
 
 using namespace tessivo;
 using tessivo::testing::ReadBytes;
-using tessivo::testing::WriteBytes;
 
 namespace {
 struct BatchRun {

@@ -29,6 +29,7 @@
 namespace tessivo {
 namespace {
 
+using testing::MakeSocket;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
@@ -353,19 +354,8 @@ TEST_F(AtomicFile, WritesEachKindOfTargetByItsKind)
          }},
         {"block device", [&] { return mknod(blockDevice.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0; }, blockDevice,
          "It is a block device, not a file.", [&] { EXPECT_EQ(kindOf(blockDevice), S_IFBLK); }},
-        {"socket",
-         [&] {
-             const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             if (s < 0 || socketName.size() >= sizeof address.sun_path)
-                 return false;
-             std::strcpy(address.sun_path, socketName.c_str());
-             const bool bound = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-             close(s);
-             return bound;
-         },
-         socketName, "It is a socket, not a file.", [&] { EXPECT_EQ(kindOf(socketName), S_IFSOCK); }},
+        {"socket", [&] { return MakeSocket(socketName); }, socketName, "It is a socket, not a file.",
+         [&] { EXPECT_EQ(kindOf(socketName), S_IFSOCK); }},
         {"folder", [&] { return mkdir(folder.c_str(), 0755) == 0; }, folder, std::strerror(EISDIR),
          [&] { EXPECT_EQ(kindOf(folder), S_IFDIR); }},
     };
@@ -428,14 +418,8 @@ TEST_F(AtomicFile, ReadsOnlyFilesAndPipesWithAWriter)
         {Dir(), "Cannot open file \"" + Dir() + "\". " + std::strerror(EISDIR)},
         {"/proc/self/status", "Cannot open file \"/proc/self/status\". It is a file the system makes up"},
     };
-    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, Path("socket").c_str());
-    if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+    if (MakeSocket(Path("socket")))
         cases.push_back({Path("socket"), "Cannot open file \"" + Path("socket") + "\". It is a socket, not a file."});
-    if (s >= 0)
-        close(s);
     // Reading it would take the kernel's messages from whoever else reads
     // them; it is only opened, where this user may.
     if (access("/proc/kmsg", R_OK) == 0)

@@ -1,14 +1,15 @@
 // The live response beneath its window: the model of its own and the spike
 // train it plays.
 
+#include "base/same_bits.h"
 #include "model/live_model.h"
 #include "model/simulation.h"
 #include "model/spike_train.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 using namespace tessivo;
@@ -86,7 +87,7 @@ TEST_P(LiveModelMatchesTheWindow, BinsTimesAndAverage)
     LiveModel live;
     ASSERT_TRUE(live.Compute(p)) << live.Error();
     const ModelState& s = live.State();
-    EXPECT_EQ(std::memcmp(s.PSTH.data(), window.state.PSTH.data(), PSTHLength * sizeof(double)), 0);
+    EXPECT_TRUE(std::equal(s.PSTH.begin(), s.PSTH.end(), window.state.PSTH.begin(), SameBits));
     EXPECT_EQ(s.StimulusOffTime, window.state.StimulusOffTime);
     EXPECT_EQ(s.StimulusOffBin, window.state.StimulusOffBin);
     EXPECT_EQ(s.ComputedBinCount, window.state.ComputedBinCount);
@@ -154,7 +155,7 @@ TEST(LiveModel, FollowsEveryChangeWithoutKeepingTheLastOne)
         p.StimulusXOffset = x;
         ASSERT_TRUE(live.Compute(p));
         WindowModel fresh(p);
-        EXPECT_EQ(std::memcmp(live.State().PSTH.data(), fresh.state.PSTH.data(), PSTHLength * sizeof(double)), 0)
+        EXPECT_TRUE(std::equal(live.State().PSTH.begin(), live.State().PSTH.end(), fresh.state.PSTH.begin(), SameBits))
             << "x offset " << x;
         EXPECT_EQ(live.ComputedWith().StimulusXOffset, x);
     }

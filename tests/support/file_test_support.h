@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tessivo::testing {
@@ -38,6 +40,23 @@ inline void WriteBytes(const std::string& fileName, const std::string& content)
 inline bool RunningAsRoot()
 {
     return geteuid() == 0;
+}
+
+// Leaves a Unix socket at the path (a file of the socket kind); false where
+// the system refuses or the path is too long for a socket's address.
+inline bool MakeSocket(const std::string& path)
+{
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (s < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const bool fits = path.size() < sizeof address.sun_path;
+    if (fits)
+        path.copy(address.sun_path, path.size());
+    const bool bound = fits && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(s);
+    return bound;
 }
 
 // Everything in the folder, hidden files too, sorted by name.
