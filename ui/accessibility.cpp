@@ -196,7 +196,7 @@ public:
                             const QWidget* widget) const override
     {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (control == CC_Slider && (option->state & State_HasFocus))
+        if ((control == CC_Slider || control == CC_ToolButton) && (option->state & State_HasFocus))
             DrawFocusFrame(painter, option->rect, option->palette);
     }
 
@@ -243,6 +243,21 @@ public:
 class GraphicAccessible : public QAccessibleWidget, public MadeHere {
 public:
     explicit GraphicAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) { }
+};
+
+// A control that is never shown (the buttons that only own the
+// computations): no interface a reader could be sent, so that the events
+// Qt makes for it (enabled and disabled at every computation) go nowhere.
+class NeverShownAccessible : public QAccessibleWidget, public MadeHere {
+public:
+    explicit NeverShownAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+    bool isValid() const override { return false; }
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name)
+            return static_cast<QAbstractButton*>(object())->text();
+        return QAccessibleWidget::text(type);
+    }
 };
 
 // A plain widget shown as a window of its own: Qt would call it a client
@@ -877,6 +892,9 @@ void MakeAccessible(TNeuronModelMainForm& f)
         hidden->setAttribute(Qt::WA_DontShowOnScreen);
         hidden->setGeometry(place);
         hidden->hide();
+        Register(hidden, [](QObject* object) -> QAccessibleInterface* {
+            return new NeverShownAccessible(static_cast<QAbstractButton*>(object));
+        });
     }
 
     // The line that says each result as it comes.

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
@@ -93,9 +94,17 @@ protected:
         QStylePainter painter(this);
         QStyleOptionButton option;
         initStyleOption(&option);
-        option.state &= ~QStyle::State_Enabled;
+        const bool focused = option.state & QStyle::State_HasFocus;
+        option.state &= ~(QStyle::State_Enabled | QStyle::State_HasFocus);
         option.palette.setCurrentColorGroup(QPalette::Disabled);
         painter.drawControl(QStyle::CE_CheckBox, option);
+        // The focus as on any other control: greyed, it could not be seen.
+        if (focused) {
+            QStyleOptionFocusRect frame;
+            frame.initFrom(this);
+            frame.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+        }
     }
 
 private:

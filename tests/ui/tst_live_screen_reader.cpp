@@ -88,6 +88,8 @@ private slots:
     void listenWithoutSoundIsFoundAndSaysWhy();
     void focusIsDrawnOnThePictures_data();
     void focusIsDrawnOnThePictures();
+    void focusIsDrawnOnTheButtons_data();
+    void focusIsDrawnOnTheButtons();
 
 private:
     TNeuronModelMainForm& Form() { return *fixture_.form; }
@@ -366,6 +368,43 @@ void TestLiveScreenReader::focusIsDrawnOnThePictures()
         QCOMPARE(band[i].rgb(), focus.rgb());
         QVERIFY(before[i].rgb() != focus.rgb());
     }
+}
+
+void TestLiveScreenReader::focusIsDrawnOnTheButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("sound");
+    QTest::addRow("Keep") << "LiveKeepButton" << true;
+    QTest::addRow("Listen") << "ListenCheckBox" << true;
+    QTest::addRow("Listen without sound") << "ListenCheckBox" << false;
+}
+
+void TestLiveScreenReader::focusIsDrawnOnTheButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, sound);
+    tessivo::ui::SpikeSound::SetAvailabilityCheck(
+        [sound] { return sound ? QString() : QString("No audio output in this test."); });
+    LiveResponseWindow& live = OpenLive();
+    QVERIFY(QTest::qWaitForWindowActive(&live));
+    auto* widget = live.findChild<QWidget*>(name);
+    QVERIFY(widget);
+    live.PSTHPlot->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!widget->hasFocus());
+    const QImage without = widget->grab().toImage();
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+    const QImage with = widget->grab().toImage();
+    // Pixels the focus turned into the focus colour: a frame, not a tint.
+    const QColor focus = tessivo::ui::FocusColour(widget->palette());
+    QVERIFY(tessivo::ui::ContrastRatio(focus, widget->palette().color(QPalette::Window)) >= 3.0);
+    int framed = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y) && with.pixelColor(x, y).rgb() == focus.rgb())
+                ++framed;
+    QVERIFY2(framed >= 2 * (widget->fontMetrics().height() + widget->fontMetrics().horizontalAdvance(name.left(4))),
+             qPrintable(QString::number(framed)));
 }
 
 QTEST_MAIN(TestLiveScreenReader)
