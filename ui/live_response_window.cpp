@@ -266,6 +266,9 @@ void LiveResponseWindow::MakeAccessible(const QString& soundUnavailable)
 
 void LiveResponseWindow::Describe()
 {
+    // Closed, it says nothing; it catches up when it is shown again.
+    if (!isVisible())
+        return;
     // Each text set only when it changed: a change is what a reader hears.
     auto set = [](QWidget* widget, const QString& name, const QString& description) {
         if (!name.isEmpty() && widget->accessibleName() != name)
@@ -459,7 +462,8 @@ void LiveResponseWindow::showEvent(QShowEvent* event)
         });
     }
     frameTimer_->start();
-    Frame();
+    if (!Frame())
+        describe_->Request();
     DrawStrip();
 }
 
