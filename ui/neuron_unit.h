@@ -261,6 +261,9 @@ public:
     // Brings the live window whole onto the screen it is on, after a change
     // of screens.
     void KeepLiveResponseOnScreen();
+    // After the live window closed while it had the keyboard: the main
+    // window takes it back, on the control that had it before.
+    void TakeKeyboardBackFromLiveResponse();
 
     // ---- Parameter application ----
     // Takes the current parameters into every control, computes the PSTH and
