@@ -72,8 +72,9 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
             new tessivo::ui::LiveResponseWindow([this] { return ShownParameters(); }, DecimalSeparator, this);
         LiveResponse->OnClosed = [this] {
             MenuLiveResponse->setChecked(false);
-            // Once it is gone from the screen.
-            QTimer::singleShot(0, this, [this] { TakeKeyboardBackFromLiveResponse(); });
+            // Once it is gone from the screen, if it had the keyboard.
+            if (LiveResponse->isActiveWindow())
+                QTimer::singleShot(0, this, [this] { TakeKeyboardBackFromLiveResponse(); });
         };
         // One save dialog for every save command of the program.
         LiveResponse->SaveDialog = SaveDialog.get();
@@ -102,7 +103,8 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
 
 void TNeuronModelMainForm::TakeKeyboardBackFromLiveResponse()
 {
-    if (!isVisible() || (LiveResponse && LiveResponse->isVisible()))
+    // A minimised main window stays where the user put it.
+    if (!isVisible() || isMinimized() || (LiveResponse && LiveResponse->isVisible()))
         return;
     // The control that had the focus here before gets it back as the
     // window becomes active.
