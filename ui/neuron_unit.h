@@ -31,6 +31,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -185,6 +186,8 @@ public:
     tessivo::ModelState State;
     // The entry controls' values as they were when each field gained focus.
     tessivo::ui::EntryCopies EntryCopiesOnEnter;
+    // Every entry's caption, field and bar, by its row in the entry table.
+    std::vector<tessivo::ui::EntryWidgets> EntryControls;
     // Created by FormCreate, released by FormClose.
     std::unique_ptr<tessivo::ModelImages> Images;
     std::unique_ptr<tessivo::Simulation> Simulator;
@@ -258,6 +261,9 @@ public:
     // Brings the live window whole onto the screen it is on, after a change
     // of screens.
     void KeepLiveResponseOnScreen();
+    // After the live window closed while it had the keyboard: the main
+    // window takes it back, on the control that had it before.
+    void TakeKeyboardBackFromLiveResponse();
 
     // ---- Parameter application ----
     // Takes the current parameters into every control, computes the PSTH and
@@ -437,7 +443,6 @@ protected:
 
 private:
     void BuildLayout();
-    void MakeEntries(QWidget* page);
     void BuildReceptiveFieldPage();
     void BuildStimulusPage();
     void BuildExperimentPage();
