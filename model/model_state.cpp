@@ -20,6 +20,11 @@ ModelState::ModelState()
     Initialise();
 }
 
+ModelState::ModelState(ArraysOnInitialise)
+{
+    ResetParameters(*this);
+}
+
 void ModelState::Initialise()
 {
     ResetParameters(*this);

@@ -97,6 +97,12 @@ struct RunFlags {
 // reads and writes.
 struct ModelState : ModelParameters, DerivedResults, ScratchArrays, RunFlags {
     ModelState();
+    // Parameters and flags at their start-up values, the arrays not yet
+    // allocated: for an owner that runs Initialise itself straight after,
+    // so that 18 MB of arrays are allocated zeroed once instead of being
+    // allocated and then zeroed again.
+    struct ArraysOnInitialise { };
+    explicit ModelState(ArraysOnInitialise);
     ModelState(const ModelState&) = delete;
     ModelState& operator=(const ModelState&) = delete;
 

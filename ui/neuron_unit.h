@@ -182,7 +182,8 @@ public:
     tessivo::tk::Memo* AboutMemo = nullptr;
 
     // ---- State ----
-    tessivo::ModelState State;
+    // Its arrays are allocated by FormCreate's initialisation.
+    tessivo::ModelState State{tessivo::ModelState::ArraysOnInitialise{}};
     // The entry controls' values as they were when each field gained focus.
     tessivo::ui::EntryCopies EntryCopiesOnEnter;
     // Created by FormCreate, released by FormClose.
