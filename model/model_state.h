@@ -5,7 +5,7 @@
 // (a stop request, whether a run is under way) is the window's own.
 
 #include "model/parameters.h"
-#include "model/zeroed_array.h"
+#include "base/zeroed_array.h"
 #include "base/math.h"
 
 #include <cstdint>

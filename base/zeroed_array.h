@@ -1,8 +1,9 @@
 #pragma once
-// Storage for the per-pixel arrays: zero-filled at allocation by the system
-// (calloc hands out fresh zero pages for blocks this size), so a model whose
-// arrays are allocated but never written, such as a worker that only
-// measures averages, costs no time touching 18 MB of memory.
+// Storage for the per-pixel arrays and the images' pixels: zero-filled at
+// allocation by the system (calloc hands out fresh zero pages for blocks
+// this size), so a model whose arrays are allocated but never written, such
+// as a worker that only measures averages, costs no time touching 18 MB of
+// memory, and an image costs nothing until it is drawn.
 
 #include <cstdlib>
 #include <new>
@@ -55,6 +56,9 @@ struct ZeroedAllocator {
 };
 
 template <typename T>
-using PixelArray = std::vector<T, ZeroedAllocator<T>>;
+using ZeroedArray = std::vector<T, ZeroedAllocator<T>>;
+
+template <typename T>
+using PixelArray = ZeroedArray<T>;
 
 } // namespace tessivo
