@@ -75,6 +75,10 @@ struct ScratchArrays {
     // Counts the zeroings of the arrays by Initialise, so that a computation
     // that keeps arrays between runs knows when they were wiped.
     std::uint64_t ArraysResets = 0;
+
+    // Makes the arrays' memory present without changing a value (see
+    // TouchPages).
+    void TouchArrays();
 };
 
 // Which results still match the parameters, and how the next PSTH

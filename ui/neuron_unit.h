@@ -433,6 +433,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -465,5 +466,8 @@ private:
     tessivo::tk::NotifyEvent HeldGratingStimulusRadioButtonClick;
 
     bool shownOnce_ = false;
+    // Whether the computations' preparation has been asked for (once, after
+    // the window's first paint).
+    bool prepareAsked_ = false;
     bool closeAfterExperiment_ = false;
 };

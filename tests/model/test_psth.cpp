@@ -412,19 +412,32 @@ INSTANTIATE_TEST_SUITE_P(Table, FastAgainstPlain, ::testing::ValuesIn(ParameterT
 
 // The window's state gets its arrays from its initialisation, allocated
 // zeroed once; a state initialised again after a computation has them
-// zeroed by hand. Either computes byte for byte what a state made whole
-// computes.
-TEST(ModelStateArrays, AllocatedByInitialiseOrZeroedAgainComputeTheSame)
+// zeroed by hand; the window prepares its simulation while it waits for the
+// first tick, and may prepare it again at any time. Each computes byte for
+// byte what a state made whole computes, and preparing changes nothing.
+TEST(ModelStateArrays, AllocatedByInitialiseZeroedAgainOrPreparedComputeTheSame)
 {
     struct Run {
         std::vector<std::vector<double>> reals;
         std::vector<std::int32_t> order;
         ModelImages images;
     };
-    auto compute = [](ModelState& state, Run& run) {
+    auto compute = [](ModelState& state, Run& run, bool prepared = false) {
         Simulation simulation(state, run.images);
+        if (prepared)
+            simulation.Prepare();
         state.ActivePage = 3;
         simulation.CalculatePSTH();
+        if (prepared) {
+            const std::vector<double> psth = state.PSTH;
+            const std::vector<double> weights(state.Weight.begin(), state.Weight.end());
+            ImageBuffer plot(ImageWidth, ImageHeight);
+            plot.Assign(run.images.PSTHImage);
+            simulation.Prepare();
+            EXPECT_EQ(state.PSTH, psth);
+            EXPECT_TRUE(std::equal(weights.begin(), weights.end(), state.Weight.begin()));
+            EXPECT_TRUE(SameBytes(run.images.PSTHImage, plot));
+        }
         run.reals = {state.PSTH,
                      state.RadialProfile,
                      {state.SomaDistance.begin(), state.SomaDistance.end()},
@@ -464,9 +477,10 @@ TEST(ModelStateArrays, AllocatedByInitialiseOrZeroedAgainComputeTheSame)
     EXPECT_TRUE(std::all_of(again.Weight.begin(), again.Weight.end(), [](double w) { return w == 0; }));
     EXPECT_TRUE(std::all_of(again.PSTH.begin(), again.PSTH.end(), [](double v) { return v == 0; }));
 
-    for (ModelState* state : {&later, &again}) {
+    ModelState prepared;
+    for (ModelState* state : {&later, &again, &prepared}) {
         Run run;
-        compute(*state, run);
+        compute(*state, run, state == &prepared);
         ASSERT_EQ(run.reals.size(), expected.reals.size());
         for (size_t i = 0; i < run.reals.size(); ++i) {
             SCOPED_TRACE(i);
