@@ -74,10 +74,14 @@ public:
     // (Error() says why) leaves the pictures without meaning.
     bool Compute(const ModelParameters& parameters);
     bool Computed() const { return computed_; }
+    // The parameters of the last computation, as given.
+    const ModelParameters& ComputedWith() const { return computedWith_; }
     bool Valid() const { return valid_; }
     const std::string& Error() const { return error_; }
     const ImageBuffer& Field() const { return images_.ReceptiveFieldImage; }
     const ImageBuffer& Stimulus() const { return images_.StimulusImage; }
+    // The border of the field the last valid computation found, pixels.
+    double BorderRadius() const { return state_.BorderRadius; }
 
 private:
     ModelState state_;

@@ -3,7 +3,6 @@
 #include "model/model_state.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace tessivo {
@@ -150,30 +149,6 @@ BarStand StartupBarStand(const Parameter& p)
 int BarPositionFor(const Parameter& p, double value, int barMinimum, int barMaximum)
 {
     return std::clamp(Floor(value * p.scale), barMinimum, std::max(barMinimum, barMaximum));
-}
-
-std::vector<AppliedChange> ApplyThroughTrackBars(ModelParameters& parameters,
-                                                 const std::function<BarStand(const Parameter&)>& barOf)
-{
-    const ModelParameters before = parameters;
-    RepairParameters(parameters);
-    for (const Parameter& p : Parameters()) {
-        if (!p.HasTrackBar() || !p.value)
-            continue; // the averaging range is an integer held by its own bounds
-        const BarStand bar = barOf(p);
-        const int position = BarPositionFor(p, parameters.*(p.value), bar.minimum, bar.maximum);
-        if (position != bar.position)
-            parameters.*(p.value) = double(position) / p.scale;
-    }
-    std::vector<AppliedChange> changes;
-    for (const Parameter& p : Parameters()) {
-        const double was = p.ValueIn(before);
-        const double is = p.ValueIn(parameters);
-        // Bit for bit: NaN made a number, and -0 made 0, count too.
-        if (std::memcmp(&was, &is, sizeof was) != 0)
-            changes.push_back({&p, was, is});
-    }
-    return changes;
 }
 
 } // namespace tessivo

@@ -10,7 +10,6 @@
 #include "base/math.h"
 
 #include <climits>
-#include <functional>
 #include <vector>
 
 namespace tessivo {
@@ -204,15 +203,5 @@ struct AppliedChange {
     double before;
     double after;
 };
-
-// The values parameter application leaves, as the window's track bars
-// carry it out: the repairs, then every parameter that has a bar (the
-// averaging range's apart, whose bounds come from a computation) set
-// through it. The bar takes BarPositionFor the value; when that moves it,
-// its change handler puts position / scale in the parameter, and a bar that
-// already stood there leaves the exact value. barOf tells where each bar
-// stands before. Returns what changed, in the table's order.
-std::vector<AppliedChange> ApplyThroughTrackBars(ModelParameters& parameters,
-                                                 const std::function<BarStand(const Parameter&)>& barOf);
 
 } // namespace tessivo

@@ -18,19 +18,12 @@ formatter="$(clang_tool clang-format "${CLANG_FORMAT:-}")" || exit 2
 mapfile -t sources < <(cd "${root}" && find . \( -path './build*' -o -path './.git' -o -path './web/node_modules' \) -prune \
     -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort)
 
-differ=0
-for source in "${sources[@]}"; do
-    if [[ ${check} -eq 1 ]]; then
-        if ! "${formatter}" --style=file "${root}/${source}" | cmp -s - "${root}/${source}"; then
-            echo "${source}: not formatted (tools/format.sh formats it)"
-            differ=$((differ + 1))
-        fi
-    else
-        "${formatter}" --style=file -i "${root}/${source}"
+if [[ ${check} -eq 1 ]]; then
+    # One run over all files: clang-format names each place that differs.
+    if ! (cd "${root}" && "${formatter}" --style=file --dry-run -Werror --ferror-limit=3 "${sources[@]}"); then
+        echo "format: sources differ from .clang-format (tools/format.sh formats them)" >&2
+        exit 1
     fi
-done
-
-if [[ ${check} -eq 1 && ${differ} -gt 0 ]]; then
-    echo "format: ${differ} of ${#sources[@]} files differ from .clang-format" >&2
-    exit 1
+else
+    (cd "${root}" && "${formatter}" --style=file -i "${sources[@]}")
 fi

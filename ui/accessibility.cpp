@@ -9,6 +9,7 @@
 #include "ui/tk_menus.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QGroupBox>
@@ -195,7 +196,7 @@ public:
                             const QWidget* widget) const override
     {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (control == CC_Slider && (option->state & State_HasFocus))
+        if ((control == CC_Slider || control == CC_ToolButton) && (option->state & State_HasFocus))
             DrawFocusFrame(painter, option->rect, option->palette);
     }
 
@@ -242,6 +243,86 @@ public:
 class GraphicAccessible : public QAccessibleWidget, public MadeHere {
 public:
     explicit GraphicAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) { }
+};
+
+// A control that is never shown (the buttons that only own the
+// computations): no interface a reader could be sent, so that the events
+// Qt makes for it (enabled and disabled at every computation) go nowhere.
+class NeverShownAccessible : public QAccessibleWidget, public MadeHere {
+public:
+    explicit NeverShownAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+    bool isValid() const override { return false; }
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name)
+            return static_cast<QAbstractButton*>(object())->text();
+        return QAccessibleWidget::text(type);
+    }
+};
+
+// A plain widget shown as a window of its own: Qt would call it a client
+// area (a filler), which a screen reader does not announce on activation.
+class WindowAccessible : public QAccessibleWidget, public MadeHere {
+public:
+    explicit WindowAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) { }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return widget()->windowTitle();
+        return QAccessibleWidget::text(type);
+    }
+};
+
+// A check box that stays in the Tab order while it cannot be used, so that
+// the keyboard finds it and hears why; while usable it is Qt's own check
+// box in all but the interface that reports it.
+class UnavailableBoxAccessible : public QAccessibleWidget, public MadeHere {
+public:
+    UnavailableBoxAccessible(QAbstractButton* box, std::function<bool()> unavailable)
+        : QAccessibleWidget(box, QAccessible::CheckBox)
+        , unavailable_(std::move(unavailable))
+    {
+        addControllingSignal(QStringLiteral("toggled(bool)"));
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            QString caption = button()->text();
+            caption.remove(QLatin1Char('&'));
+            return caption;
+        }
+        return QAccessibleWidget::text(type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        if (unavailable_())
+            state.disabled = true;
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (!unavailable_())
+            names.prepend(toggleAction());
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == toggleAction() && !unavailable_())
+            button()->toggle();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(object()); }
+
+    std::function<bool()> unavailable_;
 };
 
 class ScaledSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public MadeHere {
@@ -553,6 +634,13 @@ void RegisterGraphic(QWidget* widget)
     });
 }
 
+void RegisterWindow(QWidget* window)
+{
+    Register(window, [](QObject* object) -> QAccessibleInterface* {
+        return new WindowAccessible(static_cast<QWidget*>(object));
+    });
+}
+
 // ---------------------------------------------------------------- names
 
 void Name(QWidget* widget, const QString& name, const QString& description = QString())
@@ -604,6 +692,30 @@ QString SpokenNumber(double value, char decimalSeparator)
     }
     text.replace(QLatin1Char('.'), QLatin1Char(decimalSeparator));
     return text;
+}
+
+void ShowAsGraphic(QWidget* widget)
+{
+    RegisterGraphic(widget);
+}
+
+void ShowAsWindow(QWidget* window)
+{
+    RegisterWindow(window);
+}
+
+void ShowAsUnavailableWhile(QAbstractButton* box, std::function<bool()> unavailable)
+{
+    Register(box, [unavailable](QObject* object) -> QAccessibleInterface* {
+        return new UnavailableBoxAccessible(static_cast<QAbstractButton*>(object), unavailable);
+    });
+}
+
+void PaintFocus(QPainter& painter, const QWidget& widget)
+{
+    QStyleOptionFocusRect option;
+    option.initFrom(&widget);
+    widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, &widget);
 }
 
 QColor FocusColour(const QPalette& palette)
@@ -780,6 +892,9 @@ void MakeAccessible(TNeuronModelMainForm& f)
         hidden->setAttribute(Qt::WA_DontShowOnScreen);
         hidden->setGeometry(place);
         hidden->hide();
+        Register(hidden, [](QObject* object) -> QAccessibleInterface* {
+            return new NeverShownAccessible(static_cast<QAbstractButton*>(object));
+        });
     }
 
     // The line that says each result as it comes.
@@ -830,8 +945,23 @@ QString ReceptiveFieldWords(const TNeuronModelMainForm& f)
 
 QString StimulusWords(const TNeuronModelMainForm& f)
 {
+    return tessivo::ui::StimulusWords(f.State, f.DecimalSeparator);
+}
+
+QString PSTHWords(const TNeuronModelMainForm& f, const QString& lead)
+{
     const tessivo::ModelState& s = f.State;
-    auto number = [&f](double value) { return SpokenNumber(value, f.DecimalSeparator); };
+    const int peak = PeakBin(s);
+    if (s.PSTH[size_t(peak)] == 0)
+        return lead + QStringLiteral(": spike frequency 0 in every time bin");
+    return lead + QStringLiteral(": ") + PeakWords(s.PSTH[size_t(peak)], QString::number(peak), f.DecimalSeparator);
+}
+
+} // namespace
+
+QString StimulusWords(const tessivo::ModelParameters& s, char decimalSeparator)
+{
+    auto number = [decimalSeparator](double value) { return SpokenNumber(value, decimalSeparator); };
     const QString inverted = s.InvertedStimulus != 0 ? QStringLiteral("inverted ") : QString();
     QString text;
     if (s.StimulusType == tessivo::GratingStimulus)
@@ -843,16 +973,17 @@ QString StimulusWords(const TNeuronModelMainForm& f)
     return text;
 }
 
-QString PSTHWords(const TNeuronModelMainForm& f, const QString& lead)
+QString RateWords(double spikesPerSecond, char decimalSeparator)
 {
-    const tessivo::ModelState& s = f.State;
-    const int peak = PeakBin(s);
-    if (s.PSTH[size_t(peak)] == 0)
-        return lead + QStringLiteral(": spike frequency 0 in every time bin");
-    return lead
-           + QStringLiteral(": peak %1 spikes per second at time %2")
-                 .arg(SpokenNumber(s.PSTH[size_t(peak)], f.DecimalSeparator), QString::number(peak));
+    return SpokenNumber(spikesPerSecond, decimalSeparator) + QStringLiteral(" spikes per second");
 }
+
+QString PeakWords(double spikesPerSecond, const QString& time, char decimalSeparator)
+{
+    return QStringLiteral("peak %1 at time %2").arg(RateWords(spikesPerSecond, decimalSeparator), time);
+}
+
+namespace {
 
 QString ExperimentWords(const TNeuronModelMainForm& f, bool* run = nullptr)
 {
@@ -878,17 +1009,21 @@ QString ExperimentWords(const TNeuronModelMainForm& f, bool* run = nullptr)
 
 QString ReceptiveFieldSummary(const TNeuronModelMainForm& f)
 {
-    const tessivo::ModelState& s = f.State;
-    auto number = [&f](double value) { return SpokenNumber(value, f.DecimalSeparator); };
-    const tessivo::ReceptiveFieldZones zones = tessivo::ZonesOf(s, s.RadiusOfReceptiveField);
+    return ReceptiveFieldSummary(f.State, f.State.RadiusOfReceptiveField, f.DecimalSeparator);
+}
+
+QString ReceptiveFieldSummary(const tessivo::ModelParameters& s, double borderRadius, char decimalSeparator)
+{
+    auto number = [decimalSeparator](double value) { return SpokenNumber(value, decimalSeparator); };
+    const tessivo::ReceptiveFieldZones zones = tessivo::ZonesOf(s, borderRadius);
     if (!zones.valid)
-        return QStringLiteral("radius %1 pixels").arg(number(s.RadiusOfReceptiveField));
+        return QStringLiteral("radius %1 pixels").arg(number(borderRadius));
     const QString centre = zones.centreOn ? QStringLiteral("ON") : QStringLiteral("OFF");
     const QString surround = zones.centreOn ? QStringLiteral("OFF") : QStringLiteral("ON");
     if (!zones.hasSurround)
-        return QStringLiteral("%1 centre to %2 pixels").arg(centre, number(s.RadiusOfReceptiveField));
+        return QStringLiteral("%1 centre to %2 pixels").arg(centre, number(borderRadius));
     return QStringLiteral("%1 centre of radius %2 pixels, %3 surround to %4 pixels")
-        .arg(centre, number(zones.centreRadius), surround, number(s.RadiusOfReceptiveField));
+        .arg(centre, number(zones.centreRadius), surround, number(borderRadius));
 }
 
 QString StimulusSummary(const TNeuronModelMainForm& f)

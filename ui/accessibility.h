@@ -9,11 +9,16 @@
 #include <QPalette>
 #include <QString>
 
+#include <functional>
+
+class QAbstractButton;
+class QPainter;
 class QWidget;
 class TNeuronModelMainForm;
 
 namespace tessivo {
 class ImageBuffer;
+struct ModelParameters;
 } // namespace tessivo
 
 namespace tessivo::ui {
@@ -24,6 +29,10 @@ namespace tessivo::ui {
 // window, and a highlight whose text can be read. Installed once; later
 // calls change nothing.
 void UseVisibleFocus();
+
+// The focus frame over a control that paints itself (a plot, a picture),
+// as the style draws it round every other control.
+void PaintFocus(QPainter& painter, const QWidget& widget);
 
 // The colour of the focus frame in a palette: its highlight where that
 // stands 3:1 or more from the window colour, else the highlight moved
@@ -51,9 +60,28 @@ QString StimulusSummary(const TNeuronModelMainForm& form);
 QString PSTHSummary(const TNeuronModelMainForm& form, const QString& lead);
 QString ExperimentSummary(const TNeuronModelMainForm& form);
 
+// The same words from parameters alone, for the live window, which follows
+// the parameters with a model of its own: the receptive field that
+// `parameters` give with the border at `borderRadius` pixels; the stimulus
+// ("Circular stimulus of radius 50 pixels"); a rate ("23.5 spikes per
+// second"); a peak ("peak 211 spikes per second at time 31").
+QString ReceptiveFieldSummary(const tessivo::ModelParameters& parameters, double borderRadius, char decimalSeparator);
+QString StimulusWords(const tessivo::ModelParameters& parameters, char decimalSeparator);
+QString RateWords(double spikesPerSecond, char decimalSeparator);
+QString PeakWords(double spikesPerSecond, const QString& time, char decimalSeparator);
+
 // A number as a description says it: three significant digits, no
 // exponent, the window's decimal separator (211.273 reads 211).
 QString SpokenNumber(double value, char decimalSeparator);
+
+// How a screen reader meets controls that Qt's own description misses: a
+// picture (a plot, the field with the stimulus) rather than an empty area;
+// a window of its own rather than a filler; a check box that takes the
+// focus but cannot be used while `unavailable` says so (read as
+// unavailable, its description telling why).
+void ShowAsGraphic(QWidget* widget);
+void ShowAsWindow(QWidget* window);
+void ShowAsUnavailableWhile(QAbstractButton* box, std::function<bool()> unavailable);
 
 // The contrast ratio of two colours (1 to 21), from their relative luminance.
 double ContrastRatio(const QColor& a, const QColor& b);

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 using tessivo::Floor;
@@ -24,122 +26,38 @@ using tessivo::tk::NumericKeys;
 using tessivo::ui::ChangeDrawing;
 using tessivo::ui::EnterRule;
 using tessivo::ui::Entry;
+using tessivo::ui::EntryHandlers;
 using tessivo::ui::EntryMember;
+using tessivo::ui::EntryMemberOf;
+using tessivo::ui::EntryWidgets;
 using tessivo::ui::Recompute;
+using tessivo::ui::WindowEntries;
+using tessivo::ui::WindowEntry;
 
 namespace tessivo::ui {
 
-namespace {
-
-// What only the window knows of a member; the rest comes from its row of
-// the parameter table.
-struct EntryBehaviour {
-    Entry which;
-    tk::Edit* edit;
-    tk::TrackBar* bar;
-    double ModelParameters::*value;
-    int ModelParameters::*integerValue;
-    NumericKeys keys;
-    EnterRule enter;
-    Recompute onEnter;
-    Recompute onMouseUp;
-    bool textFirst;
-    ChangeDrawing drawing;
-};
-
-EntryMember MemberOf(ModelState& s, EntryCopies& copies, const EntryBehaviour& b)
+std::vector<EntryMember> EntryMembers(TNeuronModelMainForm& f)
 {
-    const Parameter& p = b.value ? ParameterOf(b.value) : ParameterOf(b.integerValue);
-    const size_t i = size_t(b.which);
-    return {b.which,
-            b.edit,
-            b.bar,
-            b.value ? &(s.*(b.value)) : nullptr,
-            b.integerValue ? &(s.*(b.integerValue)) : nullptr,
-            b.value ? &copies.value[i] : nullptr,
-            b.integerValue ? &copies.integer[i] : nullptr,
-            b.keys,
-            b.enter,
-            b.onEnter,
-            b.onMouseUp,
-            b.textFirst,
-            b.drawing,
-            &p};
-}
-
-} // namespace
-
-std::array<EntryMember, kEntryCount> EntryMembers(TNeuronModelMainForm& f)
-{
-    using P = ModelParameters;
+    const std::vector<WindowEntry>& rows = WindowEntries();
     ModelState& s = f.State;
-    // clang-format off
-    const EntryBehaviour behaviours[kEntryCount] = {
-        // which, edit, bar, decimal member, integer member,
-        //   keys, Enter, Enter computes, release computes, text first, drawing
-        {Entry::RadiusOfReceptiveField, f.RadiusOfReceptiveFieldEdit, f.RadiusOfReceptiveFieldTrackBar,
-         &P::RadiusOfReceptiveField, nullptr,
-         NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::Nothing,
-         false, ChangeDrawing::Nothing},
-        {Entry::ExponentialDecay, f.ExponentialDecayEdit, f.ExponentialDecayTrackBar,
-         &P::ExponentialDecay, nullptr,
-         NumericKeys::Decimal, EnterRule::ValueThenBar, Recompute::ReceptiveField, Recompute::ReceptiveField,
-         false, ChangeDrawing::Nothing},
-        {Entry::DistanceToSoma, f.DistanceToSomaEdit, f.DistanceToSomaTrackBar,
-         &P::DistanceToSoma, nullptr,
-         NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::ReceptiveField,
-         false, ChangeDrawing::Nothing},
-        {Entry::Parameter1, f.SpeedEdit, f.SpeedTrackBar,
-         &P::Parameter1, nullptr,
-         NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::ReceptiveField,
-         false, ChangeDrawing::Nothing},
-        {Entry::Parameter2, f.PeriodEdit, f.PeriodTrackBar,
-         &P::Parameter2, nullptr,
-         NumericKeys::Decimal, EnterRule::BarThenText, Recompute::ReceptiveField, Recompute::ReceptiveField,
-         false, ChangeDrawing::Nothing},
-        {Entry::RadiusOfStimulus, f.RadiusOfStimulusEdit, f.RadiusOfStimulusTrackBar,
-         &P::RadiusOfStimulus, nullptr,
-         NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
-         true, ChangeDrawing::StimulusPreview},
-        {Entry::StimulusXOffset, f.StimulusXOffsetEdit, f.StimulusXOffsetTrackBar,
-         &P::StimulusXOffset, nullptr,
-         NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
-         false, ChangeDrawing::StimulusPreview},
-        {Entry::StimulusYOffset, f.StimulusYOffsetEdit, f.StimulusYOffsetTrackBar,
-         &P::StimulusYOffset, nullptr,
-         NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
-         false, ChangeDrawing::StimulusPreview},
-        {Entry::StimulusRotationAngle, f.RotationOfStimulusEdit, f.RotationOfStimulusTrackBar,
-         &P::StimulusRotationAngle, nullptr,
-         NumericKeys::Decimal, EnterRule::BarThenText, Recompute::Stimulus, Recompute::Stimulus,
-         false, ChangeDrawing::Nothing},
-        {Entry::SpontaneousActivity, f.SpontaneousActivityEdit, f.SpontaneousActivityTrackBar,
-         &P::SpontaneousActivity, nullptr,
-         NumericKeys::Decimal, EnterRule::ValueThenBar, Recompute::PSTH, Recompute::PSTH,
-         false, ChangeDrawing::Nothing},
-        {Entry::TimeScale, f.TimeScaleEdit, f.TimeScaleTrackBar,
-         &P::TimeScale, nullptr,
-         NumericKeys::Decimal, EnterRule::ValueThenBar, Recompute::PSTH, Recompute::PSTH,
-         false, ChangeDrawing::Nothing},
-        {Entry::PSTHBegin, f.PSTHbeginLabeledEdit, f.PSTHbeginTrackBar,
-         nullptr, &P::PSTHBegin,
-         NumericKeys::DigitsOnly, EnterRule::IntegerThenBar, Recompute::Nothing, Recompute::Nothing,
-         false, ChangeDrawing::RangeMarkers},
-        {Entry::PSTHEnd, f.PSTHendLabeledEdit, f.PSTHendTrackBar,
-         nullptr, &P::PSTHEnd,
-         NumericKeys::Decimal, EnterRule::BarThenInteger, Recompute::ReceptiveField, Recompute::Nothing,
-         false, ChangeDrawing::RangeMarkers},
-    };
-    // clang-format on
-    std::array<EntryMember, kEntryCount> members{};
-    for (int i = 0; i < kEntryCount; ++i)
-        members[size_t(i)] = MemberOf(s, f.EntryCopiesOnEnter, behaviours[i]);
+    EntryCopies& copies = f.EntryCopiesOnEnter;
+    std::vector<EntryMember> members;
+    members.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const WindowEntry& row = rows[i];
+        const EntryWidgets& built = f.EntryControls[i];
+        const EntryBehaviour& b = row.behaviour;
+        members.push_back({Entry(int(i)), built.edit, built.bar, row.value ? &(s.*(row.value)) : nullptr,
+                           row.integerValue ? &(s.*(row.integerValue)) : nullptr,
+                           row.value ? &copies.value[i] : nullptr, row.integerValue ? &copies.integer[i] : nullptr,
+                           b.keys, b.enter, b.onEnter, b.onMouseUp, b.textFirst, b.drawing, &row.Edits()});
+    }
     return members;
 }
 
 EntryMember EntryMemberOf(TNeuronModelMainForm& form, Entry which)
 {
-    return EntryMembers(form)[size_t(which)];
+    return EntryMembers(form).at(size_t(which));
 }
 
 QString RangeBoundText(int bound, int scale, char decimalSeparator)
@@ -365,6 +283,46 @@ void KeyPressed(Form& f, const EntryMember& m, int& key, Qt::KeyboardModifiers s
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- binding
+
+namespace {
+
+// The window's handler method, or the family's own for the row's entry.
+template <typename... Args, typename Family>
+std::function<void(QObject*, Args...)> HandlerOf(Form& f, void (Form::*method)(QObject*, Args...), Family family)
+{
+    if (method)
+        return [&f, method](QObject* sender, Args... args) { (f.*method)(sender, std::forward<Args>(args)...); };
+    return family;
+}
+
+} // namespace
+
+void tessivo::ui::BindEntryHandlers(TNeuronModelMainForm& f)
+{
+    const std::vector<WindowEntry>& rows = WindowEntries();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const EntryHandlers& h = rows[i].handlers;
+        const Entry which = Entry(int(i));
+        const EntryWidgets& built = f.EntryControls[i];
+        built.edit->OnEnter =
+            HandlerOf(f, h.fieldEnter, [&f, which](QObject*) { FieldEntered(EntryMemberOf(f, which)); });
+        built.edit->OnExit =
+            HandlerOf(f, h.fieldExit, [&f, which](QObject*) { FieldLeft(f, EntryMemberOf(f, which)); });
+        built.edit->OnKeyDown =
+            HandlerOf(f, h.fieldKeyDown, [&f, which](QObject*, int& key, Qt::KeyboardModifiers shift) {
+                KeyPressed(f, EntryMemberOf(f, which), key, shift);
+            });
+        built.bar->OnChange = HandlerOf(f, h.barChange, [&f, which](QObject*) { TrackBarChanged(f, which); });
+        // A bar whose release computes nothing has no release handler.
+        if (rows[i].behaviour.onMouseUp != Recompute::Nothing)
+            built.bar->OnMouseUp =
+                HandlerOf(f, h.barMouseUp, [&f, which](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+                    Run(f, EntryMemberOf(f, which).onMouseUp);
+                });
+    }
+}
 
 // ---------------------------------------------------------------- entry fields
 

@@ -1,25 +1,32 @@
 #pragma once
-// The thirteen numeric parameters that the user edits through an edit field
-// and a track bar. The pairs behave alike and differ only in what the table
-// below records for each: the bar is an integer view of the parameter
-// (position = Floor(value * scale)), the field holds the exact value, and
-// Enter or a mouse release starts the computation that depends on it.
+// The numeric parameters that the user edits through an edit field and a
+// track bar. The pairs behave alike and differ only in what their row of
+// the window's entry table (WindowEntries, ui/window_entries.cpp) records:
+// the bar is an integer view of the parameter (position = Floor(value *
+// scale)), the field holds the exact value, and Enter or a mouse release
+// starts the computation that depends on it. The window builds every entry
+// from its row and binds its handlers from it.
 //
 // The window's handlers (TNeuronModelMainForm::PeriodEditEnter and so on)
-// each name their member and leave the work to the code in
-// ui/entry_controls.cpp that reads this table.
+// each name their entry and leave the work to the code in
+// ui/entry_controls.cpp.
 
 #include "model/parameters.h"
 #include "ui/tk_keys.h"
 
 #include <QString>
 
-#include <array>
+#include <vector>
+
+class QLabel;
+class QObject;
+class QWidget;
 
 class TNeuronModelMainForm;
 
 namespace tessivo::tk {
 class Edit;
+class LabeledEdit;
 class TrackBar;
 } // namespace tessivo::tk
 
@@ -55,7 +62,10 @@ enum class ChangeDrawing {
     RangeMarkers,    // the averaging range's two lines over the PSTH plot
 };
 
-enum class Entry {
+// The entries the window's named handlers refer to; each is the index of
+// its row in WindowEntries(). A row added without a name is reached by its
+// index alone.
+enum class Entry : int {
     RadiusOfReceptiveField,
     ExponentialDecay,
     DistanceToSoma,
@@ -70,14 +80,105 @@ enum class Entry {
     PSTHBegin,
     PSTHEnd,
 };
-constexpr int kEntryCount = 13;
 
 // Each member's value as it was when its field gained focus, given back
-// after a refused entry; indexed by Entry.
+// after a refused entry; indexed by the entry's row.
 struct EntryCopies {
-    std::array<double, kEntryCount> value{};
-    std::array<int, kEntryCount> integer{};
+    EntryCopies();
+    std::vector<double> value;
+    std::vector<int> integer;
 };
+
+// Where an entry's caption, field and bar stand on their page (the bar at
+// the page's left edge).
+struct EntryPlace {
+    int labelX;
+    int labelY;
+    int editX;
+    int editY;
+    int editWidth;
+    int barY;
+    int barWidth;
+};
+
+// What an entry does with Enter, a release and a change of its bar.
+struct EntryBehaviour {
+    tk::NumericKeys keys;
+    EnterRule enter;
+    Recompute onEnter;
+    // Nothing for a bar without a mouse-release handler.
+    Recompute onMouseUp;
+    // The change handler writes the position as text first and reads the
+    // parameter back from it (the stimulus radius).
+    bool textFirst;
+    ChangeDrawing drawing;
+};
+
+// The window's members that hold an entry's controls; a row may leave them
+// out, its controls are then reached through the window's entry list only.
+// The field is a plain field with a caption beside it (edit) or one that
+// owns its caption (labeledEdit); exactly one of the two is set.
+struct EntryFormMembers {
+    QLabel* TNeuronModelMainForm::*label;
+    tk::Edit* TNeuronModelMainForm::*edit;
+    tk::LabeledEdit* TNeuronModelMainForm::*labeledEdit;
+    tk::TrackBar* TNeuronModelMainForm::*bar;
+};
+
+// The window's handler methods that carry an entry's events, under the
+// names the window gives them. A row that leaves one out gets the family's
+// handler bound under no name; a bar without a release handler has none.
+struct EntryHandlers {
+    void (TNeuronModelMainForm::*fieldEnter)(QObject*);
+    void (TNeuronModelMainForm::*fieldExit)(QObject*);
+    void (TNeuronModelMainForm::*fieldKeyDown)(QObject*, int&, Qt::KeyboardModifiers);
+    void (TNeuronModelMainForm::*barChange)(QObject*);
+    void (TNeuronModelMainForm::*barMouseUp)(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int);
+};
+
+// One window entry: the parameter it edits (a row of the model's parameter
+// table, which gives its scale, range, ticks and default), its caption, how
+// its field is made, where it stands and what it runs. The window builds its
+// entries from these rows and binds their handlers from them; a parameter
+// gets an entry by a row of the model's table and a row here.
+struct WindowEntry {
+    // The parameter: a real or an integer member (exactly one is set).
+    double ModelParameters::*value;
+    int ModelParameters::*integerValue;
+    // The controls are named <stem>Edit (or <stem>LabeledEdit),
+    // <field>_Label and <stem>TrackBar.
+    const char* stem;
+    // The caption as laid out, and the one start-up puts in its place
+    // (nullptr: it keeps it).
+    const char* caption;
+    const char* startupCaption;
+    QWidget* TNeuronModelMainForm::*page;
+    EntryPlace place;
+    // Shown, not edited: only the program moves it.
+    bool readOnly;
+    EntryBehaviour behaviour;
+    EntryFormMembers members;
+    EntryHandlers handlers;
+
+    bool IsLabeledEdit() const { return members.labeledEdit != nullptr; }
+    const Parameter& Edits() const;
+};
+
+// The window's entries, in page order.
+const std::vector<WindowEntry>& WindowEntries();
+
+// The controls the window built for one entry.
+struct EntryWidgets {
+    QLabel* label = nullptr;
+    tk::Edit* edit = nullptr;
+    tk::TrackBar* bar = nullptr;
+};
+
+// Builds the entries of `page` in the table's order: caption, field, bar.
+void BuildEntries(TNeuronModelMainForm& form, QWidget* page);
+
+// Binds every entry's handlers to the window.
+void BindEntryHandlers(TNeuronModelMainForm& form);
 
 struct EntryMember {
     Entry which;
@@ -113,7 +214,7 @@ struct EntryMember {
 };
 
 // The members in page order, bound to the window's controls and state.
-std::array<EntryMember, kEntryCount> EntryMembers(TNeuronModelMainForm& form);
+std::vector<EntryMember> EntryMembers(TNeuronModelMainForm& form);
 EntryMember EntryMemberOf(TNeuronModelMainForm& form, Entry which);
 
 // A range bound as the refusal message shows it: integer text for scale 1;

@@ -1,6 +1,7 @@
 #include "ui/live_field_view.h"
 
 #include "model/parameters.h"
+#include "ui/accessibility.h"
 #include "ui/event_guard.h"
 
 #include <QMouseEvent>
@@ -17,6 +18,9 @@ FieldView::FieldView(QWidget* parent) : QWidget(parent)
     // Hovering arms a move or a resize, as over the output image.
     setMouseTracking(true);
     setMinimumSize(120, 120);
+    // Reached by Tab, so that its description is read; a click is for the
+    // stimulus, as on the output image, and leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void FieldView::SetPicture(QImage picture)
@@ -59,6 +63,8 @@ void FieldView::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, area.width() < picture_.width());
         painter.drawImage(area, picture_);
     }
+    if (hasFocus())
+        PaintFocus(painter, *this);
 }
 
 void FieldView::mouseMoveEvent(QMouseEvent* event)

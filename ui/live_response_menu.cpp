@@ -59,14 +59,23 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
 {
     MenuLiveResponse->setChecked(show);
     if (!show) {
-        if (LiveResponse)
+        if (LiveResponse && LiveResponse->isVisible()) {
+            const bool hadKeyboard = LiveResponse->isActiveWindow();
             LiveResponse->hide();
+            if (hadKeyboard)
+                TakeKeyboardBackFromLiveResponse();
+        }
         return;
     }
     if (!LiveResponse) {
         LiveResponse =
             new tessivo::ui::LiveResponseWindow([this] { return ShownParameters(); }, DecimalSeparator, this);
-        LiveResponse->OnClosed = [this] { MenuLiveResponse->setChecked(false); };
+        LiveResponse->OnClosed = [this] {
+            MenuLiveResponse->setChecked(false);
+            // Once it is gone from the screen, if it had the keyboard.
+            if (LiveResponse->isActiveWindow())
+                QTimer::singleShot(0, this, [this] { TakeKeyboardBackFromLiveResponse(); });
+        };
         // One save dialog for every save command of the program.
         LiveResponse->SaveDialog = SaveDialog.get();
         // The field picture works as the Stimulus page's output image does,
@@ -90,6 +99,17 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
     LiveResponse->show();
     LiveResponse->raise();
     LiveResponse->activateWindow();
+}
+
+void TNeuronModelMainForm::TakeKeyboardBackFromLiveResponse()
+{
+    // A minimised main window stays where the user put it.
+    if (!isVisible() || isMinimized() || (LiveResponse && LiveResponse->isVisible()))
+        return;
+    // The control that had the focus here before gets it back as the
+    // window becomes active.
+    raise();
+    activateWindow();
 }
 
 // What the window manager's frame adds around the live window: known once it

@@ -4,8 +4,10 @@
 #include "model/spike_train.h"
 #include "model/stimulus_shape.h"
 #include "paint/qt_canvas.h"
+#include "ui/accessibility.h"
 #include "ui/dialogs.h"
 #include "ui/live_field_view.h"
+#include "ui/live_window_words.h"
 #include "ui/output_preview.h"
 #include "ui/event_guard.h"
 #include "ui/spike_sound.h"
@@ -14,8 +16,12 @@
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,11 +38,86 @@ const QString kNoNumber = QStringLiteral("\u2013");
 // The strip chart moves on even while nothing changes, a few times a second.
 constexpr int kFramesPerStripRedraw = 6;
 
+// The large average: text that the keyboard can reach (it is what the
+// window is for), with the focus frame every control shows.
+class ReadOut : public QLabel {
+public:
+    ReadOut(const QString& text, QWidget* parent) : QLabel(text, parent) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (hasFocus()) {
+            QPainter painter(this);
+            PaintFocus(painter, *this);
+        }
+    }
+};
+
+// "Listen" where no sound can be played: it stays in the Tab order, looks
+// and reads as unavailable, and neither a click nor Space checks it; the
+// program may still check it, which only says why it cannot play.
+class ListenBox : public QCheckBox {
+public:
+    ListenBox(const QString& text, bool unavailable, QWidget* parent)
+        : QCheckBox(text, parent)
+        , unavailable_(unavailable)
+    {
+    }
+    bool Unavailable() const { return unavailable_; }
+
+protected:
+    bool hitButton(const QPoint& at) const override { return !unavailable_ && QCheckBox::hitButton(at); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (unavailable_ && event->key() == Qt::Key_Space) {
+            event->ignore();
+            return;
+        }
+        QCheckBox::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        if (unavailable_ && event->key() == Qt::Key_Space) {
+            event->ignore();
+            return;
+        }
+        QCheckBox::keyReleaseEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!unavailable_) {
+            QCheckBox::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const bool focused = option.state & QStyle::State_HasFocus;
+        option.state &= ~(QStyle::State_Enabled | QStyle::State_HasFocus);
+        option.palette.setCurrentColorGroup(QPalette::Disabled);
+        painter.drawControl(QStyle::CE_CheckBox, option);
+        // The focus as on any other control: greyed, it could not be seen.
+        if (focused) {
+            QStyleOptionFocusRect frame;
+            frame.initFrom(this);
+            frame.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+        }
+    }
+
+private:
+    bool unavailable_;
+};
+
 } // namespace
 
 PlotView::PlotView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reached by Tab (its description is read) and by a click.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void PlotView::SetPicture(QImage picture)
@@ -50,6 +131,8 @@ void PlotView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.drawImage(0, 0, picture_);
+    if (hasFocus())
+        PaintFocus(painter, *this);
 }
 
 void PlotView::resizeEvent(QResizeEvent* event)
@@ -80,7 +163,7 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     AverageCaption = new QLabel(this);
     AverageCaption->setObjectName(QStringLiteral("LiveAverageCaption"));
     AverageCaption->setWordWrap(true);
-    AverageNumber = new QLabel(kNoNumber, this);
+    AverageNumber = new ReadOut(kNoNumber, this);
     AverageNumber->setObjectName(QStringLiteral("LiveAverageNumber"));
     QFont large = AverageNumber->font();
     large.setPointSize(std::max(28, large.pointSize() * 3));
@@ -94,27 +177,21 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     StripChart->setMinimumSize(250, 150);
     StripChart->OnResized = [this] { DrawStrip(); };
 
-    ListenCheckBox = new QCheckBox(QStringLiteral("Listen"), this);
+    const QString unavailable = SpikeSound::Unavailable();
+    ListenCheckBox = new ListenBox(QStringLiteral("Listen"), !unavailable.isEmpty(), this);
     ListenCheckBox->setObjectName(QStringLiteral("ListenCheckBox"));
     ListenStatus = new QLabel(this);
     ListenStatus->setObjectName(QStringLiteral("ListenStatus"));
     ListenStatus->setWordWrap(true);
-    const QString unavailable = SpikeSound::Unavailable();
     if (unavailable.isEmpty()) {
         ListenCheckBox->setToolTip(
             QStringLiteral("Plays the response as spike clicks: the stimulus flashes on and off in a loop, "
                            "one time unit lasting 10 ms."));
     } else {
-        ListenCheckBox->setEnabled(false);
         ListenCheckBox->setToolTip(unavailable);
     }
     connect(ListenCheckBox, &QCheckBox::toggled, this,
             [this](bool on) { RunGuarded([this, on] { ListenToggled(on); }); });
-
-    // Names a screen reader gives the parts that are pictures or bare numbers.
-    PSTHPlot->setAccessibleName(QStringLiteral("Live PSTH plot"));
-    AverageNumber->setAccessibleName(QStringLiteral("Average spike frequency"));
-    StripChart->setAccessibleName(QStringLiteral("Average spike frequency over the last 20 seconds"));
 
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(AverageCaption, 1);
@@ -135,6 +212,7 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     arrangement_->addWidget(FieldPicture, 2);
     arrangement_->addLayout(plots, 3);
     resize(620, 600);
+    MakeAccessible(unavailable);
 
     frameTimer_ = new QTimer(this);
     frameTimer_->setInterval(kFrameMilliseconds);
@@ -143,14 +221,73 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
         // shows its message in the plot instead.
         try {
             Frame();
-            if (++framesSinceStrip_ >= kFramesPerStripRedraw)
+            if (++framesSinceStrip_ >= kFramesPerStripRedraw) {
                 DrawStrip();
+                // Values leave the strip as time goes on: what it shows
+                // may have changed with no new computation.
+                if (computed_
+                    && StripWords(strip_, Now(), kStripSeconds, decimalSeparator_)
+                           != StripChart->accessibleDescription())
+                    describe_->Request();
+            }
         } catch (...) {
         }
     });
 }
 
 LiveResponseWindow::~LiveResponseWindow() = default;
+
+void LiveResponseWindow::MakeAccessible(const QString& soundUnavailable)
+{
+    ShowAsWindow(this);
+    // Names a screen reader gives the parts that are pictures or bare
+    // numbers; their descriptions follow what they show (Describe).
+    for (QWidget* picture : std::initializer_list<QWidget*>{FieldPicture, PSTHPlot, StripChart})
+        ShowAsGraphic(picture);
+    PSTHPlot->setAccessibleName(QStringLiteral("Live PSTH plot"));
+    StripChart->setAccessibleName(QStringLiteral("Average spike frequency over the last 20 seconds"));
+    AverageNumber->setAccessibleName(LiveAverageWords(true, std::nullopt, decimalSeparator_));
+    if (!soundUnavailable.isEmpty()) {
+        auto* listen = static_cast<ListenBox*>(ListenCheckBox);
+        ShowAsUnavailableWhile(listen, [listen] { return listen->Unavailable(); });
+        ListenCheckBox->setAccessibleDescription(QStringLiteral("Sound is not available: ") + soundUnavailable);
+    }
+
+    // In the order they are seen: the field, the plot, its average, the
+    // strip, then the controls under them.
+    setTabOrder(FieldPicture, PSTHPlot);
+    setTabOrder(PSTHPlot, AverageNumber);
+    setTabOrder(AverageNumber, StripChart);
+    setTabOrder(StripChart, ListenCheckBox);
+    setTabOrder(ListenCheckBox, KeepButton);
+
+    describe_ = std::make_unique<ThrottledCall>(this, kDescribeMilliseconds, [this] { Describe(); });
+}
+
+void LiveResponseWindow::Describe()
+{
+    // Closed, it says nothing; it catches up when it is shown again.
+    if (!isVisible())
+        return;
+    // Each text set only when it changed: a change is what a reader hears.
+    auto set = [](QWidget* widget, const QString& name, const QString& description) {
+        if (!name.isEmpty() && widget->accessibleName() != name)
+            widget->setAccessibleName(name);
+        if (widget->accessibleDescription() != description)
+            widget->setAccessibleDescription(description);
+    };
+    const ModelState& s = model_.State();
+    const bool valid = computed_ && model_.Valid();
+    set(AverageNumber, computed_ ? LiveAverageWords(valid, model_.Average(), decimalSeparator_) : QString(),
+        computed_ ? LiveAverageRangeWords(valid, s, model_.Error()) : QString());
+    set(PSTHPlot, QString(), LivePSTHWords(computed_, valid, s, model_.Average(), model_.Error(), decimalSeparator_));
+    set(StripChart, QString(), StripWords(strip_, Now(), kStripSeconds, decimalSeparator_));
+    if (fieldShown_ || previewShown_) {
+        const ModelParameters& shown = previewShown_ ? previewedWith_ : fieldPicture_.ComputedWith();
+        set(FieldPicture, QString(),
+            LiveFieldWords(shown, fieldPicture_.Valid() ? fieldPicture_.BorderRadius() : -1, decimalSeparator_));
+    }
+}
 
 double LiveResponseWindow::Now() const
 {
@@ -162,11 +299,14 @@ bool LiveResponseWindow::Frame()
     if (!source_)
         return false;
     const ModelParameters parameters = source_();
-    UpdateFieldPicture(parameters);
-    if (computed_ && SameResponseInputs(parameters, model_.ComputedWith()))
-        return false;
-    Compute(parameters);
-    return true;
+    const bool fieldChanged = UpdateFieldPicture(parameters);
+    const bool computing = !computed_ || !SameResponseInputs(parameters, model_.ComputedWith());
+    if (computing)
+        Compute(parameters);
+    // Said once for the field and the response together.
+    if (fieldChanged || computing)
+        describe_->Request();
+    return computing;
 }
 
 void LiveResponseWindow::Compute(const ModelParameters& parameters)
@@ -228,13 +368,13 @@ void LiveResponseWindow::DrawStrip()
     StripChart->SetPicture(std::move(picture));
 }
 
-void LiveResponseWindow::UpdateFieldPicture(const ModelParameters& p)
+bool LiveResponseWindow::UpdateFieldPicture(const ModelParameters& p)
 {
     if (Dragging && Dragging()) {
         // As the main window's preview: the field as it is, with a white
         // disc where the stimulus would be.
         if (previewShown_ && SamePictureInputs(p, previewedWith_) && fieldPicture_.Computed())
-            return;
+            return false;
         if (!fieldPicture_.Computed())
             fieldPicture_.Compute(p);
         QImage picture = ToQImage(fieldPicture_.Field());
@@ -245,10 +385,10 @@ void LiveResponseWindow::UpdateFieldPicture(const ModelParameters& p)
         FieldPicture->SetPicture(std::move(picture));
         previewShown_ = true;
         previewedWith_ = p;
-        return;
+        return true;
     }
     if (!fieldPicture_.Compute(p) && !previewShown_ && fieldShown_)
-        return;
+        return false;
     previewShown_ = false;
     fieldShown_ = true;
     if (fieldPicture_.Valid()) {
@@ -258,6 +398,7 @@ void LiveResponseWindow::UpdateFieldPicture(const ModelParameters& p)
         blank.fill(Qt::black);
         FieldPicture->SetPicture(std::move(blank));
     }
+    return true;
 }
 
 void LiveResponseWindow::ArrangeForSize()
@@ -295,9 +436,24 @@ void LiveResponseWindow::ListenToggled(bool on)
     }
 }
 
+void LiveResponseWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes, as it closes a dialog; the main window takes the
+    // keyboard back.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void LiveResponseWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Opened, it has the keyboard on the average (brought back from the
+    // task bar, where it was left).
+    if (!event->spontaneous())
+        AverageNumber->setFocus(Qt::OtherFocusReason);
     if (QWindow* handle = windowHandle(); handle && !screenWatched_) {
         screenWatched_ = true;
         connect(handle, &QWindow::screenChanged, this, [this] {
@@ -306,7 +462,8 @@ void LiveResponseWindow::showEvent(QShowEvent* event)
         });
     }
     frameTimer_->start();
-    Frame();
+    if (!Frame())
+        describe_->Request();
     DrawStrip();
 }
 

@@ -7,6 +7,12 @@
 // as a large number and a strip chart of that average over the last 20
 // seconds. "Listen" plays the answer as spike clicks.
 //
+// By keyboard and screen reader: it is a window of its own that opens with
+// the focus on the average; the plots and the field take the focus and
+// describe what they show in words, kept to a few changes a second; Tab
+// reaches every control (Listen too, read as unavailable where there is no
+// sound); Escape closes it.
+//
 // It only reads the parameters it is given: the main window's model, pages,
 // images and flags are never touched. Hidden, it does nothing at all.
 
@@ -34,6 +40,7 @@ namespace tessivo::ui {
 class FieldView;
 class FileDialog;
 class SpikeSound;
+class ThrottledCall;
 
 // Shows a picture drawn to its own size; tells its owner when the size
 // changed so the picture can be drawn again.
@@ -56,6 +63,8 @@ class LiveResponseWindow : public QWidget {
 public:
     static constexpr int kFrameMilliseconds = 16;
     static constexpr double kStripSeconds = 20;
+    // What a screen reader is told changes at most this often.
+    static constexpr int kDescribeMilliseconds = 500;
 
     using ParameterSource = std::function<ModelParameters()>;
 
@@ -99,7 +108,8 @@ public:
     // After every computation, with the parameters it used (for tests and
     // measurements).
     std::function<void(const ModelParameters&)> OnComputed;
-    // After the window was closed by its user or by the program.
+    // After the window was closed by its user (Escape, the title bar's
+    // button) or by the program.
     std::function<void()> OnClosed;
     // After the window went to another screen.
     std::function<void()> OnScreenChanged;
@@ -108,6 +118,7 @@ public:
     std::function<bool()> Dragging;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -120,11 +131,16 @@ private:
     void ListenToggled(bool on);
     double Now() const;
     void BuildKeepActions();
-    void UpdateFieldPicture(const ModelParameters& parameters);
+    // Whether the picture changed.
+    bool UpdateFieldPicture(const ModelParameters& parameters);
     void ArrangeForSize();
     void SavePicture(const QImage& picture);
     void SaveStripPoints();
+    void MakeAccessible(const QString& soundUnavailable);
+    void Describe();
 
+    // Words for a screen reader, at most a few times a second.
+    std::unique_ptr<ThrottledCall> describe_;
     ParameterSource source_;
     char decimalSeparator_;
     LiveModel model_;

@@ -12,7 +12,6 @@
 #include <QProgressBar>
 
 #include <algorithm>
-#include <tuple>
 
 using tessivo::tk::Button;
 using tessivo::tk::CheckBox;
@@ -91,30 +90,6 @@ MenuItem* AddItem(QMenu* menu, const char* name, const QString& caption)
     return item;
 }
 
-// Where an entry's caption, field and bar stand on their page (the bar at
-// the page's left edge).
-struct EntryPlace {
-    int labelX;
-    int labelY;
-    int editX;
-    int editY;
-    int editWidth;
-    int barY;
-    int barWidth;
-};
-
-// An entry's caption above its field above its bar, named after the
-// parameter's stem: <stem>Edit_Label, <stem>Edit, <stem>TrackBar.
-std::tuple<QLabel*, Edit*, TrackBar*> MakeEntry(QWidget* page, const QString& stem, const QString& caption,
-                                                const EntryPlace& at)
-{
-    QLabel* label = MakeLabel(page, stem + QStringLiteral("Edit_Label"), caption, at.labelX, at.labelY);
-    auto* edit = Named(new Edit(page), stem + QStringLiteral("Edit"));
-    PlaceEdit(edit, at.editX, at.editY, at.editWidth);
-    TrackBar* bar = MakeTrackBar(page, stem + QStringLiteral("TrackBar"), 3, at.barY, at.barWidth);
-    return {label, edit, bar};
-}
-
 } // namespace
 
 void TNeuronModelMainForm::BuildLayout()
@@ -167,71 +142,52 @@ void TNeuronModelMainForm::BuildLayout()
     resize(kClientWidth, kClientHeight + menuHeight);
 }
 
-// The entries (caption, field and bar) of every page, in page order.
-void TNeuronModelMainForm::MakeEntries(QWidget* page)
+// The entries of a page, as the window's entry table lays them out: the
+// caption above the field above the bar, or a field that owns its caption.
+void tessivo::ui::BuildEntries(TNeuronModelMainForm& form, QWidget* page)
 {
-    using F = TNeuronModelMainForm;
-    struct EntryLayout {
-        QWidget* F::*page;
-        const char* stem;
-        const char* caption;
-        EntryPlace place;
-        QLabel* F::*label;
-        Edit* F::*edit;
-        TrackBar* F::*bar;
-    };
-    // clang-format off
-    static const EntryLayout layout[] = {
-        {&F::ReceptiveFieldTabSheet, "RadiusOfReceptiveField", "Radius of receptive field",
-         {3, 0, 3, 16, 121, 40, 489},
-         &F::RadiusOfReceptiveFieldEdit_Label, &F::RadiusOfReceptiveFieldEdit, &F::RadiusOfReceptiveFieldTrackBar},
-        {&F::ReceptiveFieldTabSheet, "ExponentialDecay", "Dendritic attenuation (exponential decay constant)",
-         {3, 96, 3, 112, 121, 136, 489},
-         &F::ExponentialDecayEdit_Label, &F::ExponentialDecayEdit, &F::ExponentialDecayTrackBar},
-        {&F::ReceptiveFieldTabSheet, "DistanceToSoma", "Distance to soma",
-         {3, 184, 3, 200, 121, 224, 488},
-         &F::DistanceToSomaEdit_Label, &F::DistanceToSomaEdit, &F::DistanceToSomaTrackBar},
-        {&F::ReceptiveFieldTabSheet, "Speed", "Speed",
-         {3, 280, 3, 296, 121, 320, 488},
-         &F::SpeedEdit_Label, &F::SpeedEdit, &F::SpeedTrackBar},
-        {&F::ReceptiveFieldTabSheet, "Period", "Period",
-         {3, 376, 3, 392, 121, 416, 492},
-         &F::PeriodEdit_Label, &F::PeriodEdit, &F::PeriodTrackBar},
-        {&F::StimulusTabSheet, "RadiusOfStimulus", "Size of stimulus",
-         {3, 112, 3, 128, 93, 152, 484},
-         &F::RadiusOfStimulusEdit_Label, &F::RadiusOfStimulusEdit, &F::RadiusOfStimulusTrackBar},
-        {&F::StimulusTabSheet, "StimulusXOffset", "Stimulus X offset",
-         {3, 200, 3, 216, 86, 240, 486},
-         &F::StimulusXOffsetEdit_Label, &F::StimulusXOffsetEdit, &F::StimulusXOffsetTrackBar},
-        {&F::StimulusTabSheet, "StimulusYOffset", "Stimulus Y offset",
-         {3, 288, 3, 304, 74, 328, 484},
-         &F::StimulusYOffsetEdit_Label, &F::StimulusYOffsetEdit, &F::StimulusYOffsetTrackBar},
-        {&F::StimulusTabSheet, "RotationOfStimulus", "Rotation of stimulus (degrees)",
-         {3, 376, 3, 399, 94, 424, 484},
-         &F::RotationOfStimulusEdit_Label, &F::RotationOfStimulusEdit, &F::RotationOfStimulusTrackBar},
-        {&F::PSTHTabSheet, "SpontaneousActivity", "Spontaneous activity",
-         {8, 304, 3, 328, 80, 362, 484},
-         &F::SpontaneousActivityEdit_Label, &F::SpontaneousActivityEdit, &F::SpontaneousActivityTrackBar},
-        {&F::PSTHTabSheet, "TimeScale", "Time scale",
-         {8, 424, 3, 449, 101, 488, 484},
-         &F::TimeScaleEdit_Label, &F::TimeScaleEdit, &F::TimeScaleTrackBar},
-    };
-    // clang-format on
-    for (const EntryLayout& e : layout) {
-        if (this->*(e.page) != page)
+    const std::vector<WindowEntry>& rows = WindowEntries();
+    form.EntryControls.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const WindowEntry& row = rows[i];
+        if (form.*(row.page) != page)
             continue;
-        std::tie(this->*(e.label), this->*(e.edit), this->*(e.bar)) =
-            MakeEntry(page, QLatin1String(e.stem), QLatin1String(e.caption), e.place);
+        const EntryPlace& at = row.place;
+        const QString stem = QLatin1String(row.stem);
+        const QString caption = QLatin1String(row.caption);
+        EntryWidgets& built = form.EntryControls[i];
+        if (row.IsLabeledEdit()) {
+            auto* edit = Named(new LabeledEdit(caption, page), stem + QStringLiteral("LabeledEdit"));
+            built.label = Named(edit->EditLabel(), edit->objectName() + QStringLiteral("_Label"));
+            built.label->move(at.labelX, at.labelY);
+            built.label->adjustSize();
+            PlaceEdit(edit, at.editX, at.editY, at.editWidth);
+            built.edit = edit;
+            form.*(row.members.labeledEdit) = edit;
+        } else {
+            built.label = MakeLabel(page, stem + QStringLiteral("Edit_Label"), caption, at.labelX, at.labelY);
+            auto* edit = Named(new Edit(page), stem + QStringLiteral("Edit"));
+            PlaceEdit(edit, at.editX, at.editY, at.editWidth);
+            built.edit = edit;
+            if (row.members.edit)
+                form.*(row.members.edit) = edit;
+        }
+        built.bar = MakeTrackBar(page, stem + QStringLiteral("TrackBar"), 3, at.barY, at.barWidth);
+        if (row.readOnly) {
+            built.edit->setEnabled(false);
+            built.bar->setEnabled(false);
+        }
+        if (row.members.label)
+            form.*(row.members.label) = built.label;
+        if (row.members.bar)
+            form.*(row.members.bar) = built.bar;
     }
 }
 
 void TNeuronModelMainForm::BuildReceptiveFieldPage()
 {
     QWidget* page = ReceptiveFieldTabSheet;
-    MakeEntries(page);
-    // The field's radius follows from the other parameters: shown, not edited.
-    RadiusOfReceptiveFieldEdit->setEnabled(false);
-    RadiusOfReceptiveFieldTrackBar->setEnabled(false);
+    tessivo::ui::BuildEntries(*this, page);
     CreateNeuronButton = MakeButton(page, "CreateNeuronButton", QStringLiteral("Create neuron"), 184, 375, 162, 32);
     CreateNeuronButton->hide();
     ResetNeuronButton = MakeButton(page, "ResetNeuronButton", QStringLiteral("Reset neuron settings"), 3, 552, 280, 32);
@@ -256,7 +212,7 @@ void TNeuronModelMainForm::BuildStimulusPage()
     }
     CircularStimulusRadioButton->SetChecked(true);
 
-    MakeEntries(page);
+    tessivo::ui::BuildEntries(*this, page);
 
     InvertedStimulusCheckBox =
         Named(new CheckBox(QStringLiteral("Inverted stimulus"), page), "InvertedStimulusCheckBox");
@@ -280,21 +236,7 @@ void TNeuronModelMainForm::BuildExperimentPage()
     Label1 = MakeLabel(page, "Label1",
                        QStringLiteral("Range of PSTH output for calculation of average spike frequency"), 32, 232);
 
-    PSTHbeginLabeledEdit =
-        Named(new LabeledEdit(QStringLiteral("begin from (PSTH output starting point)"), page), "PSTHbeginLabeledEdit");
-    PSTHbeginLabeledEdit_Label = Named(PSTHbeginLabeledEdit->EditLabel(), "PSTHbeginLabeledEdit_Label");
-    PSTHbeginLabeledEdit_Label->move(0, 264);
-    PSTHbeginLabeledEdit_Label->adjustSize();
-    PlaceEdit(PSTHbeginLabeledEdit, 8, 280, 80);
-    PSTHbeginTrackBar = MakeTrackBar(page, "PSTHbeginTrackBar", 3, 304, 505);
-
-    PSTHendLabeledEdit =
-        Named(new LabeledEdit(QStringLiteral("end at (PSTH output ending point)"), page), "PSTHendLabeledEdit");
-    PSTHendLabeledEdit_Label = Named(PSTHendLabeledEdit->EditLabel(), "PSTHendLabeledEdit_Label");
-    PSTHendLabeledEdit_Label->move(11, 360);
-    PSTHendLabeledEdit_Label->adjustSize();
-    PlaceEdit(PSTHendLabeledEdit, 11, 381, 80);
-    PSTHendTrackBar = MakeTrackBar(page, "PSTHendTrackBar", 3, 416, 501);
+    tessivo::ui::BuildEntries(*this, page);
 
     CircularStimulusOfVariableRadiusExperimentButton = MakeButton(
         page, "CircularStimulusOfVariableRadiusExperimentButton", QStringLiteral("Run experiment"), 200, 472, 136, 36);
@@ -319,7 +261,7 @@ void TNeuronModelMainForm::BuildPSTHPage()
     PSTHStringGrid = Named(new StringGrid(page), "PSTHStringGrid");
     PSTHStringGrid->setGeometry(8, 8, 480, 288);
 
-    MakeEntries(page);
+    tessivo::ui::BuildEntries(*this, page);
 
     CalculatePeriStimulusTimeHistogramButton =
         MakeButton(page, "CalculatePeriStimulusTimeHistogramButton",

@@ -118,80 +118,8 @@ void TNeuronModelMainForm::AttachHandlers()
     StopCircularStimulusOfVariableRadiusExperimentButton->OnClick =
         Bind(this, &F::StopCircularStimulusOfVariableRadiusExperimentButtonClick);
 
-    RadiusOfReceptiveFieldEdit->OnEnter = Bind(this, &F::RadiusOfReceptiveFieldEditEnter);
-    RadiusOfReceptiveFieldEdit->OnExit = Bind(this, &F::RadiusOfReceptiveFieldEditExit);
-    RadiusOfReceptiveFieldEdit->OnKeyDown = Bind(this, &F::RadiusOfReceptiveFieldEditKeyDown);
-    RadiusOfReceptiveFieldTrackBar->OnChange = Bind(this, &F::RadiusOfReceptiveFieldTrackBarChange);
-
-    ExponentialDecayEdit->OnEnter = Bind(this, &F::ExponentialDecayEditEnter);
-    ExponentialDecayEdit->OnExit = Bind(this, &F::ExponentialDecayEditExit);
-    ExponentialDecayEdit->OnKeyDown = Bind(this, &F::ExponentialDecayEditKeyDown);
-    ExponentialDecayTrackBar->OnChange = Bind(this, &F::ExponentialDecayTrackBarChange);
-    ExponentialDecayTrackBar->OnMouseUp = Bind(this, &F::ExponentialDecayTrackBarMouseUp);
-
-    DistanceToSomaEdit->OnEnter = Bind(this, &F::DistanceToSomaEditEnter);
-    DistanceToSomaEdit->OnExit = Bind(this, &F::DistanceToSomaEditExit);
-    DistanceToSomaEdit->OnKeyDown = Bind(this, &F::DistanceToSomaEditKeyDown);
-    DistanceToSomaTrackBar->OnChange = Bind(this, &F::DistanceToSomaTrackBarChange);
-    DistanceToSomaTrackBar->OnMouseUp = Bind(this, &F::DistanceToSomaTrackBarMouseUp);
-
-    SpeedEdit->OnEnter = Bind(this, &F::SpeedEditEnter);
-    SpeedEdit->OnExit = Bind(this, &F::SpeedEditExit);
-    SpeedEdit->OnKeyDown = Bind(this, &F::SpeedEditKeyDown);
-    SpeedTrackBar->OnChange = Bind(this, &F::SpeedTrackBarChange);
-    SpeedTrackBar->OnMouseUp = Bind(this, &F::SpeedTrackBarMouseUp);
-
-    PeriodEdit->OnEnter = Bind(this, &F::PeriodEditEnter);
-    PeriodEdit->OnExit = Bind(this, &F::PeriodEditExit);
-    PeriodEdit->OnKeyDown = Bind(this, &F::PeriodEditKeyDown);
-    PeriodTrackBar->OnChange = Bind(this, &F::PeriodTrackBarChange);
-    PeriodTrackBar->OnMouseUp = Bind(this, &F::PeriodTrackBarMouseUp);
-
-    RadiusOfStimulusEdit->OnEnter = Bind(this, &F::RadiusOfStimulusEditEnter);
-    RadiusOfStimulusEdit->OnExit = Bind(this, &F::RadiusOfStimulusEditExit);
-    RadiusOfStimulusEdit->OnKeyDown = Bind(this, &F::RadiusOfStimulusEditKeyDown);
-    RadiusOfStimulusTrackBar->OnChange = Bind(this, &F::RadiusOfStimulusTrackBarChange);
-    RadiusOfStimulusTrackBar->OnMouseUp = Bind(this, &F::RadiusOfStimulusTrackBarMouseUp);
-
-    StimulusXOffsetEdit->OnEnter = Bind(this, &F::StimulusXOffsetEditEnter);
-    StimulusXOffsetEdit->OnExit = Bind(this, &F::StimulusXOffsetEditExit);
-    StimulusXOffsetEdit->OnKeyDown = Bind(this, &F::StimulusXOffsetEditKeyDown);
-    StimulusXOffsetTrackBar->OnChange = Bind(this, &F::StimulusXOffsetTrackBarChange);
-    StimulusXOffsetTrackBar->OnMouseUp = Bind(this, &F::StimulusXOffsetTrackBarMouseUp);
-
-    StimulusYOffsetEdit->OnEnter = Bind(this, &F::StimulusYOffsetEditEnter);
-    StimulusYOffsetEdit->OnExit = Bind(this, &F::StimulusYOffsetEditExit);
-    StimulusYOffsetEdit->OnKeyDown = Bind(this, &F::StimulusYOffsetEditKeyDown);
-    StimulusYOffsetTrackBar->OnChange = Bind(this, &F::StimulusYOffsetTrackBarChange);
-    StimulusYOffsetTrackBar->OnMouseUp = Bind(this, &F::StimulusYOffsetTrackBarMouseUp);
-
-    RotationOfStimulusEdit->OnEnter = Bind(this, &F::RotationOfStimulusEditEnter);
-    RotationOfStimulusEdit->OnExit = Bind(this, &F::RotationOfStimulusEditExit);
-    RotationOfStimulusEdit->OnKeyDown = Bind(this, &F::RotationOfStimulusEditKeyDown);
-    RotationOfStimulusTrackBar->OnChange = Bind(this, &F::RotationOfStimulusTrackBarChange);
-    RotationOfStimulusTrackBar->OnMouseUp = Bind(this, &F::RotationOfStimulusTrackBarMouseUp);
-
-    SpontaneousActivityEdit->OnEnter = Bind(this, &F::SpontaneousActivityEditEnter);
-    SpontaneousActivityEdit->OnExit = Bind(this, &F::SpontaneousActivityEditExit);
-    SpontaneousActivityEdit->OnKeyDown = Bind(this, &F::SpontaneousActivityEditKeyDown);
-    SpontaneousActivityTrackBar->OnChange = Bind(this, &F::SpontaneousActivityTrackBarChange);
-    SpontaneousActivityTrackBar->OnMouseUp = Bind(this, &F::SpontaneousActivityTrackBarMouseUp);
-
-    TimeScaleEdit->OnEnter = Bind(this, &F::TimeScaleEditEnter);
-    TimeScaleEdit->OnExit = Bind(this, &F::TimeScaleEditExit);
-    TimeScaleEdit->OnKeyDown = Bind(this, &F::TimeScaleEditKeyDown);
-    TimeScaleTrackBar->OnChange = Bind(this, &F::TimeScaleTrackBarChange);
-    TimeScaleTrackBar->OnMouseUp = Bind(this, &F::TimeScaleTrackBarMouseUp);
-
-    PSTHbeginLabeledEdit->OnEnter = Bind(this, &F::PSTHbeginLabeledEditEnter);
-    PSTHbeginLabeledEdit->OnExit = Bind(this, &F::PSTHbeginLabeledEditExit);
-    PSTHbeginLabeledEdit->OnKeyDown = Bind(this, &F::PSTHbeginLabeledEditKeyDown);
-    PSTHbeginTrackBar->OnChange = Bind(this, &F::PSTHbeginTrackBarChange);
-
-    PSTHendLabeledEdit->OnEnter = Bind(this, &F::PSTHendLabeledEditEnter);
-    PSTHendLabeledEdit->OnExit = Bind(this, &F::PSTHendLabeledEditExit);
-    PSTHendLabeledEdit->OnKeyDown = Bind(this, &F::PSTHendLabeledEditKeyDown);
-    PSTHendTrackBar->OnChange = Bind(this, &F::PSTHendTrackBarChange);
+    // The entries, from the entry table.
+    tessivo::ui::BindEntryHandlers(*this);
 
     CircularStimulusRadioButton->OnClick = Bind(this, &F::CircularStimulusRadioButtonClick);
     GratingStimulusRadioButton->OnClick = Bind(this, &F::GratingStimulusRadioButtonClick);
@@ -297,11 +225,16 @@ void TNeuronModelMainForm::FormCreate(QObject*)
     SaveDialog = std::make_unique<tessivo::ui::FileDialog>(
         tessivo::ui::FileDialog::Kind::Save, QStringLiteral("JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|"));
 
-    // The two wave parameters keep neutral names.
-    SpeedEdit_Label->setText(QStringLiteral("Parameter #1"));
-    SpeedEdit_Label->adjustSize();
-    PeriodEdit_Label->setText(QStringLiteral("Parameter #2"));
-    PeriodEdit_Label->adjustSize();
+    // Entries whose caption start-up changes (the two wave parameters keep
+    // neutral names).
+    const std::vector<tessivo::ui::WindowEntry>& entries = tessivo::ui::WindowEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].startupCaption)
+            continue;
+        QLabel* caption = EntryControls[i].label;
+        caption->setText(QLatin1String(entries[i].startupCaption));
+        caption->adjustSize();
+    }
 
     // The PSTH table: time and spike frequency, one row per bin.
     PSTHStringGrid->SetCell(0, 0, QStringLiteral("Time"));

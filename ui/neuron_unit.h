@@ -31,6 +31,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -186,6 +187,8 @@ public:
     tessivo::ModelState State{tessivo::ModelState::ArraysOnInitialise{}};
     // The entry controls' values as they were when each field gained focus.
     tessivo::ui::EntryCopies EntryCopiesOnEnter;
+    // Every entry's caption, field and bar, by its row in the entry table.
+    std::vector<tessivo::ui::EntryWidgets> EntryControls;
     // Created by FormCreate, released by FormClose.
     std::unique_ptr<tessivo::ModelImages> Images;
     std::unique_ptr<tessivo::Simulation> Simulator;
@@ -259,6 +262,9 @@ public:
     // Brings the live window whole onto the screen it is on, after a change
     // of screens.
     void KeepLiveResponseOnScreen();
+    // After the live window closed while it had the keyboard: the main
+    // window takes it back, on the control that had it before.
+    void TakeKeyboardBackFromLiveResponse();
 
     // ---- Parameter application ----
     // Takes the current parameters into every control, computes the PSTH and
@@ -439,7 +445,6 @@ protected:
 
 private:
     void BuildLayout();
-    void MakeEntries(QWidget* page);
     void BuildReceptiveFieldPage();
     void BuildStimulusPage();
     void BuildExperimentPage();

@@ -12,10 +12,12 @@ event stream a screen reader listens to:
     control (Stop) during the run;
   - the tab bar's name change is sent;
   - the live window is a window, takes the focus, reads its average with
-    its unit, describes its plots and closes on Escape, giving the focus
-    back to the main window;
+    its unit, describes its plots (at most a few changes a second while a
+    parameter moves), lets Tab reach every control and closes on Escape,
+    giving the focus back to the main window;
   - menus tell their keys; the computed radius is read-only and not
-    editable; the never-shown buttons are not in the tree.
+    editable; the never-shown buttons are not in the tree and send no
+    events.
 
 With --scroll: on a small screen, the output image takes the focus and the
 arrow and page keys scroll the window's client area.
@@ -23,6 +25,7 @@ arrow and page keys scroll the window's client area.
 Run by accessibility_tree.sh."""
 import ctypes
 import ctypes.util
+import re
 import sys
 import time
 
@@ -43,6 +46,9 @@ KEY_PAGE_UP = 0xff55
 KEY_PAGE_DOWN = 0xff56
 KEY_ESCAPE = 0xff1b
 KEY_TAB = 0xff09
+
+HIDDEN_BUTTONS = ("Create neuron", "Create stimulus", "Calculate peri-stimulus-time-histogram (PSTH)")
+LIVE_TITLE = "Live response - Tessivo"
 
 failures = []
 
@@ -121,12 +127,19 @@ def states(node):
 class Listener:
     """The events a screen reader hears, kept in order."""
 
-    def __init__(self):
+    KINDS = ("object:state-changed:showing", "object:state-changed:focused",
+             "object:property-change:accessible-name", "object:property-change:accessible-description",
+             "window:activate")
+
+    def __init__(self, kinds=KINDS):
         self.events = []
-        for kind in ("object:state-changed:showing", "object:state-changed:focused",
-                     "object:property-change:accessible-name",
-                     "object:property-change:accessible-description", "window:activate"):
+        self.kinds = kinds
+        for kind in kinds:
             pyatspi.Registry.registerEventListener(self.record, kind)
+
+    def stop(self):
+        for kind in self.kinds:
+            pyatspi.Registry.deregisterEventListener(self.record, kind)
 
     def record(self, event):
         try:
@@ -219,7 +232,7 @@ def tree_checks(app):
     radius = one(app, pyatspi.ROLE_TEXT, "Radius of receptive field")
     check(pyatspi.STATE_READ_ONLY in states(radius) and pyatspi.STATE_EDITABLE not in states(radius),
           "the computed radius is read-only and not editable")
-    for hidden in ("Create neuron", "Create stimulus", "Calculate peri-stimulus-time-histogram (PSTH)"):
+    for hidden in HIDDEN_BUTTONS:
         check(not nodes(app, pyatspi.ROLE_PUSH_BUTTON, hidden), f"{hidden!r} is not in the tree")
     load = one(app, pyatspi.ROLE_MENU_ITEM, "Load neuron parameters")
     binding = load.queryAction().getKeyBinding(0)
@@ -248,6 +261,9 @@ def psth_checks(app, listener):
     check(not listener.announcements(start), "moving the bar by key computes nothing")
     pending = image.description
     check("Enter" in pending and pending != before, f"until Enter, the picture is said to be old ({pending!r})")
+    # Every change of state, to hear whether the never-shown buttons say
+    # anything while the computation turns them off and on.
+    states_heard = Listener(("object:state-changed",))
     press(KEY_RETURN)
     said = listener.wait_for(lambda e: e[0] == "object:state-changed:showing"
                              and e[1] == pyatspi.ROLE_NOTIFICATION and e[3] == 1, start=start)
@@ -257,6 +273,10 @@ def psth_checks(app, listener):
     listener.pump(0.3)
     check("Enter" not in image.description and image.description != before,
           f"the description follows the new value ({image.description!r})")
+    states_heard.pump(0.3)
+    states_heard.stop()
+    hidden = [e for e in listener.events[start:] + states_heard.events if e[2] in HIDDEN_BUTTONS]
+    check(not hidden, f"the never-shown buttons send no events while it computes ({hidden[:3]!r})")
 
 
 def experiment_checks(app, listener):
@@ -307,6 +327,98 @@ def experiment_checks(app, listener):
     listener.pump(0.5)
     check(pyatspi.STATE_FOCUSED in states(run) and pyatspi.STATE_ENABLED in states(run),
           "after the stop the focus is back on Run, enabled")
+
+
+def focused_since(listener, start):
+    """Names of the objects that took the focus since `start`, in order."""
+    return [e[2] for e in listener.events[start:] if e[0] == "object:state-changed:focused" and e[3] == 1]
+
+
+def live_checks(app, listener):
+    pick_page(app, 3, listener)
+    bar = one(app, pyatspi.ROLE_SLIDER, "Spontaneous activity")
+    focus(bar, listener)
+    start = len(listener.events)
+    item = one(app, pyatspi.ROLE_MENU_ITEM, "Live response")
+    item.queryAction().doAction(0)
+    listener.wait_for(lambda e: e[0] == "window:activate" and e[2] == LIVE_TITLE, seconds=5, start=start)
+    windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+    live = [w for w in windows if w is not None and w.name == LIVE_TITLE]
+    if not check(bool(live), "the live window is in the tree"):
+        return
+    live = live[0]
+    check(live.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_DIALOG),
+          f"the live window is a window, not a filler ({live.getRoleName()})")
+    check(listener.wait_for(lambda e: e[0] == "window:activate" and e[2] == LIVE_TITLE, seconds=5, start=start)
+          is not None, "its activation is announced")
+    took = listener.wait_for(lambda e: e[0] == "object:state-changed:focused" and e[3] == 1
+                             and e[2].startswith("Average spike frequency: "), seconds=5, start=start)
+    check(took is not None, f"it opens with the focus on the average ({focused_since(listener, start)!r})")
+    labels = [n for n in nodes(live, pyatspi.ROLE_LABEL) if n.name.startswith("Average spike frequency: ")]
+    average = labels[0] if labels else None
+    check(average is not None and re.fullmatch(r"Average spike frequency: -?[0-9.]+ spikes per second", average.name)
+          and pyatspi.STATE_FOCUSED in states(average),
+          f"the average is read with its unit ({average.name if average else None!r})")
+    check(average is not None and average.description.startswith("Over bins "),
+          f"the average says what it is taken over ({average.description if average else None!r})")
+
+    plot = one(live, pyatspi.ROLE_IMAGE, "Live PSTH plot")
+    strip = one(live, pyatspi.ROLE_IMAGE, "Average spike frequency over the last 20 seconds")
+    field = one(live, pyatspi.ROLE_IMAGE, "Receptive field with the stimulus")
+    check(re.match(r"PSTH: peak -?[0-9.]+ spikes per second at time [0-9.]+.*; average -?[0-9.]+ spikes per second "
+                   r"over bins \d+ to \d+", plot.description) is not None,
+          f"the PSTH plot says its peak, its time and the average ({plot.description!r})")
+    check(strip.description.startswith("Average spike frequency over the last 20 seconds: ")
+          and "spikes per second" in strip.description, f"the strip says its range ({strip.description!r})")
+    check(field.description.startswith("Circular stimulus of radius") and "ON centre" in field.description,
+          f"the field says what it shows ({field.description!r})")
+
+    # The response follows the bar as it moves; what the plot says changes
+    # a few times a second at most, and ends with the last value.
+    value = bar.queryValue()
+    before = plot.description
+    start = len(listener.events)
+    began = time.time()
+    for step in range(1, 21):
+        value.currentValue = step
+        listener.pump(0.05)
+    listener.pump(1.5)
+    seconds = time.time() - began
+    said = [e for e in listener.events[start:]
+            if e[0] == "object:property-change:accessible-description" and e[2] == "Live PSTH plot"]
+    check(1 <= len(said) <= seconds / 0.5 + 2,
+          f"the plot's description changed {len(said)} times in {seconds:.1f} s of 20 changes")
+    check(plot.description != before and "average" in plot.description,
+          f"it ends on the last value ({plot.description!r})")
+
+    # Tab goes round every control of the window.
+    activate_window(LIVE_TITLE)
+    listener.pump(0.3)
+    average.queryComponent().grabFocus()
+    listener.pump(0.3)
+    start = len(listener.events)
+    for _ in range(6):
+        press(KEY_TAB)
+        listener.pump(0.3)
+    passed = focused_since(listener, start)
+    wanted = ["Average spike frequency over the last 20 seconds", "Listen", "Keep",
+              "Receptive field with the stimulus", "Live PSTH plot"]
+    check(passed[:5] == wanted and passed[5].startswith("Average spike frequency: "),
+          f"Tab reaches every control in order ({passed!r})")
+    listen = one(live, pyatspi.ROLE_CHECK_BOX, "Listen")
+    if pyatspi.STATE_ENABLED not in states(listen):
+        check(listen.description.startswith("Sound is not available: ") and pyatspi.STATE_FOCUSABLE in states(listen),
+              f"without sound, Listen is found and says why ({listen.description!r})")
+
+    # Escape closes it; the bar in the main window has the focus again.
+    start = len(listener.events)
+    press(KEY_ESCAPE)
+    back = listener.wait_for(lambda e: e[0] == "object:state-changed:focused" and e[3] == 1
+                             and e[2] == "Spontaneous activity", seconds=5, start=start)
+    listener.pump(0.3)
+    check(pyatspi.STATE_SHOWING not in states(live) or live.name != LIVE_TITLE, "Escape closes the live window")
+    check(back is not None and pyatspi.STATE_FOCUSED in states(bar),
+          f"the focus is back on the bar it was on ({focused_since(listener, start)!r})")
 
 
 def scroll_checks(app, listener):
@@ -378,6 +490,7 @@ def main():
         tree_checks(app)
         psth_checks(app, listener)
         experiment_checks(app, listener)
+        live_checks(app, listener)
     if mode == "--scroll":
         listener = Listener()
         listener.pump(1)

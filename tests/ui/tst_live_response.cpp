@@ -714,7 +714,10 @@ void TestLiveResponse::listenWithoutAnAudioOutput()
         QVERIFY(live.ListenCheckBox->isEnabled());
         return; // a machine with sound: playing is for a person to hear
     }
-    QVERIFY(!live.ListenCheckBox->isEnabled());
+    // Found by the keyboard, but it cannot be checked there or by a click.
+    QVERIFY(live.ListenCheckBox->focusPolicy() & Qt::TabFocus);
+    QTest::mouseClick(live.ListenCheckBox, Qt::LeftButton, {}, QPoint(8, live.ListenCheckBox->height() / 2));
+    QVERIFY(!live.ListenCheckBox->isChecked());
     QCOMPARE(live.ListenCheckBox->toolTip(), unavailable);
     // Even checked by the program it only says why, and the window goes on.
     live.ListenCheckBox->setChecked(true);

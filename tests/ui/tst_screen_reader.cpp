@@ -2,7 +2,7 @@
 // with its unit, numbers are spoken to three digits, the receptive field is
 // described by its centre and surround, menus tell their keys, the
 // computed radius is only read-only, and
-// the buttons that are never shown are not there at all.
+// the buttons that are never shown are not there at all, nor heard of.
 
 #include "ui_test_env.h"
 #include "window_fixture.h"
@@ -186,6 +186,20 @@ void TestScreenReader::neverShownButtonsAreNotInTheTree()
     QVERIFY(names.contains("Reset neuron settings"));
     for (const char* hidden : {"Create neuron", "Create stimulus", "Calculate peri-stimulus-time-histogram (PSTH)"})
         QVERIFY2(!names.contains(hidden), hidden);
+    // Each computation turns its button off and on again; what Qt says of
+    // that finds nothing to be delivered to (a reader is sent only events
+    // with an interface).
+    for (QWidget* hidden : std::initializer_list<QWidget*>{Form().CreateNeuronButton, Form().CreateStimulusButton,
+                                                           Form().CalculatePeriStimulusTimeHistogramButton}) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(hidden, changed);
+        QVERIFY2(!event.accessibleInterface(), qPrintable(hidden->objectName()));
+    }
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent shown(Form().ResetNeuronButton, changed);
+    QVERIFY(shown.accessibleInterface());
 }
 
 void TestScreenReader::enterOnATrackBarComputesWhatItsReleaseDoes_data()

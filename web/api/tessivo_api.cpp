@@ -8,6 +8,7 @@
 #include "model/errors.h"
 #include "model/live_model.h"
 #include "model/model_state.h"
+#include "model/parameter_application.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "model/spike_train.h"
@@ -20,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef __EMSCRIPTEN__
@@ -209,13 +211,17 @@ void HoldAveragingRange(Session& s)
     s.state.PSTHEnd = std::clamp(s.state.PSTHEnd, 0, top);
 }
 
-int Compute(Session& s)
+// Runs a computation that ends in the PSTH (the PSTH itself, or the
+// application of a loaded file) and takes what it said: its error, or the
+// notice that the stimulus does not cover the field.
+template <typename Computation>
+int Compute(Session& s, Computation&& computation)
 {
     s.message.clear();
     s.view.covers = true;
     s.view.notice.clear();
     try {
-        s.simulation.CalculatePSTH();
+        computation();
         s.view.Take(s.simulation.Report());
         s.simulation.CompletePendingWork();
     } catch (const std::exception& e) {
@@ -227,6 +233,11 @@ int Compute(Session& s)
     if (!s.view.covers)
         s.message = s.view.notice;
     return 0;
+}
+
+int Compute(Session& s)
+{
+    return Compute(s, [&s] { s.simulation.CalculatePSTH(); });
 }
 
 SpikeRates LiveRates(Session& s)
@@ -571,8 +582,9 @@ TESSIVO_EXPORT int tessivo_load(const char* text)
     }
 
     const IniStore store = IniStore::FromText(content);
-    // Sliders stand where the values before the load put them.
     ModelState& st = s.state;
+    // The page's controls as they stand before the load: each slider where
+    // its value puts it, the stimulus type and the inversion as set.
     std::vector<BarStand> before;
     for (const Parameter& p : Parameters()) {
         BarStand bar = BarNow(s, p);
@@ -580,26 +592,32 @@ TESSIVO_EXPORT int tessivo_load(const char* text)
             bar.position = BarPositionFor(p, p.ValueIn(st), bar.minimum, bar.maximum);
         before.push_back(bar);
     }
+    ControlStands stands;
+    stands.bar = [before](const Parameter& p) { return before[size_t(&p - Parameters().data())]; };
+    stands.checkedStimulusType = st.StimulusType == GratingStimulus ? GratingStimulus : CircularStimulus;
+    stands.invertedChecked = st.InvertedStimulus != 0;
+
     ReadParameters(store, st, kSeparator);
-    // The desktop's application: the repairs, then every slider set to the
-    // value, a slider that moves putting its own value in.
+    const ModelParameters read = st;
+    // The desktop's application, step for step, as its load and the command
+    // line's --params run it.
+    const int result = Compute(s, [&] { ParameterApplication(s.simulation, st, kSeparator, std::move(stands)).Run(); });
+    if (result != 0)
+        return 0;
+    // What the application changed, apart from what the computation finds
+    // (the field's radius and the switch-off bin): a change the numbers as
+    // shown do not tell is not named.
     std::vector<std::string> repaired;
-    const auto changes =
-        ApplyThroughTrackBars(st, [&](const Parameter& p) { return before[size_t(&p - Parameters().data())]; });
-    for (const AppliedChange& c : changes)
-        repaired.push_back(std::string(c.parameter->key) + " " + FormatDecimal(c.before, kSeparator) + " became "
-                           + FormatDecimal(c.after, kSeparator));
-    const int result = Compute(s);
-    const int beginWas = st.PSTHBegin;
-    const int endWas = st.PSTHEnd;
-    HoldAveragingRange(s);
-    if (st.PSTHBegin != beginWas)
-        repaired.push_back(std::string(ini::kPSTHBegin) + " " + std::to_string(beginWas) + " became "
-                           + std::to_string(st.PSTHBegin));
-    if (st.PSTHEnd != endWas)
-        repaired.push_back(std::string(ini::kPSTHEnd) + " " + std::to_string(endWas) + " became "
-                           + std::to_string(st.PSTHEnd));
-    if (result == 0 && !repaired.empty()) {
+    for (const AppliedChange& c : ChangedParameters(read, st)) {
+        if (c.parameter->value == &ModelParameters::RadiusOfReceptiveField
+            || c.parameter->integerValue == &ModelParameters::StimulusOffBin)
+            continue;
+        const std::string was = FormatDecimal(c.before, kSeparator);
+        const std::string is = FormatDecimal(c.after, kSeparator);
+        if (was != is)
+            repaired.push_back(std::string(c.parameter->key) + " " + was + " became " + is);
+    }
+    if (!repaired.empty()) {
         std::string note = "Loaded; values the sliders cannot show were changed: ";
         for (size_t i = 0; i < repaired.size(); ++i)
             note += (i ? "; " : "") + repaired[i];

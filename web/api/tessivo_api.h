@@ -73,9 +73,11 @@ int tessivo_experiment_progress(void);
 const double* tessivo_experiment_results(void);
 int tessivo_experiment_count(void);
 
-// Parameter files. Load applies the text as the desktop's load does
-// (missing keys take their defaults, values out of range are repaired) and
-// computes; a text that is not a parameter file changes nothing. Returns 0
+// Parameter files. Load applies the text with the desktop's parameter
+// application, step for step as its load and the command line's --params
+// (missing keys take their defaults, values out of range are repaired, the
+// sliders take what they can show) and computes; a text that is not a
+// parameter file changes nothing. Returns 0
 // when applied, 1 when refused; tessivo_message tells what was repaired or
 // why it was refused. Save gives the text the desktop's save writes.
 int tessivo_load(const char* text);

@@ -40,6 +40,7 @@ const api = {
   listenRender: c('tessivo_listen_render', 'number', ['number']),
   listenRate: c('tessivo_listen_sample_rate', 'number'),
   save: c('tessivo_save', 'string'),
+  load: c('tessivo_load', 'number', ['string']),
 };
 const experimentRun = () => M.ccall('tessivo_experiment_run', 'number', [], [], { async: true });
 const doubles = (ptr, n) => Array.from(new Float64Array(M.HEAPF64.buffer, ptr, n));
@@ -96,6 +97,20 @@ for (const k of reference.cases) {
     expectNumbers(`${k.name}: experiment points`, doubles(api.experimentResults(), api.experimentCount()), k.points);
   }
 }
+// Parameter files loaded onto the start-up state: the desktop's one
+// parameter application, step for step.
+for (const l of reference.loads) {
+  for (const g of groups) api.reset(g);
+  api.compute();
+  const where = `load ${JSON.stringify(l.text.split('\n').slice(0, 2).join(' '))}`;
+  expectSame(`${where}: refused`, api.load(l.text), l.refused);
+  expectSame(`${where}: message`, api.message(), l.message);
+  const state = JSON.parse(api.state());
+  expectNumbers(`${where}: parameters`, Object.values(state.values), Object.values(l.state.values));
+  expectNumbers(`${where}: PSTH`, doubles(api.psth(), api.psthLength()), l.psth);
+  const ptr = api.image(2);
+  expectSame(`${where}: stimulus image`, fnv64(M.HEAPU8.subarray(ptr, ptr + imageBytes)), l.stimulus);
+}
 for (const g of groups) api.reset(g);
 api.compute();
 api.liveCompute();
@@ -104,7 +119,7 @@ const ptr = api.listenRender(reference.spikes.samples);
 expectSame('spike train samples', fnv64(M.HEAPU8.subarray(ptr, ptr + 2 * reference.spikes.samples)), reference.spikes.hash);
 expectSame('saved parameter text', api.save(), reference.save);
 
-console.log(`${reference.cases.length} cases, ${compared} comparisons in ${(performance.now() - started).toFixed(0)} ms`);
+console.log(`${reference.cases.length} cases, ${reference.loads.length} loads, ${compared} comparisons in ${(performance.now() - started).toFixed(0)} ms`);
 if (failures.length) {
   console.error(`${failures.length} differences from the desktop build:\n  ` + failures.slice(0, 40).join('\n  '));
   process.exit(1);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,19 @@ std::string Fnv(const unsigned char* bytes, std::size_t count)
 
 const char* const kGroups[] = {"ReceptiveField", "Stimulus", "PSTH", "CircularStimulusExperiment"};
 
+// Parameter files the page loads onto its start-up state; the desktop's
+// window and command line give the same for them.
+const char* const kLoads[] = {
+    // More digits than a field shows: the field generation reads 15.
+    "[ReceptiveField]\nParameter1=11.123456789012345\nDistanceToSoma=18.000000000000004\n",
+    // A grating generated at its click, before the offsets' bars clamp them.
+    "[Stimulus]\nStimulusType=2\nStimulusXOffset=400.5\nStimulusYOffset=-300\nRadiusOfStimulus=1.5\n"
+    "InvertedStimulus=5\n[CircularStimulusExperiment]\n"
+    "begin_PSTH_circular_stimulus_of_variable_radius_experiment=50\n",
+    // An error part way through.
+    "[Stimulus]\nStimulusType=2\nRadiusOfStimulus=0\nStimulusXOffset=300\n",
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,6 +204,20 @@ int main(int argc, char** argv)
             Numbers(tessivo_experiment_results(), tessivo_experiment_count());
         }
         std::printf("}");
+    }
+    std::printf("\n],\"loads\":[\n");
+    for (std::size_t i = 0; i < std::size(kLoads); ++i) {
+        for (const char* group : kGroups)
+            tessivo_reset(group);
+        tessivo_compute();
+        std::printf("%s{\"text\":", i ? ",\n" : "");
+        String(kLoads[i]);
+        const int refused = tessivo_load(kLoads[i]);
+        std::printf(",\"refused\":%d,\"message\":", refused);
+        String(tessivo_message());
+        std::printf(",\"state\":%s,\"psth\":", tessivo_state());
+        Numbers(tessivo_psth(), tessivo_psth_length());
+        std::printf(",\"stimulus\":\"%s\"}", Fnv(tessivo_image(2), imageBytes).c_str());
     }
     // The spike train of the default cell for seed 1, as "Listen" plays it.
     for (const char* group : kGroups)
