@@ -53,7 +53,8 @@ int AnswerInformationRequest(int argc, char** argv)
 }
 
 // For the start-up benchmark (bench/startup): with TESSIVO_REPORT_STARTUP set
-// the program prints when its window first becomes visible and when the
+// the program prints when main began, when the application object and the
+// window were made, when the window first becomes visible and when the
 // first computed picture is painted after that, then ends at once. Times are
 // steady-clock nanoseconds, comparable with the benchmark's own clock.
 class StartupReport : public QObject {
@@ -65,12 +66,13 @@ public:
         if (!visible_ && event->type() == QEvent::Expose && watched == form_.windowHandle()
             && form_.windowHandle()->isExposed()) {
             visible_ = true;
-            shownPicture_ = form_.OutputImage->Picture().cacheKey();
             Print("visible");
             std::printf("size %d %d\n", form_.width(), form_.height());
-        } else if (visible_ && event->type() == QEvent::Paint && watched == form_.OutputImage
-                   && !form_.OutputImage->Picture().isNull()
-                   && form_.OutputImage->Picture().cacheKey() != shownPicture_) {
+        } else if (visible_ && event->type() == QEvent::Paint && watched == form_.OutputImage && form_.StartupDone == 1
+                   && !form_.OutputImage->Picture().isNull()) {
+            // The first paint of the output image once the first tick has
+            // computed its picture (on a busy machine the tick may even
+            // come before the window is visible).
             Print("picture");
             std::fflush(stdout);
             std::_Exit(0);
@@ -78,26 +80,27 @@ public:
         return false;
     }
 
-private:
-    static void Print(const char* what)
+    static long long Now()
     {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        std::printf("%s %lld\n", what,
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
     }
+    static void Print(const char* what, long long when = Now()) { std::printf("%s %lld\n", what, when); }
 
+private:
     TNeuronModelMainForm& form_;
     bool visible_ = false;
-    qint64 shownPicture_ = 0;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const long long mainBegan = StartupReport::Now();
     if (const int status = AnswerInformationRequest(argc, argv); status >= 0)
         return std::fflush(stdout) == 0 ? status : 1;
     QApplication app(argc, argv);
+    const long long applicationMade = StartupReport::Now();
     QApplication::setApplicationName(QStringLiteral("Tessivo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessivo"));
     QApplication::setDesktopFileName(tessivo::DesktopFileName());
@@ -107,8 +110,12 @@ int main(int argc, char** argv)
     // area scrolls.
     form.ClientAreaFit->FitToScreen();
     StartupReport report(form);
-    if (std::getenv("TESSIVO_REPORT_STARTUP"))
+    if (std::getenv("TESSIVO_REPORT_STARTUP")) {
+        StartupReport::Print("main", mainBegan);
+        StartupReport::Print("application", applicationMade);
+        StartupReport::Print("created");
         app.installEventFilter(&report);
+    }
     form.show();
     return app.exec();
 }

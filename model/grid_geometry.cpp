@@ -11,7 +11,7 @@ GridGeometry::GridGeometry()
     const int centreX = ImageWidth / 2;
     const int centreY = ImageHeight / 2;
     // Squared planar distance from the centre of each pixel, column-major.
-    std::vector<std::int32_t> pixelSquaredDistance(PixelCount);
+    ZeroedArray<std::int32_t> pixelSquaredDistance(PixelCount);
     for (int x = 0; x < ImageWidth; ++x) {
         for (int y = 0; y < ImageHeight; ++y) {
             const int dx = centreX - x;

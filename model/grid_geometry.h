@@ -6,6 +6,8 @@
 // computations evaluate it once per distinct distance instead of per pixel,
 // and the delays (monotonic in it) come out ordered without a sort.
 
+#include "base/zeroed_array.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -19,13 +21,13 @@ struct GridGeometry {
     // Pixel indices ordered by squared distance (ascending pixel index within
     // one distance); the pixels of distinct distance g are
     // pixelsByDistance[groupStart[g] .. groupStart[g + 1]).
-    std::vector<std::int32_t> pixelsByDistance;
+    ZeroedArray<std::int32_t> pixelsByDistance;
     std::vector<std::int32_t> groupStart;
     // Index of each pixel's distinct distance, column-major.
-    std::vector<std::int32_t> pixelGroup;
+    ZeroedArray<std::int32_t> pixelGroup;
     // Column and row of each pixel of pixelsByDistance.
-    std::vector<std::int16_t> byDistanceX;
-    std::vector<std::int16_t> byDistanceY;
+    ZeroedArray<std::int16_t> byDistanceX;
+    ZeroedArray<std::int16_t> byDistanceY;
     // Largest squared distance on the grid.
     std::int32_t maxSquaredDistance = 0;
 

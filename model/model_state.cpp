@@ -15,9 +15,29 @@ int StimulusCentreY(double yOffset)
     return ImageHeight / 2 - std::clamp(Floor(yOffset), -StimulusOffsetLimit, StimulusOffsetLimit);
 }
 
+void ScratchArrays::TouchArrays()
+{
+    auto touch = [](auto& array) { TouchPages(array.data(), array.size() * sizeof(array[0])); };
+    touch(RadialProfile);
+    touch(SomaDistance);
+    touch(Delay);
+    touch(DelayOrder);
+    touch(Weight);
+    touch(SecondWeight);
+    touch(Stimulus);
+    touch(SortedStimulusWeight);
+    touch(SortedStimulusSecondWeight);
+    touch(SortedStimulus);
+}
+
 ModelState::ModelState()
 {
     Initialise();
+}
+
+ModelState::ModelState(ArraysOnInitialise)
+{
+    ResetParameters(*this);
 }
 
 void ModelState::Initialise()

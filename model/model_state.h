@@ -5,7 +5,7 @@
 // (a stop request, whether a run is under way) is the window's own.
 
 #include "model/parameters.h"
-#include "model/zeroed_array.h"
+#include "base/zeroed_array.h"
 #include "base/math.h"
 
 #include <cstdint>
@@ -75,6 +75,10 @@ struct ScratchArrays {
     // Counts the zeroings of the arrays by Initialise, so that a computation
     // that keeps arrays between runs knows when they were wiped.
     std::uint64_t ArraysResets = 0;
+
+    // Makes the arrays' memory present without changing a value (see
+    // TouchPages).
+    void TouchArrays();
 };
 
 // Which results still match the parameters, and how the next PSTH
@@ -97,6 +101,12 @@ struct RunFlags {
 // reads and writes.
 struct ModelState : ModelParameters, DerivedResults, ScratchArrays, RunFlags {
     ModelState();
+    // Parameters and flags at their start-up values, the arrays not yet
+    // allocated: for an owner that runs Initialise itself straight after,
+    // so that 18 MB of arrays are allocated zeroed once instead of being
+    // allocated and then zeroed again.
+    struct ArraysOnInitialise { };
+    explicit ModelState(ArraysOnInitialise);
     ModelState(const ModelState&) = delete;
     ModelState& operator=(const ModelState&) = delete;
 

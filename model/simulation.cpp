@@ -1,6 +1,7 @@
 #include "model/simulation.h"
 
 #include "base/decimal_text.h"
+#include "base/zeroed_array.h"
 #include "model/experiment.h"
 #include "model/psth.h"
 #include "model/receptive_field.h"
@@ -52,12 +53,24 @@ ModelImages::ModelImages(const CanvasPainter* painter)
 {
 }
 
-Simulation::Simulation(ModelState& state, ModelImages& images)
-    : state_(state)
-    , images_(images)
-    , work_(std::make_unique<Workspace>())
-    , decimalSeparator_('.')
+Simulation::Simulation(ModelState& state, ModelImages& images) : state_(state), images_(images), decimalSeparator_('.')
 {
+}
+
+Simulation::Workspace& Simulation::Work()
+{
+    if (!work_)
+        work_ = std::make_unique<Workspace>();
+    return *work_;
+}
+
+void Simulation::Prepare()
+{
+    Work();
+    state_.TouchArrays();
+    for (ImageBuffer* image :
+         {&images_.ReceptiveFieldImage, &images_.StimulusImage, &images_.PSTHImage, &images_.ExperimentImage})
+        TouchPages(image->RawData(), std::size_t(image->BytesPerLine()) * std::size_t(image->Height()));
 }
 
 Simulation::~Simulation() = default;
@@ -74,7 +87,7 @@ void Simulation::CreateNeuron(const FieldInputTexts& inputs)
 
 void Simulation::CreateNeuronInside(const FieldInputTexts& inputs)
 {
-    ReceptiveField& field = work_->field;
+    ReceptiveField& field = Work().field;
     field.Compute(state_, inputs, report_);
     field.FillArrays(state_);
     if (!field.ImageCurrent())
@@ -143,7 +156,7 @@ void Simulation::CalculatePSTHInside(const FieldInputTexts& inputs)
     ModelState& s = state_;
     s.PSTHInProgress = true;
     CreateStimulusInside(inputs);
-    BuildDelayOrder(s, work_->field);
+    BuildDelayOrder(s, Work().field);
     // The sorted positions from the first positive delay on; each lit one
     // arrives once.
     const Arrivals<double> positions{s.Delay.data(), s.SortedStimulusWeight.data(), s.SortedStimulus.data(),
@@ -244,7 +257,7 @@ void Simulation::CalculatePSTHBins()
     const auto everyBin = ScopedValue(s.PSTHEnd, PSTHLength);
     if (ExperimentStepFast({})) {
         // Nobody will look at this model's arrays or images.
-        work_->pending = false;
+        Work().pending = false;
         return;
     }
     CalculatePSTHInside({});
@@ -258,7 +271,7 @@ void Simulation::ExperimentStep(const FieldInputTexts& inputs)
 
 bool Simulation::ExperimentStepFast(const FieldInputTexts& inputs)
 {
-    Workspace& w = *work_;
+    Workspace& w = Work();
     if (!ComputeStepFromTables(state_, w.field, images_.ReceptiveFieldImage, inputs, report_, w.litCount))
         return false;
     FinishPSTH();
@@ -269,9 +282,9 @@ bool Simulation::ExperimentStepFast(const FieldInputTexts& inputs)
 
 void Simulation::CompletePendingWork()
 {
-    Workspace& w = *work_;
-    if (!w.pending)
+    if (!work_ || !work_->pending)
         return;
+    Workspace& w = *work_;
     w.pending = false;
     // Recompute the last fast step in full with the inputs it saw (the
     // values it read from its texts), so arrays, images and derived values

@@ -95,9 +95,17 @@ public:
     ModelState& State() { return state_; }
     ModelImages& Images() { return images_; }
 
+    // What every first computation needs before it can start: the grid's
+    // distance tables and the computations' workspace, made here or by the
+    // first computation, whichever comes first; and the memory of the
+    // state's arrays and of the images made present (see TouchPages).
+    // Changes no value; a front end calls it while it would otherwise wait.
+    void Prepare();
+
     struct Workspace;
 
 private:
+    Workspace& Work();
     void CreateNeuronInside(const FieldInputTexts& inputs);
     void CreateStimulusInside(const FieldInputTexts& inputs);
     void CalculatePSTHInside(const FieldInputTexts& inputs);

@@ -23,7 +23,7 @@ ImageBuffer::ImageBuffer(int width, int height, const CanvasPainter* painter)
     : width_(std::max(width, 0))
     , height_(std::max(height, 0))
     , bytesPerLine_(RowBytes(width))
-    , pixels_(std::size_t(bytesPerLine_) * std::size_t(height_), 0)
+    , pixels_(std::size_t(bytesPerLine_) * std::size_t(height_))
     , painter_(painter)
 {
 }

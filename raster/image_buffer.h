@@ -7,6 +7,7 @@
 // drawn by a CanvasPainter the front end hands in (without one, text is left
 // out and wide lines are drawn one pixel wide).
 
+#include "base/zeroed_array.h"
 #include "raster/color.h"
 
 #include <memory>
@@ -99,7 +100,8 @@ private:
     int width_;
     int height_;
     int bytesPerLine_;
-    std::vector<unsigned char> pixels_;
+    // Zeroed by the allocation itself: black until drawn.
+    ZeroedArray<unsigned char> pixels_;
     const CanvasPainter* painter_;
     std::unique_ptr<CanvasSession> session_;
     int updateDepth_ = 0;

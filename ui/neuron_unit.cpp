@@ -160,6 +160,27 @@ void TNeuronModelMainForm::showEvent(QShowEvent* event)
     tessivo::ui::RunGuarded([this] { FormShow(this); });
 }
 
+void TNeuronModelMainForm::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    // The window is on the screen now and waits for its first tick: the
+    // time to build the tables every first computation needs and to bring
+    // in the memory it writes, instead of doing that before the window
+    // shows or inside the tick. It changes no value and computes nothing.
+    if (!prepareAsked_) {
+        prepareAsked_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                tessivo::ui::RunGuarded([this] {
+                    if (Simulator)
+                        Simulator->Prepare();
+                });
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void TNeuronModelMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);

@@ -183,7 +183,8 @@ public:
     tessivo::tk::Memo* AboutMemo = nullptr;
 
     // ---- State ----
-    tessivo::ModelState State;
+    // Its arrays are allocated by FormCreate's initialisation.
+    tessivo::ModelState State{tessivo::ModelState::ArraysOnInitialise{}};
     // The entry controls' values as they were when each field gained focus.
     tessivo::ui::EntryCopies EntryCopiesOnEnter;
     // Every entry's caption, field and bar, by its row in the entry table.
@@ -438,6 +439,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -469,5 +471,8 @@ private:
     tessivo::tk::NotifyEvent HeldGratingStimulusRadioButtonClick;
 
     bool shownOnce_ = false;
+    // Whether the computations' preparation has been asked for (once, after
+    // the window's first paint).
+    bool prepareAsked_ = false;
     bool closeAfterExperiment_ = false;
 };

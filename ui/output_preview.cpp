@@ -30,9 +30,9 @@ void DrawWhiteDisc(QImage& picture, int left, int top, int right, int bottom)
     painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
 }
 
-void ShowStimulusPreview(tk::ImageView& output, const QImage& receptiveField, int left, int top, int right, int bottom)
+void ShowStimulusPreview(tk::ImageView& output, QImage receptiveField, int left, int top, int right, int bottom)
 {
-    output.SetPicture(receptiveField);
+    output.SetPicture(std::move(receptiveField));
     DrawWhiteDisc(output.Picture(), left, top, right, bottom);
     output.PictureChanged();
 }

@@ -18,6 +18,6 @@ void DrawWhiteDisc(QImage& picture, int left, int top, int right, int bottom);
 // The stimulus as it would be: the output shows the receptive field with a
 // white disc in the box over it, drawn on the output's own copy, so the
 // model's images stay as they are.
-void ShowStimulusPreview(tk::ImageView& output, const QImage& receptiveField, int left, int top, int right, int bottom);
+void ShowStimulusPreview(tk::ImageView& output, QImage receptiveField, int left, int top, int right, int bottom);
 
 } // namespace tessivo::ui

@@ -1,14 +1,13 @@
 #include "ui/spike_sound.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
+#include "ui/sound/sound_module.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QIODevice>
-#include <QMediaDevices>
+#include <QDir>
+#include <QLibrary>
 
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace tessivo::ui {
@@ -25,30 +24,49 @@ std::function<QString()>& AvailabilityCheck()
     return check;
 }
 
-QString MachineAvailability()
+QString& ModuleFileSetByTest()
 {
-    static const QString answer = [] {
-        if (QMediaDevices::defaultAudioOutput().isNull())
-            return QStringLiteral("No audio output was found (no sound device or sound server is "
-                                  "running), so the spikes cannot be heard.");
-        return QString();
-    }();
-    return answer;
+    static QString file;
+    return file;
 }
 
-QAudioFormat SoundFormat()
+// The module last asked for: its file, and what opening it gave (nullptr:
+// missing or unfit). Once opened, a module stays loaded until the program
+// ends; the audio system may keep threads of its own.
+struct OpenedModule {
+    bool tried = false;
+    QString file;
+    const TessivoSoundModule* module = nullptr;
+};
+
+const TessivoSoundModule* Module()
 {
-    QAudioFormat format;
-    format.setSampleRate(kSpikeSoundSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
+    static OpenedModule opened;
+    const QString file = SpikeSound::ModuleFile();
+    if (opened.tried && opened.file == file)
+        return opened.module;
+    opened = OpenedModule{true, file, nullptr};
+    QLibrary library(file);
+    if (!library.load())
+        return nullptr;
+    const auto entry = reinterpret_cast<TessivoSoundModuleEntry>(library.resolve(kTessivoSoundModuleEntry));
+    const TessivoSoundModule* module = entry ? entry() : nullptr;
+    if (module && module->version == kTessivoSoundModuleVersion)
+        opened.module = module;
+    return opened.module;
+}
+
+QString MissingModule()
+{
+    return QStringLiteral("This installation has no working sound module (Qt Multimedia may be missing), "
+                          "so the spikes cannot be heard.");
 }
 
 } // namespace
 
-// The spike train as an endless stream of samples, read by the audio sink.
-class SpikeSound::Source : public QIODevice {
+// The spike train, rendered block by block on the audio system's thread
+// while the window changes the rates on its own.
+class SpikeSound::Source {
 public:
     Source() : train_(std::uint64_t(QDateTime::currentMSecsSinceEpoch())) { }
 
@@ -58,46 +76,49 @@ public:
         train_.SetRates(rates);
     }
 
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return qint64(1) << 20; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
+    static void Render(void* context, std::int16_t* samples, int count)
     {
-        const int samples = int(std::min<qint64>(maxSize / 2, 1 << 16));
-        if (samples <= 0)
-            return 0;
-        block_.resize(size_t(samples));
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            train_.Render(block_.data(), samples);
-        }
-        // Little-endian 16-bit samples, as the format asks.
-        for (int i = 0; i < samples; ++i) {
-            const auto v = std::uint16_t(block_[size_t(i)]);
-            data[2 * i] = char(v & 0xff);
-            data[2 * i + 1] = char(v >> 8);
-        }
-        return qint64(samples) * 2;
+        auto* source = static_cast<Source*>(context);
+        const std::lock_guard<std::mutex> lock(source->mutex_);
+        source->train_.Render(samples, count);
     }
-    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     std::mutex mutex_;
     SpikeTrain train_;
-    std::vector<std::int16_t> block_;
 };
 
 QString SpikeSound::Unavailable()
 {
     if (AvailabilityCheck())
         return AvailabilityCheck()();
-    return MachineAvailability();
+    const TessivoSoundModule* module = Module();
+    if (!module)
+        return MissingModule();
+    const char* none = module->unavailable();
+    return none ? QString::fromUtf8(none) : QString();
 }
 
 void SpikeSound::SetAvailabilityCheck(std::function<QString()> check)
 {
     AvailabilityCheck() = std::move(check);
+}
+
+QString SpikeSound::ModuleFile()
+{
+    if (!ModuleFileSetByTest().isEmpty())
+        return ModuleFileSetByTest();
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1String("/" TESSIVO_SOUND_MODULE));
+}
+
+void SpikeSound::SetModuleFile(const QString& file)
+{
+    ModuleFileSetByTest() = file;
+}
+
+bool SpikeSound::ModuleLoaded()
+{
+    return Module() != nullptr;
 }
 
 SpikeSound::SpikeSound(QObject* parent) : QObject(parent), source_(std::make_unique<Source>())
@@ -121,34 +142,27 @@ QString SpikeSound::Start()
     const QString unavailable = Unavailable();
     if (!unavailable.isEmpty())
         return unavailable;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    const QAudioFormat format = SoundFormat();
-    if (!device.isFormatSupported(format))
-        return QStringLiteral("The audio output cannot play 16-bit mono sound at 44.1 kHz.");
-    sink_ = std::make_unique<QAudioSink>(device, format);
-    sink_->setBufferSize(format.bytesForDuration(kBufferMilliseconds * 1000));
-    source_->open(QIODevice::ReadOnly);
-    sink_->start(source_.get());
-    if (sink_->error() != QAudio::NoError) {
-        Stop();
-        return QStringLiteral("The audio output could not be opened.");
-    }
+    const TessivoSoundModule* module = Module();
+    if (!module)
+        return MissingModule();
+    const char* problem = nullptr;
+    player_ = module->start(kSpikeSoundSampleRate, kBufferMilliseconds, &Source::Render, source_.get(), &problem);
+    if (!player_)
+        return problem ? QString::fromUtf8(problem) : QStringLiteral("The audio output could not be opened.");
+    module_ = module;
     return QString();
 }
 
 void SpikeSound::Stop()
 {
-    if (sink_) {
-        sink_->stop();
-        sink_.reset();
-    }
-    if (source_->isOpen())
-        source_->close();
+    if (player_)
+        module_->stop(player_);
+    player_ = nullptr;
 }
 
 bool SpikeSound::Playing() const
 {
-    return sink_ != nullptr;
+    return player_ != nullptr;
 }
 
 } // namespace tessivo::ui

@@ -3,6 +3,11 @@
 // "Listen" box is checked. The samples are made on demand in small blocks,
 // so a change of the rates is heard within a block and the device's short
 // buffer (well under 100 ms).
+//
+// The audio output itself is the sound module's (ui/sound/sound_module.h),
+// a shared library opened the first time sound is asked about: starting the
+// program loads no audio library, and without the module there is simply no
+// sound.
 
 #include "model/spike_train.h"
 
@@ -12,19 +17,28 @@
 #include <functional>
 #include <memory>
 
-class QAudioSink;
+struct TessivoSoundModule;
 
 namespace tessivo::ui {
 
 class SpikeSound : public QObject {
 public:
-    // Why the spikes cannot be heard on this machine (no audio output, no
-    // sound server), or an empty text when they can. Asked once per program
-    // run unless a test puts in its own answer.
+    // Why the spikes cannot be heard on this machine (no sound module, no
+    // audio output, no sound server), or an empty text when they can. Asked
+    // once per program run unless a test puts in its own answer.
     static QString Unavailable();
     // Tests answer the question themselves; an empty function restores the
     // machine's own answer.
     static void SetAvailabilityCheck(std::function<QString()> check);
+
+    // Where the sound module is looked for: beside the program, in the
+    // private library folder it is installed to. Tests may name another
+    // file; an empty name restores the program's own.
+    static QString ModuleFile();
+    static void SetModuleFile(const QString& file);
+    // Whether the module at ModuleFile() could be opened and fits this
+    // program (opens it if that has not been tried yet).
+    static bool ModuleLoaded();
 
     explicit SpikeSound(QObject* parent = nullptr);
     ~SpikeSound() override;
@@ -41,7 +55,8 @@ public:
 
 private:
     std::unique_ptr<Source> source_;
-    std::unique_ptr<QAudioSink> sink_;
+    const TessivoSoundModule* module_ = nullptr;
+    void* player_ = nullptr;
 };
 
 } // namespace tessivo::ui

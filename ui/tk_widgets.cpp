@@ -26,6 +26,12 @@ void ImageView::SetPicture(const QImage& picture)
     update();
 }
 
+void ImageView::SetPicture(QImage&& picture)
+{
+    picture_ = std::move(picture);
+    update();
+}
+
 void ImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -25,7 +25,12 @@ class ImageView : public QWidget {
 public:
     explicit ImageView(QWidget* parent = nullptr);
 
+    // Shows a copy of the picture, so that drawing on the control's picture
+    // never touches the caller's. A picture handed over as a temporary that
+    // owns its pixels (ToQImage's copy of a model image) is that copy
+    // already and is taken over as it is.
     void SetPicture(const QImage& picture);
+    void SetPicture(QImage&& picture);
     QImage& Picture() { return picture_; }
     const QImage& Picture() const { return picture_; }
     void PictureChanged() { update(); }

@@ -1,6 +1,7 @@
 // The reference for the start-up benchmark: a bare Qt main window with a
 // menu, of the size given on the command line. It prints the steady-clock
-// time at which it first becomes visible and ends at once.
+// times at which main began, the application object and the window were
+// made, and the window first became visible, and ends at once.
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -35,11 +36,19 @@ private:
     QWidget& window_;
 };
 
+long long Now()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const long long mainBegan = Now();
     QApplication app(argc, argv);
+    std::printf("main %lld\napplication %lld\n", mainBegan, Now());
     const int width = argc > 2 ? std::atoi(argv[1]) : 800;
     const int height = argc > 2 ? std::atoi(argv[2]) : 600;
     QMainWindow window;
@@ -50,6 +59,7 @@ int main(int argc, char** argv)
             menu->addAction(QStringLiteral("Item %1").arg(i));
     }
     window.resize(width, height);
+    std::printf("created %lld\n", Now());
     ExposeWatch watch(window);
     app.installEventFilter(&watch);
     window.show();

@@ -4,8 +4,14 @@
 Run it under one virtual display with a session bus, for example
     xvfb-run -a dbus-run-session -- python3 bench/startup/run_startup.py build
 It starts both programs alternately N times (default 20) and prints the
-medians of the time from start to a visible window, their ratio, and the
-median time from the visible window to the first computed picture.
+medians of the time from start to a visible window, their ratio, the median
+time from the visible window to the first computed picture, and where the
+time to the visible window goes (start to main, the application object, the
+window, showing it).
+
+A third argument names another tessivo program (an older build, say) that
+is started in the same alternation and reported beside the first, so that
+two builds are compared under the same load.
 """
 import os
 import statistics
@@ -14,15 +20,20 @@ import sys
 import tempfile
 import time
 
+STEPS = ("main", "application", "created", "visible", "picture")
+
 
 def run(command, env):
     start = time.monotonic_ns()
-    out = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                         timeout=60, check=False).stdout.decode()
+    try:
+        out = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             timeout=60, check=False).stdout.decode()
+    except subprocess.TimeoutExpired as expired:
+        out = (expired.stdout or b"").decode()
     times = {}
     for line in out.splitlines():
         parts = line.split()
-        if parts and parts[0] in ("visible", "picture"):
+        if parts and parts[0] in STEPS:
             times[parts[0]] = (int(parts[1]) - start) / 1e6
         elif parts and parts[0] == "size":
             times["size"] = parts[1:3]
@@ -31,10 +42,22 @@ def run(command, env):
     return times
 
 
+def median(runs, key, since=None):
+    values = [t[key] - (t[since] if since else 0) for t in runs if key in t and (not since or since in t)]
+    return statistics.median(values) if values else float("nan")
+
+
+def report(name, runs):
+    print("%-12s to visible %7.1f ms   start>main %6.1f  application %6.1f  window %6.1f  shown %6.1f"
+          % (name, median(runs, "visible"), median(runs, "main"), median(runs, "application", "main"),
+             median(runs, "created", "application"), median(runs, "visible", "created")))
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 20
     tessivo = os.path.join(build, "app", "tessivo")
+    other = sys.argv[3] if len(sys.argv) > 3 else None
     plain = os.path.join(build, "bench", "tessivo_plain_window")
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -42,23 +65,34 @@ def main():
         env.pop("QT_QPA_PLATFORM", None)
         size = run([tessivo], env).get("size", ["800", "600"])  # also warms the caches
         run([plain] + size, env)
-        window, reference, picture = [], [], []
+        if other:
+            run([other], env)
+        window, reference, others = [], [], []
         for _ in range(count):
-            t = run([tessivo], env)
-            window.append(t["visible"])
-            if "picture" in t:
-                picture.append(t["picture"] - t["visible"])
-            reference.append(run([plain] + size, env)["visible"])
-    w, r = statistics.median(window), statistics.median(reference)
+            window.append(run([tessivo], env))
+            reference.append(run([plain] + size, env))
+            if other:
+                others.append(run([other], env))
+    w, r = median(window, "visible"), median(reference, "visible")
     print("window size                 %s x %s" % tuple(size))
     print("runs                        %d each, alternately" % count)
     print("tessivo to visible (median) %8.1f ms" % w)
     print("plain window (median)       %8.1f ms" % r)
     print("ratio                       %8.2f" % (w / r))
-    if picture:
-        print("first picture after visible %8.1f ms (median)" % statistics.median(picture))
+    pictures = [t for t in window if "picture" in t]
+    if pictures:
+        print("first picture after visible %8.1f ms (median)" % median(pictures, "picture", "visible"))
     else:
         print("first picture after visible: none seen")
+    if other:
+        o = median(others, "visible")
+        print("other tessivo to visible    %8.1f ms, ratio %.2f, first picture after visible %.1f ms"
+              % (o, o / r, median(others, "picture", "visible")))
+    print("medians of the steps (ms):")
+    report("tessivo", window)
+    report("plain", reference)
+    if other:
+        report("other", others)
 
 
 if __name__ == "__main__":

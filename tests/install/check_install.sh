@@ -3,14 +3,16 @@
 # uses (/usr) and checks what a desktop expects of an installed program:
 # exactly the expected files, programs that run, icons of the sizes their
 # folders name, a desktop entry and AppStream metadata that pass their
-# validators, and manual pages that man renders without a warning.
+# validators, manual pages that man renders without a warning, and the
+# sound module in the private library folder, where the window looks for it.
 #
-#   check_install.sh BUILD_DIR VERSION APP_ID
+#   check_install.sh BUILD_DIR VERSION APP_ID PRIVATE_LIBDIR
 
 set -u
 build=$1
 version=$2
 id=$3
+libdir=$4
 failures=0
 
 fail() {
@@ -27,6 +29,8 @@ need() {
 need desktop-file-validate desktop-file-utils
 need appstreamcli appstream
 need man man-db
+need readelf binutils
+need python3 python3
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -51,6 +55,7 @@ expected=(
     share/man/man1/tessivo.1.gz
     share/man/man1/tessivo-batch.1.gz
     share/doc/tessivo/copyright
+    "$libdir/sound.so"
 )
 sizes=(16 32 48 64 128 256)
 for size in "${sizes[@]}"; do
@@ -69,6 +74,24 @@ for program in tessivo tessivo-batch; do
     answer=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" "$usr/bin/$program" --version 2>&1)
     [ "$answer" = "$program $version" ] || fail "$program --version: \"$answer\""
 done
+
+# Sound: only the module links the audio libraries, so starting the program
+# loads none of them; the module opens with its libraries and hands out its
+# interface, and the program looks for it where it was installed.
+module="$usr/$libdir/sound.so"
+if [ -f "$module" ]; then
+    readelf -d "$usr/bin/tessivo" | grep -qi 'NEEDED.*multimedia' && fail "tessivo links Qt Multimedia itself"
+    readelf -d "$module" | grep -qi 'NEEDED.*libQt6Multimedia' || fail "the sound module does not link Qt Multimedia"
+    python3 - "$module" <<'PYTHON' || fail "the sound module does not open or hand out its interface"
+import ctypes, sys
+module = ctypes.CDLL(sys.argv[1])
+module.tessivo_sound_module.restype = ctypes.c_void_p
+interface = module.tessivo_sound_module()
+sys.exit(0 if interface and ctypes.c_int.from_address(interface).value == 1 else 1)
+PYTHON
+    relative=$(realpath -m --relative-to="$usr/bin" "$module")
+    grep -qaF "$relative" "$usr/bin/tessivo" || fail "tessivo does not look for its sound module at $relative"
+fi
 
 # Icons: PNG files whose header gives the size their folder names, and an
 # SVG document.

@@ -4,12 +4,13 @@
 # section, the maintainer, the description) and that every file belongs
 # under /usr and to root.
 #
-#   check_package.sh BUILD_DIR VERSION APP_ID
+#   check_package.sh BUILD_DIR VERSION APP_ID PRIVATE_LIBDIR
 
 set -u
 build=$1
 version=$2
 id=$3
+libdir=$4
 failures=0
 
 fail() {
@@ -50,7 +51,8 @@ description=$(field Description)
 # Dependencies computed from the binaries, with versions, plus the platform
 # plugins no library names.
 depends=$(field Depends)
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+# (Qt Multimedia for the sound module.)
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6; do
     echo "$depends" | grep -qE "(^|, )${package//+/\\+} \(>= [^)]+\)(,|$)" \
         || fail "Depends lacks a versioned $package: $depends"
 done
@@ -61,7 +63,7 @@ dpkg-deb -c "$deb" >"$work/contents"
 for path in ./usr/bin/tessivo ./usr/bin/tessivo-batch "./usr/share/applications/$id.desktop" \
             "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/256x256/apps/$id.png" \
             "./usr/share/icons/hicolor/scalable/apps/$id.svg" ./usr/share/man/man1/tessivo.1.gz \
-            ./usr/share/doc/tessivo/copyright; do
+            ./usr/share/doc/tessivo/copyright "./usr/$libdir/sound.so"; do
     grep -qE " $path\$" "$work/contents" || fail "the package lacks $path"
 done
 awk '{ print $2 }' "$work/contents" | grep -vx root/root >/dev/null \
@@ -69,8 +71,8 @@ awk '{ print $2 }' "$work/contents" | grep -vx root/root >/dev/null \
 awk '{ print $6 }' "$work/contents" | grep -vE '^\./(usr(/.*)?)?$' >/dev/null \
     && fail "files outside /usr: $(awk '{ print $6 }' "$work/contents" | grep -vE '^\./(usr(/.*)?)?$')"
 mkdir "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked"
-for program in tessivo tessivo-batch; do
-    file "$work/unpacked/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+for program in bin/tessivo bin/tessivo-batch "$libdir/sound.so"; do
+    file "$work/unpacked/usr/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
 
 [ "$failures" -eq 0 ] || exit 1

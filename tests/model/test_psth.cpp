@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -408,6 +409,91 @@ INSTANTIATE_TEST_SUITE_P(Table, FastAgainstPlain, ::testing::ValuesIn(ParameterT
 
 // ---------------------------------------------------------------------------
 // Experiment
+
+// The window's state gets its arrays from its initialisation, allocated
+// zeroed once; a state initialised again after a computation has them
+// zeroed by hand; the window prepares its simulation while it waits for the
+// first tick, and may prepare it again at any time. Each computes byte for
+// byte what a state made whole computes, and preparing changes nothing.
+TEST(ModelStateArrays, AllocatedByInitialiseZeroedAgainOrPreparedComputeTheSame)
+{
+    struct Run {
+        std::vector<std::vector<double>> reals;
+        std::vector<std::int32_t> order;
+        ModelImages images;
+    };
+    auto compute = [](ModelState& state, Run& run, bool prepared = false) {
+        Simulation simulation(state, run.images);
+        if (prepared)
+            simulation.Prepare();
+        state.ActivePage = 3;
+        simulation.CalculatePSTH();
+        if (prepared) {
+            const std::vector<double> psth = state.PSTH;
+            const std::vector<double> weights(state.Weight.begin(), state.Weight.end());
+            ImageBuffer plot(ImageWidth, ImageHeight);
+            plot.Assign(run.images.PSTHImage);
+            simulation.Prepare();
+            EXPECT_EQ(state.PSTH, psth);
+            EXPECT_TRUE(std::equal(weights.begin(), weights.end(), state.Weight.begin()));
+            EXPECT_TRUE(SameBytes(run.images.PSTHImage, plot));
+        }
+        run.reals = {state.PSTH,
+                     state.RadialProfile,
+                     {state.SomaDistance.begin(), state.SomaDistance.end()},
+                     {state.Delay.begin(), state.Delay.end()},
+                     {state.Weight.begin(), state.Weight.end()},
+                     {state.SecondWeight.begin(), state.SecondWeight.end()},
+                     {state.Stimulus.begin(), state.Stimulus.end()},
+                     {state.SortedStimulusWeight.begin(), state.SortedStimulusWeight.end()},
+                     {state.SortedStimulusSecondWeight.begin(), state.SortedStimulusSecondWeight.end()},
+                     {state.SortedStimulus.begin(), state.SortedStimulus.end()}};
+        run.order.assign(state.DelayOrder.begin(), state.DelayOrder.end());
+    };
+
+    ModelState whole;
+    Run expected;
+    compute(whole, expected);
+
+    ModelState later{ModelState::ArraysOnInitialise{}};
+    EXPECT_TRUE(later.Delay.empty());
+    EXPECT_EQ(later.RadiusOfStimulus, DefaultRadiusOfStimulus);
+    later.Initialise();
+    ASSERT_EQ(later.Delay.size(), size_t(PixelCount));
+    ASSERT_EQ(later.PSTH.size(), size_t(PSTHLength));
+
+    ModelState again;
+    {
+        ModelImages images;
+        Simulation simulation(again, images);
+        again.StimulusType = GratingStimulus;
+        again.StimulusRotationAngle = 30;
+        again.ActivePage = 3;
+        simulation.CalculatePSTH();
+    }
+    const auto resets = again.ArraysResets;
+    again.Initialise();
+    EXPECT_EQ(again.ArraysResets, resets + 1);
+    EXPECT_TRUE(std::all_of(again.Weight.begin(), again.Weight.end(), [](double w) { return w == 0; }));
+    EXPECT_TRUE(std::all_of(again.PSTH.begin(), again.PSTH.end(), [](double v) { return v == 0; }));
+
+    ModelState prepared;
+    for (ModelState* state : {&later, &again, &prepared}) {
+        Run run;
+        compute(*state, run, state == &prepared);
+        ASSERT_EQ(run.reals.size(), expected.reals.size());
+        for (size_t i = 0; i < run.reals.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(run.reals[i].size(), expected.reals[i].size());
+            EXPECT_EQ(std::memcmp(run.reals[i].data(), expected.reals[i].data(), run.reals[i].size() * sizeof(double)),
+                      0);
+        }
+        EXPECT_EQ(run.order, expected.order);
+        EXPECT_TRUE(SameBytes(run.images.PSTHImage, expected.images.PSTHImage));
+        EXPECT_TRUE(SameBytes(run.images.StimulusImage, expected.images.StimulusImage));
+        EXPECT_TRUE(SameBytes(run.images.ReceptiveFieldImage, expected.images.ReceptiveFieldImage));
+    }
+}
 
 using Experiment = SimulationFixture;
 

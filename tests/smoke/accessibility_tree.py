@@ -316,12 +316,19 @@ def experiment_checks(app, listener):
     check(said and said[-1].startswith("Receptive field computed: ON centre of radius"),
           f"Enter on a neuron bar computes the field ({said[-1] if said else None!r})")
     pick_page(app, 2, listener)
-    focus(run, listener)
-    start = len(listener.events)
-    press(KEY_SPACE)
-    press(KEY_SPACE)
-    said = listener.wait_for(lambda e: e[1] == pyatspi.ROLE_NOTIFICATION and e[3] == 1
-                             and e[2].startswith("Experiment"), seconds=120, start=start)
+    # A run lasts a fraction of a second; on a busy machine the second key
+    # can arrive after it ended, which says nothing about the stop. Try a few
+    # times and judge the first run that the key reached in time.
+    for _attempt in range(4):
+        focus(run, listener)
+        start = len(listener.events)
+        press(KEY_SPACE)
+        press(KEY_SPACE)
+        said = listener.wait_for(lambda e: e[1] == pyatspi.ROLE_NOTIFICATION and e[3] == 1
+                                 and e[2].startswith("Experiment"), seconds=120, start=start)
+        if said is None or not said[2].startswith("Experiment finished"):
+            break
+        listener.pump(1.5)  # a run the late key started again ends too
     check(said is not None and said[2].startswith("Experiment stopped at radius "),
           f"the stop is announced ({said[2] if said else None!r})")
     listener.pump(0.5)

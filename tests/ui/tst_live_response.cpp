@@ -19,6 +19,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
@@ -201,6 +204,7 @@ void TestLiveResponse::init()
 void TestLiveResponse::cleanup()
 {
     tessivo::ui::SpikeSound::SetAvailabilityCheck({});
+    tessivo::ui::SpikeSound::SetModuleFile({});
     fixture_.End();
 }
 
@@ -659,22 +663,51 @@ void TestLiveResponse::itemShowsAMinimisedWindow()
     QVERIFY(!form.MenuLiveResponse->isChecked());
 }
 
+// "Listen" without sound: no audio output, or no sound module beside the
+// program (a copy without it, or a file that is no module). The window
+// says why and goes on; nothing plays and nothing fails.
 void TestLiveResponse::listenWithoutAnAudioOutput_data()
 {
     QTest::addColumn<bool>("forced");
-    QTest::newRow("no output, as a test says") << true;
-    QTest::newRow("this machine's own answer") << false;
+    QTest::addColumn<QString>("module"); // "" the program's own, "missing", "not a module"
+    QTest::newRow("no output, as a test says") << true << QString();
+    QTest::newRow("this machine's own answer") << false << QString();
+    QTest::newRow("no sound module") << false << QStringLiteral("missing");
+    QTest::newRow("a file that is no module") << false << QStringLiteral("not a module");
 }
 
 void TestLiveResponse::listenWithoutAnAudioOutput()
 {
     QFETCH(bool, forced);
+    QFETCH(QString, module);
+    using tessivo::ui::SpikeSound;
     const QString reason = QStringLiteral("No audio output in this test.");
     if (forced)
-        tessivo::ui::SpikeSound::SetAvailabilityCheck([&] { return reason; });
-    const QString unavailable = tessivo::ui::SpikeSound::Unavailable();
+        SpikeSound::SetAvailabilityCheck([&] { return reason; });
+    QTemporaryDir folder;
+    if (module == QStringLiteral("missing")) {
+        SpikeSound::SetModuleFile(folder.filePath(QStringLiteral("sound.so")));
+    } else if (module == QStringLiteral("not a module")) {
+        QFile file(folder.filePath(QStringLiteral("sound.so")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a shared library\n") > 0);
+        file.close();
+        SpikeSound::SetModuleFile(file.fileName());
+    } else {
+        // The program's own module is built beside the programs, in the
+        // private library folder it is installed to, and opens.
+        QVERIFY2(QFileInfo::exists(SpikeSound::ModuleFile()), qPrintable(SpikeSound::ModuleFile()));
+        QCOMPARE(QFileInfo(SpikeSound::ModuleFile()).dir().dirName(), QString("tessivo"));
+        QVERIFY(SpikeSound::ModuleLoaded());
+    }
+    const QString unavailable = SpikeSound::Unavailable();
     if (forced)
         QCOMPARE(unavailable, reason);
+    if (!module.isEmpty()) {
+        QVERIFY(!SpikeSound::ModuleLoaded());
+        QVERIFY2(unavailable.contains(QStringLiteral("no working sound module")), qPrintable(unavailable));
+    } else {
+        QVERIFY2(!unavailable.contains(QStringLiteral("sound module")), qPrintable(unavailable));
+    }
     LiveResponseWindow& live = OpenLive();
     QCOMPARE(live.ListenCheckBox->text(), QString("Listen"));
     if (unavailable.isEmpty()) {

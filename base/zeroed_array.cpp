@@ -1,0 +1,80 @@
+#include "base/zeroed_array.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#define TESSIVO_HUGE_PAGES 1
+#endif
+
+namespace tessivo {
+
+namespace {
+
+#ifdef TESSIVO_HUGE_PAGES
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
+
+std::size_t MappedSize(std::size_t bytes)
+{
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+#endif
+
+} // namespace
+
+void* AllocateZeroed(std::size_t bytes)
+{
+#ifdef TESSIVO_HUGE_PAGES
+    if (bytes >= kMappedFrom) {
+        if (bytes > std::size_t(-1) - 2 * kHugePage)
+            throw std::bad_alloc();
+        const std::size_t size = MappedSize(bytes);
+        // One huge page more than needed, to cut an aligned block out of.
+        void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(std::uintptr_t(kHugePage) - 1);
+        const std::uintptr_t end = begin + size + kHugePage;
+        if (aligned > begin)
+            munmap(mapped, aligned - begin);
+        if (end > aligned + size)
+            munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+        // Only advice: without huge pages the block is used as it is.
+        madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+        return reinterpret_cast<void*>(aligned);
+    }
+#endif
+    if (void* block = std::calloc(bytes ? bytes : 1, 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void ReleaseZeroed(void* block, std::size_t bytes) noexcept
+{
+    if (!block)
+        return;
+#ifdef TESSIVO_HUGE_PAGES
+    if (bytes >= kMappedFrom) {
+        munmap(block, MappedSize(bytes));
+        return;
+    }
+#endif
+    std::free(block);
+}
+
+void TouchPages(void* block, std::size_t bytes) noexcept
+{
+    // Read and written back through volatile, so that neither the compiler
+    // leaves it out nor the kernel maps the shared zero page for a read.
+    constexpr std::size_t kPage = 4096;
+    auto* bytesOf = static_cast<volatile unsigned char*>(block);
+    for (std::size_t i = 0; i < bytes; i += kPage)
+        bytesOf[i] = bytesOf[i];
+    if (bytes > 0)
+        bytesOf[bytes - 1] = bytesOf[bytes - 1];
+}
+
+} // namespace tessivo
