@@ -256,6 +256,9 @@ TEST(Batch, SaysWhyTheOutputFolderCannotBeMade)
 // run without it. A model of its own is megabytes.
 TEST(Batch, ExperimentNeedsNoModelsOfItsOwn)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine fault in pages of their own";
+#endif
     QTemporaryDir dir;
     auto pageFaults = [&](std::vector<std::string> args) {
         args.insert(args.begin(), TESSIVO_BATCH_PROGRAM);
