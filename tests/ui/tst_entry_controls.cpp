@@ -29,24 +29,6 @@ Q_DECLARE_METATYPE(Qt::Key)
 
 namespace {
 
-// What the last action computed, read from the stale flags after all three
-// were set: each computation clears its own flag and the ones before it.
-Recompute WhatRan(const tessivo::ModelState& s)
-{
-    if (!s.PSTHStale)
-        return Recompute::PSTH;
-    if (!s.StimulusStale)
-        return Recompute::Stimulus;
-    if (!s.ReceptiveFieldStale)
-        return Recompute::ReceptiveField;
-    return Recompute::Nothing;
-}
-
-void MarkAllStale(tessivo::ModelState& s)
-{
-    s.ReceptiveFieldStale = s.StimulusStale = s.PSTHStale = true;
-}
-
 bool IsWhite(QRgb pixel)
 {
     return qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255;

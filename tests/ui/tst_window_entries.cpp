@@ -27,19 +27,6 @@ using tessivo::ui::WindowEntry;
 
 namespace {
 
-// What a computation run last, read from the stale flags after all three
-// were set: each computation clears its own flag and the ones before it.
-Recompute WhatRan(const tessivo::ModelState& s)
-{
-    if (!s.PSTHStale)
-        return Recompute::PSTH;
-    if (!s.StimulusStale)
-        return Recompute::Stimulus;
-    if (!s.ReceptiveFieldStale)
-        return Recompute::ReceptiveField;
-    return Recompute::Nothing;
-}
-
 // The parameters whose value differs between two sets.
 std::set<const Parameter*> Changed(const ModelParameters& before, const ModelParameters& after)
 {
@@ -175,7 +162,7 @@ void TestWindowEntries::everyRowsHandlersActOnItsParameter()
 
         // The release handler.
         if (m.bar->OnMouseUp) {
-            f.State.ReceptiveFieldStale = f.State.StimulusStale = f.State.PSTHStale = true;
+            MarkAllStale(f.State);
             m.bar->OnMouseUp(m.bar, Qt::LeftButton, Qt::NoModifier, 0, 0);
             QCOMPARE(WhatRan(f.State), row.behaviour.onMouseUp);
         }

@@ -17,6 +17,25 @@
 #include <functional>
 #include <memory>
 
+// What the last action computed, read from the stale flags after
+// MarkAllStale: each computation clears its own flag and the ones before it.
+inline void MarkAllStale(tessivo::ModelState& s)
+{
+    s.ReceptiveFieldStale = s.StimulusStale = s.PSTHStale = true;
+}
+
+inline tessivo::ui::Recompute WhatRan(const tessivo::ModelState& s)
+{
+    using tessivo::ui::Recompute;
+    if (!s.PSTHStale)
+        return Recompute::PSTH;
+    if (!s.StimulusStale)
+        return Recompute::Stimulus;
+    if (!s.ReceptiveFieldStale)
+        return Recompute::ReceptiveField;
+    return Recompute::Nothing;
+}
+
 // Records messages like FakeDialogs and lets a test look at the window at
 // the moment a message box would be up.
 class WatchingDialogs : public FakeDialogs {
