@@ -59,7 +59,12 @@ for _ in $(seq 1 300); do
     # Only a window on the screen counts: a native window made before its
     # caption is set carries the application's name for a moment.
     if [ -n "$window" ] && xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-        break
+        # A window mapped before its caption arrives shows the application's
+        # name for a moment; the caption start-up ends with stays.
+        sleep 0.5
+        if xwininfo -id "$window" 2>/dev/null | grep -q '"Tessivo"$'; then
+            break
+        fi
     fi
     window=
     kill -0 "$pid" 2>/dev/null || finish "the program ended before its window read \"Tessivo\""
