@@ -35,16 +35,17 @@ void* AllocateZeroed(std::size_t bytes)
         void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
             throw std::bad_alloc();
-        const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
-        const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(std::uintptr_t(kHugePage) - 1);
-        const std::uintptr_t end = begin + size + kHugePage;
-        if (aligned > begin)
-            munmap(mapped, aligned - begin);
-        if (end > aligned + size)
-            munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+        // Cut by offsets from the mapping's own pointer, not by turning
+        // integers back into pointers.
+        auto* const begin = static_cast<char*>(mapped);
+        const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(mapped) % kHugePage) % kHugePage;
+        char* const aligned = begin + lead;
+        if (lead > 0)
+            munmap(begin, lead);
+        munmap(aligned + size, kHugePage - lead);
         // Only advice: without huge pages the block is used as it is.
-        madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-        return reinterpret_cast<void*>(aligned);
+        madvise(aligned, size, MADV_HUGEPAGE);
+        return aligned;
     }
 #endif
     if (void* block = std::calloc(bytes ? bytes : 1, 1))
