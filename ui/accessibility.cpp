@@ -601,7 +601,7 @@ void Register(QObject* widget, InterfaceMaker maker)
         return true;
     }();
     (void)installed;
-    Makers().insert(widget, std::move(maker));
+    Makers()[widget] = std::move(maker);
     QObject::connect(widget, &QObject::destroyed, [widget] { Makers().remove(widget); });
     // An interface made before the control was known here (while the window
     // was built) would stay in use: drop it, so that the next look-up gets

@@ -22,16 +22,11 @@
 #include <vector>
 
 using tessivo::Floor;
-using tessivo::tk::NumericKeys;
 using tessivo::ui::ChangeDrawing;
 using tessivo::ui::EnterRule;
 using tessivo::ui::Entry;
-using tessivo::ui::EntryHandlers;
 using tessivo::ui::EntryMember;
-using tessivo::ui::EntryMemberOf;
-using tessivo::ui::EntryWidgets;
 using tessivo::ui::Recompute;
-using tessivo::ui::WindowEntries;
 using tessivo::ui::WindowEntry;
 
 namespace tessivo::ui {

@@ -35,11 +35,12 @@ QRectF FieldView::PictureArea() const
     return QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side);
 }
 
-QPoint FieldView::ModelPixelAt(QPointF at) const
+QPoint FieldView::ModelPixelAt(QPointF widgetPoint) const
 {
     const QRectF area = PictureArea();
     const double scale = area.width() / ImageWidth;
-    return QPoint(int(std::floor((at.x() - area.left()) / scale)), int(std::floor((at.y() - area.top()) / scale)));
+    return QPoint(int(std::floor((widgetPoint.x() - area.left()) / scale)),
+                  int(std::floor((widgetPoint.y() - area.top()) / scale)));
 }
 
 QPoint FieldView::WidgetPointOf(QPoint pixel) const

@@ -134,7 +134,7 @@ private:
     // Whether the picture changed.
     bool UpdateFieldPicture(const ModelParameters& parameters);
     void ArrangeForSize();
-    void SavePicture(const QImage& picture);
+    void SavePicture(const QImage& shown);
     void SaveStripPoints();
     void MakeAccessible(const QString& soundUnavailable);
     void Describe();

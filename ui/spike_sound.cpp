@@ -139,7 +139,7 @@ QString SpikeSound::Start()
 {
     if (Playing())
         return QString();
-    const QString unavailable = Unavailable();
+    QString unavailable = Unavailable();
     if (!unavailable.isEmpty())
         return unavailable;
     const TessivoSoundModule* module = Module();

@@ -615,7 +615,7 @@ TESSIVO_EXPORT int tessivo_load(const char* text)
         const std::string was = FormatDecimal(c.before, kSeparator);
         const std::string is = FormatDecimal(c.after, kSeparator);
         if (was != is)
-            repaired.push_back(std::string(c.parameter->key) + " " + was + " became " + is);
+            repaired.push_back(std::string(c.parameter->key).append(" ").append(was).append(" became ").append(is));
     }
     if (!repaired.empty()) {
         std::string note = "Loaded; values the sliders cannot show were changed: ";
