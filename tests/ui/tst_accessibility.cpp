@@ -351,17 +351,20 @@ void TestAccessibility::everyControlHasAName()
 {
     int checked = 0;
     for (QWidget* w : Form().findChildren<QWidget*>()) {
-        const bool control =
-            qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSlider*>(w) || qobject_cast<QAbstractButton*>(w)
-            || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QProgressBar*>(w) || qobject_cast<QTabWidget*>(w)
-            || qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QPlainTextEdit*>(w)
-            || dynamic_cast<tessivo::tk::ImageView*>(w) || dynamic_cast<tessivo::tk::Shape*>(w)
-            || w->parentWidget() == Form().NeuronPageControl->findChild<QStackedWidget*>();
+        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSlider*>(w)
+                             || qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w)
+                             || qobject_cast<QProgressBar*>(w) || qobject_cast<QTabWidget*>(w)
+                             || qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w)
+                             || qobject_cast<QPlainTextEdit*>(w) || dynamic_cast<tessivo::tk::ImageView*>(w)
+                             || dynamic_cast<tessivo::tk::Shape*>(w)
+                             // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): findChildren gives no null widget
+                             || w->parentWidget() == Form().NeuronPageControl->findChild<QStackedWidget*>();
         // Parts of other controls (scroll bars, headers) are named by Qt.
         if (!control || w->objectName().isEmpty() || w->objectName().startsWith("qt_"))
             continue;
         QAccessibleInterface* iface = Accessible(w);
         QVERIFY2(iface, qPrintable(Describe(w)));
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the QVERIFY2 above returned if it is null
         QVERIFY2(!iface->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(Describe(w)));
         ++checked;
     }
@@ -539,6 +542,7 @@ void TestAccessibility::menusHaveDistinctAccessLetters()
         auto* menu = dynamic_cast<tessivo::tk::Menu*>(menuAction->menu());
         QVERIFY(menu);
         std::set<QChar> itemLetters;
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the QVERIFY above returned if it is null
         for (QAction* item : menu->actions()) {
             const QChar itemLetter = menu->AccessLetter(item);
             QVERIFY2(!itemLetter.isNull(), qPrintable(item->text()));

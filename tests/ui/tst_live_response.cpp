@@ -227,6 +227,7 @@ void TestLiveResponse::viewMenuOpensAndClosesTheWindow()
     item->trigger();
     QVERIFY(item->isChecked());
     QVERIFY(form.LiveResponse && form.LiveResponse->isVisible());
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the QVERIFY above returned if it is null
     QVERIFY(form.LiveResponse->isWindow());
     QCOMPARE(form.LiveResponse->windowTitle(), QString("Live response - Tessivo"));
     // Beside the main window, not over it.
@@ -683,6 +684,7 @@ void TestLiveResponse::listenWithoutAnAudioOutput()
     using tessivo::ui::SpikeSound;
     const QString reason = QStringLiteral("No audio output in this test.");
     if (forced)
+        // NOLINTNEXTLINE(performance-no-automatic-move): the test's own string, copied for each call
         SpikeSound::SetAvailabilityCheck([&] { return reason; });
     QTemporaryDir folder;
     if (module == QStringLiteral("missing")) {

@@ -318,6 +318,7 @@ void TestLiveScreenReader::tabReachesEveryControlAndEscapeGoesBack()
 void TestLiveScreenReader::listenWithoutSoundIsFoundAndSaysWhy()
 {
     const QString reason = "No audio output in this test.";
+    // NOLINTNEXTLINE(performance-no-automatic-move): the test's own string, copied for each call
     tessivo::ui::SpikeSound::SetAvailabilityCheck([&] { return reason; });
     LiveResponseWindow& live = OpenLive();
     QVERIFY(QTest::qWaitForWindowActive(&live));
