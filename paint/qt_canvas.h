@@ -24,4 +24,10 @@ const CanvasPainter& PlotPainter();
 // touches the other.
 QImage ToQImage(const ImageBuffer& image);
 
+// The same pixels into `target`, in the memory it already has when it is a
+// picture of that size and format that nothing else shares: a picture shown
+// again and again costs a copy, not a fresh allocation whose pages the
+// system must first hand out. Otherwise `target` becomes ToQImage(image).
+void CopyToQImage(const ImageBuffer& image, QImage& target);
+
 } // namespace tessivo

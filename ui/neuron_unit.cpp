@@ -12,6 +12,7 @@
 #include "ui/entry_controls.h"
 #include "ui/event_guard.h"
 #include "ui/live_response_window.h"
+#include "ui/output_preview.h"
 #include "ui/screen_fit.h"
 
 #include <QApplication>
@@ -336,11 +337,8 @@ void TNeuronModelMainForm::WriteSettings()
 
 void TNeuronModelMainForm::FillAboutText()
 {
-    AboutMemo->Clear();
-    const QStringList lines =
-        tessivo::ui::AboutLines(tessivo::ui::ProductVersion(), tessivo::ui::ThisBuild(), SettingsFileName);
-    for (const QString& line : lines)
-        AboutMemo->AddLine(line);
+    AboutMemo->SetLines(
+        tessivo::ui::AboutLines(tessivo::ui::ProductVersion(), tessivo::ui::ThisBuild(), SettingsFileName));
 }
 
 // ---------------------------------------------------------------- menu
@@ -619,12 +617,13 @@ void TNeuronModelMainForm::ShowReceptiveFieldRadius(double radius)
 
 void TNeuronModelMainForm::ShowImage(const tessivo::ImageBuffer& image)
 {
-    OutputImage->SetPicture(tessivo::ToQImage(image));
+    tessivo::ui::ShowModelImage(*OutputImage, image);
     tessivo::ui::DescribeOutputImage(*this, image);
 }
 
 void TNeuronModelMainForm::ClearPSTHTable()
 {
+    const StringGrid::Batch batch(*PSTHStringGrid);
     for (int row = 1; row < PSTHStringGrid->RowCount(); ++row) {
         PSTHStringGrid->SetCell(0, row, QString());
         PSTHStringGrid->SetCell(1, row, QString());
@@ -633,6 +632,7 @@ void TNeuronModelMainForm::ClearPSTHTable()
 
 void TNeuronModelMainForm::FillPSTHTable(const tessivo::ModelState& state)
 {
+    const StringGrid::Batch batch(*PSTHStringGrid);
     for (int row = 1; row < tessivo::PSTHLength && row < PSTHStringGrid->RowCount(); ++row) {
         PSTHStringGrid->SetCell(0, row, QString::number(row));
         PSTHStringGrid->SetCell(1, row, DecimalText(state.PSTH[row]));
@@ -676,6 +676,7 @@ void TNeuronModelMainForm::SetStimulusRadiusPosition(tessivo::ModelParameters&, 
 void TNeuronModelMainForm::ClearExperimentTable()
 {
     StringGrid* results = CircularStimulusOfVariableRadiusExperimentStringGrid;
+    const StringGrid::Batch batch(*results);
     for (int row = 1; row < results->RowCount(); ++row) {
         results->SetCell(0, row, QString());
         results->SetCell(1, row, QString());
@@ -685,6 +686,7 @@ void TNeuronModelMainForm::ClearExperimentTable()
 void TNeuronModelMainForm::FillExperimentTable(const tessivo::ModelState& state, int lastRow)
 {
     StringGrid* results = CircularStimulusOfVariableRadiusExperimentStringGrid;
+    const StringGrid::Batch batch(*results);
     for (int row = 1; row <= lastRow && row < results->RowCount() && row < tessivo::ExperimentLength; ++row) {
         results->SetCell(0, row, QString::number(row));
         results->SetCell(1, row, DecimalText(state.ExperimentResults[row]));
