@@ -145,6 +145,19 @@ void TNeuronModelMainForm::AttachHeldHandlers()
 
 // ---------------------------------------------------------------- window events
 
+void TNeuronModelMainForm::setVisible(bool visible)
+{
+    // The window is shown from this call on: Qt makes the native window,
+    // polishes every control and lays them out inside it, before the show
+    // event. The timer's 100 ms run from here, so that work is part of the
+    // wait for the first tick instead of coming before it. A window made
+    // visible again after hiding starts the timer again, as before; a
+    // window coming back from minimised is not shown anew.
+    if (visible && !isVisible())
+        tessivo::ui::RunGuarded([this] { FormShow(this); });
+    QMainWindow::setVisible(visible);
+}
+
 void TNeuronModelMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -158,7 +171,6 @@ void TNeuronModelMainForm::showEvent(QShowEvent* event)
             move(desktop.center() - QPoint(outer.width() / 2, outer.height() / 2));
         }
     }
-    tessivo::ui::RunGuarded([this] { FormShow(this); });
 }
 
 void TNeuronModelMainForm::paintEvent(QPaintEvent* event)

@@ -446,6 +446,10 @@ void Memo::SetWordWrap(bool wrap)
 Timer::Timer(QObject* parent) : QObject(parent), timer_(new QTimer(this))
 {
     timer_->setInterval(1000);
+    // An interval is kept to the millisecond: Qt's default lets a timer
+    // fire up to 5% late to group wake-ups, which would hold back the first
+    // computed picture of the start-up tick.
+    timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, [this] { FireFromUser(OnTimer, static_cast<QObject*>(this)); });
 }
 
