@@ -66,14 +66,16 @@ protected:
 private:
     // The width a tab asks for before any capping. Every tab's hint needs
     // all of them, and measuring a caption is the costly part, so each is
-    // measured once per caption, font and style.
+    // measured once per caption, font, style and current tab.
     int NaturalWidth(int index) const
     {
+        // A style may also size the current tab apart from the others.
         const QString font = this->font().key();
-        if (font != naturalFont_ || style() != naturalStyle_) {
+        if (font != naturalFont_ || style() != naturalStyle_ || currentIndex() != naturalCurrent_) {
             natural_.clear();
             naturalFont_ = font;
             naturalStyle_ = style();
+            naturalCurrent_ = currentIndex();
         }
         if (natural_.size() != size_t(count()))
             natural_.assign(size_t(count()), Measured{});
@@ -91,6 +93,7 @@ private:
     mutable std::vector<Measured> natural_;
     mutable QString naturalFont_;
     mutable const QStyle* naturalStyle_ = nullptr;
+    mutable int naturalCurrent_ = -1;
 };
 
 } // namespace
