@@ -80,13 +80,12 @@ const CanvasPainter& PlotPainter()
 
 QImage ToQImage(const ImageBuffer& image)
 {
-    return QImage(image.RawData(), image.Width(), image.Height(), image.BytesPerLine(), QImage::Format_BGR888).copy();
+    return QImage(image.RawData(), image.Width(), image.Height(), image.BytesPerLine(), kPictureFormat).copy();
 }
 
 void CopyToQImage(const ImageBuffer& image, QImage& target)
 {
-    if (target.format() != QImage::Format_BGR888 || target.width() != image.Width()
-        || target.height() != image.Height()) {
+    if (target.format() != kPictureFormat || target.width() != image.Width() || target.height() != image.Height()) {
         target = ToQImage(image);
         return;
     }

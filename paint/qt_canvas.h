@@ -20,6 +20,10 @@ public:
 // The painter the front ends hand to their images.
 const CanvasPainter& PlotPainter();
 
+// The format of the window's copies of the images: their bytes as they are
+// (blue, green, red).
+constexpr QImage::Format kPictureFormat = QImage::Format_BGR888;
+
 // An independent copy of the image's pixels: later drawing on either never
 // touches the other.
 QImage ToQImage(const ImageBuffer& image);

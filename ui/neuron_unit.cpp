@@ -188,6 +188,9 @@ void TNeuronModelMainForm::paintEvent(QPaintEvent* event)
                 tessivo::ui::RunGuarded([this] {
                     if (Simulator)
                         Simulator->Prepare();
+                    // The picture the first computation is copied into.
+                    if (OutputImage)
+                        OutputImage->Picture();
                 });
             },
             Qt::QueuedConnection);
@@ -281,7 +284,10 @@ void TNeuronModelMainForm::FormCreate(QObject*)
     Images = std::make_unique<tessivo::ModelImages>(&tessivo::PlotPainter());
     Simulator = std::make_unique<tessivo::Simulation>(State, *Images);
     Simulator->SetDecimalSeparator(DecimalSeparator);
-    OutputImage->SetPicture(tessivo::ToQImage(Images->ReceptiveFieldImage));
+    // A fresh image is black, and so is its picture, which costs nothing
+    // until it is first drawn on.
+    OutputImage->SetBlackPicture(QSize(Images->ReceptiveFieldImage.Width(), Images->ReceptiveFieldImage.Height()),
+                                 tessivo::kPictureFormat);
 
     // The settings, into the model only: the controls show them once the
     // first tick applies them.

@@ -26,26 +26,55 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent)
 
 void ImageView::SetPicture(const QImage& picture)
 {
+    blackSize_ = QSize();
     picture_ = picture.copy();
     update();
 }
 
 void ImageView::SetPicture(QImage&& picture)
 {
+    blackSize_ = QSize();
     picture_ = std::move(picture);
     update();
+}
+
+void ImageView::SetBlackPicture(QSize size, QImage::Format format)
+{
+    picture_ = QImage();
+    blackSize_ = size;
+    blackFormat_ = format;
+    update();
+}
+
+const QImage& ImageView::Picture() const
+{
+    if (blackSize_.isValid()) {
+        picture_ = QImage(blackSize_, blackFormat_);
+        picture_.fill(Qt::black);
+        blackSize_ = QSize();
+    }
+    return picture_;
+}
+
+QImage& ImageView::Picture()
+{
+    static_cast<const ImageView*>(this)->Picture();
+    return picture_;
 }
 
 void ImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!picture_.isNull())
+    const QSize shown = blackSize_.isValid() ? blackSize_ : picture_.size();
+    if (blackSize_.isValid())
+        painter.fillRect(QRect(QPoint(0, 0), blackSize_), Qt::black);
+    else if (!picture_.isNull())
         painter.drawImage(QPoint(0, 0), picture_);
     // Reached by the keyboard, it shows the focus as every control does.
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
-        option.rect = rect().intersected(QRect(QPoint(0, 0), picture_.isNull() ? size() : picture_.size()));
+        option.rect = rect().intersected(QRect(QPoint(0, 0), shown.isEmpty() ? size() : shown));
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }

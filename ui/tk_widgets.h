@@ -31,8 +31,13 @@ public:
     // already and is taken over as it is.
     void SetPicture(const QImage& picture);
     void SetPicture(QImage&& picture);
-    QImage& Picture() { return picture_; }
-    const QImage& Picture() const { return picture_; }
+    // Shows a black picture of that size and format. Its memory is taken
+    // only when the picture is first read or drawn on (Picture()): until
+    // then the control paints black without it, so a window that opens on
+    // a blank picture does not first write half a megabyte of zeros.
+    void SetBlackPicture(QSize size, QImage::Format format);
+    QImage& Picture();
+    const QImage& Picture() const;
     void PictureChanged() { update(); }
 
     // Pointer moves are reported with and without a button held down.
@@ -49,7 +54,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    QImage picture_;
+    // Made on first use, also through the const Picture().
+    mutable QImage picture_;
+    // A black picture of this size and format waits to be made.
+    mutable QSize blackSize_;
+    QImage::Format blackFormat_ = QImage::Format_Invalid;
 };
 
 // A filled square (or rectangle) with a one-pixel outline.

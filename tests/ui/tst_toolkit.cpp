@@ -109,6 +109,7 @@ private slots:
     void stringGridCountsHeadingRow();
     void stringGridBatchIsOneChange();
     void imageViewKeepsItsOwnCopy();
+    void imageViewBlackPictureIsMadeWhenUsed();
 
 private:
     std::unique_ptr<InstalledFakeDialogs> dialogs_;
@@ -691,6 +692,31 @@ void TestToolkit::imageViewKeepsItsOwnCopy()
     QCOMPARE(view.Picture().pixelColor(10, 10), QColor(Qt::green));
     view.Picture().setPixelColor(10, 10, Qt::blue);
     QCOMPARE(source.pixelColor(10, 10), QColor(Qt::red));
+}
+
+// A black picture shows black before it exists, and is a real black picture
+// of its size and format for whoever reads or draws on it.
+void TestToolkit::imageViewBlackPictureIsMadeWhenUsed()
+{
+    ImageView view;
+    view.resize(60, 50);
+    QImage old(40, 30, QImage::Format_RGB888);
+    old.fill(Qt::green);
+    view.SetPicture(old);
+    view.SetBlackPicture(QSize(40, 30), QImage::Format_BGR888);
+    const QImage drawn = view.grab().toImage();
+    QCOMPARE(drawn.pixelColor(39, 29), QColor(Qt::black));
+    QCOMPARE(drawn.pixelColor(45, 35), view.palette().color(QPalette::Window));
+
+    const ImageView& reader = view;
+    QCOMPARE(reader.Picture().size(), QSize(40, 30));
+    QCOMPARE(reader.Picture().format(), QImage::Format_BGR888);
+    QCOMPARE(reader.Picture().pixelColor(20, 15), QColor(Qt::black));
+    view.Picture().setPixelColor(1, 1, Qt::red);
+    QCOMPARE(view.grab().toImage().pixelColor(1, 1), QColor(Qt::red));
+    // A picture set afterwards replaces it.
+    view.SetPicture(old);
+    QCOMPARE(view.Picture(), old);
 }
 
 QTEST_MAIN(TestToolkit)
