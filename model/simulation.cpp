@@ -71,6 +71,16 @@ void Simulation::Prepare()
     for (ImageBuffer* image :
          {&images_.ReceptiveFieldImage, &images_.StimulusImage, &images_.PSTHImage, &images_.ExperimentImage})
         TouchPages(image->RawData(), std::size_t(image->BytesPerLine()) * std::size_t(image->Height()));
+    // The plots' labels are numbers. The first text drawn opens the font
+    // and renders each glyph once; done here, on a picture of its own, the
+    // first computed plot does not wait for it.
+    if (const CanvasPainter* painter = images_.PSTHImage.Painter()) {
+        ImageBuffer scratch(160, 16, painter);
+        scratch.BeginUpdate(true);
+        scratch.SetFontColor(kBlack);
+        scratch.TextOut(0, 0, "0123456789.,-+E");
+        scratch.EndUpdate();
+    }
 }
 
 Simulation::~Simulation() = default;

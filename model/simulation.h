@@ -98,8 +98,9 @@ public:
     // What every first computation needs before it can start: the grid's
     // distance tables and the computations' workspace, made here or by the
     // first computation, whichever comes first; and the memory of the
-    // state's arrays and of the images made present (see TouchPages).
-    // Changes no value; a front end calls it while it would otherwise wait.
+    // state's arrays and of the images made present (see TouchPages); and
+    // the plots' digits drawn once, off any image, so the text drawing has
+    // its font ready. Changes no value; a front end calls it while it would otherwise wait.
     void Prepare();
 
     struct Workspace;

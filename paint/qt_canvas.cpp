@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
+
+#include <cstring>
 
 namespace tessivo {
 
@@ -77,7 +80,19 @@ const CanvasPainter& PlotPainter()
 
 QImage ToQImage(const ImageBuffer& image)
 {
-    return QImage(image.RawData(), image.Width(), image.Height(), image.BytesPerLine(), QImage::Format_BGR888).copy();
+    return QImage(image.RawData(), image.Width(), image.Height(), image.BytesPerLine(), kPictureFormat).copy();
+}
+
+void CopyToQImage(const ImageBuffer& image, QImage& target)
+{
+    if (target.format() != kPictureFormat || target.width() != image.Width() || target.height() != image.Height()) {
+        target = ToQImage(image);
+        return;
+    }
+    // Writing detaches a picture that is shared, so no sharer sees the change.
+    const size_t rowBytes = size_t(image.Width()) * size_t(ImageBuffer::BytesPerPixel());
+    for (int y = 0; y < image.Height(); ++y)
+        std::memcpy(target.scanLine(y), image.RawData() + size_t(y) * size_t(image.BytesPerLine()), rowBytes);
 }
 
 } // namespace tessivo

@@ -100,7 +100,7 @@ void DrawStimulusPreview(Form& f)
     const tessivo::ModelState& s = f.State;
     // Corners as a classic canvas takes them: integer halves of the grid,
     // then the reals; y grows downwards, so a positive Y offset is above.
-    tessivo::ui::ShowStimulusPreview(*f.OutputImage, tessivo::ToQImage(f.Images->ReceptiveFieldImage),
+    tessivo::ui::ShowStimulusPreview(*f.OutputImage, f.Images->ReceptiveFieldImage,
                                      Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset - s.RadiusOfStimulus),
                                      Floor(tessivo::ImageHeight / 2 - s.StimulusYOffset + s.RadiusOfStimulus),
                                      Floor(tessivo::ImageWidth / 2 + s.StimulusXOffset + s.RadiusOfStimulus),
@@ -113,7 +113,7 @@ void DrawRangeMarkers(Form& f)
     if (!f.Images)
         return;
     const tessivo::ModelState& s = f.State;
-    f.OutputImage->SetPicture(tessivo::ToQImage(f.Images->PSTHImage));
+    tessivo::CopyToQImage(f.Images->PSTHImage, f.OutputImage->Picture());
     {
         QPainter painter(&f.OutputImage->Picture());
         painter.setRenderHint(QPainter::Antialiasing, false);

@@ -12,6 +12,7 @@
 #include "ui/entry_controls.h"
 #include "ui/event_guard.h"
 #include "ui/live_response_window.h"
+#include "ui/output_preview.h"
 #include "ui/screen_fit.h"
 
 #include <QApplication>
@@ -144,6 +145,19 @@ void TNeuronModelMainForm::AttachHeldHandlers()
 
 // ---------------------------------------------------------------- window events
 
+void TNeuronModelMainForm::setVisible(bool visible)
+{
+    // The window is shown from this call on: Qt makes the native window,
+    // polishes every control and lays them out inside it, before the show
+    // event. The timer's 100 ms run from here, so that work is part of the
+    // wait for the first tick instead of coming before it. A window made
+    // visible again after hiding starts the timer again, as before; a
+    // window coming back from minimised is not shown anew.
+    if (visible && !isVisible())
+        tessivo::ui::RunGuarded([this] { FormShow(this); });
+    QMainWindow::setVisible(visible);
+}
+
 void TNeuronModelMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -157,7 +171,6 @@ void TNeuronModelMainForm::showEvent(QShowEvent* event)
             move(desktop.center() - QPoint(outer.width() / 2, outer.height() / 2));
         }
     }
-    tessivo::ui::RunGuarded([this] { FormShow(this); });
 }
 
 void TNeuronModelMainForm::paintEvent(QPaintEvent* event)
@@ -175,6 +188,9 @@ void TNeuronModelMainForm::paintEvent(QPaintEvent* event)
                 tessivo::ui::RunGuarded([this] {
                     if (Simulator)
                         Simulator->Prepare();
+                    // The picture the first computation is copied into.
+                    if (OutputImage)
+                        OutputImage->Picture();
                 });
             },
             Qt::QueuedConnection);
@@ -268,7 +284,10 @@ void TNeuronModelMainForm::FormCreate(QObject*)
     Images = std::make_unique<tessivo::ModelImages>(&tessivo::PlotPainter());
     Simulator = std::make_unique<tessivo::Simulation>(State, *Images);
     Simulator->SetDecimalSeparator(DecimalSeparator);
-    OutputImage->SetPicture(tessivo::ToQImage(Images->ReceptiveFieldImage));
+    // A fresh image is black, and so is its picture, which costs nothing
+    // until it is first drawn on.
+    OutputImage->SetBlackPicture(QSize(Images->ReceptiveFieldImage.Width(), Images->ReceptiveFieldImage.Height()),
+                                 tessivo::kPictureFormat);
 
     // The settings, into the model only: the controls show them once the
     // first tick applies them.
@@ -336,11 +355,8 @@ void TNeuronModelMainForm::WriteSettings()
 
 void TNeuronModelMainForm::FillAboutText()
 {
-    AboutMemo->Clear();
-    const QStringList lines =
-        tessivo::ui::AboutLines(tessivo::ui::ProductVersion(), tessivo::ui::ThisBuild(), SettingsFileName);
-    for (const QString& line : lines)
-        AboutMemo->AddLine(line);
+    AboutMemo->SetLines(
+        tessivo::ui::AboutLines(tessivo::ui::ProductVersion(), tessivo::ui::ThisBuild(), SettingsFileName));
 }
 
 // ---------------------------------------------------------------- menu
@@ -619,12 +635,13 @@ void TNeuronModelMainForm::ShowReceptiveFieldRadius(double radius)
 
 void TNeuronModelMainForm::ShowImage(const tessivo::ImageBuffer& image)
 {
-    OutputImage->SetPicture(tessivo::ToQImage(image));
+    tessivo::ui::ShowModelImage(*OutputImage, image);
     tessivo::ui::DescribeOutputImage(*this, image);
 }
 
 void TNeuronModelMainForm::ClearPSTHTable()
 {
+    const StringGrid::Batch batch(*PSTHStringGrid);
     for (int row = 1; row < PSTHStringGrid->RowCount(); ++row) {
         PSTHStringGrid->SetCell(0, row, QString());
         PSTHStringGrid->SetCell(1, row, QString());
@@ -633,6 +650,7 @@ void TNeuronModelMainForm::ClearPSTHTable()
 
 void TNeuronModelMainForm::FillPSTHTable(const tessivo::ModelState& state)
 {
+    const StringGrid::Batch batch(*PSTHStringGrid);
     for (int row = 1; row < tessivo::PSTHLength && row < PSTHStringGrid->RowCount(); ++row) {
         PSTHStringGrid->SetCell(0, row, QString::number(row));
         PSTHStringGrid->SetCell(1, row, DecimalText(state.PSTH[row]));
@@ -676,6 +694,7 @@ void TNeuronModelMainForm::SetStimulusRadiusPosition(tessivo::ModelParameters&, 
 void TNeuronModelMainForm::ClearExperimentTable()
 {
     StringGrid* results = CircularStimulusOfVariableRadiusExperimentStringGrid;
+    const StringGrid::Batch batch(*results);
     for (int row = 1; row < results->RowCount(); ++row) {
         results->SetCell(0, row, QString());
         results->SetCell(1, row, QString());
@@ -685,6 +704,7 @@ void TNeuronModelMainForm::ClearExperimentTable()
 void TNeuronModelMainForm::FillExperimentTable(const tessivo::ModelState& state, int lastRow)
 {
     StringGrid* results = CircularStimulusOfVariableRadiusExperimentStringGrid;
+    const StringGrid::Batch batch(*results);
     for (int row = 1; row <= lastRow && row < results->RowCount() && row < tessivo::ExperimentLength; ++row) {
         results->SetCell(0, row, QString::number(row));
         results->SetCell(1, row, DecimalText(state.ExperimentResults[row]));

@@ -437,6 +437,10 @@ public:
     // Raises the conversion error ("\"abc\" is an invalid float").
     double DecimalOf(const QString& text) const;
 
+    // Showing the window starts the start-up timer (FormShow) as the window
+    // is asked to show, before Qt builds and polishes it for the screen.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

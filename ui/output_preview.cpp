@@ -1,5 +1,7 @@
 #include "ui/output_preview.h"
 
+#include "paint/qt_canvas.h"
+#include "raster/image_buffer.h"
 #include "ui/tk_widgets.h"
 
 #include <QImage>
@@ -30,10 +32,17 @@ void DrawWhiteDisc(QImage& picture, int left, int top, int right, int bottom)
     painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
 }
 
-void ShowStimulusPreview(tk::ImageView& output, QImage receptiveField, int left, int top, int right, int bottom)
+void ShowStimulusPreview(tk::ImageView& output, const ImageBuffer& receptiveField, int left, int top, int right,
+                         int bottom)
 {
-    output.SetPicture(std::move(receptiveField));
+    CopyToQImage(receptiveField, output.Picture());
     DrawWhiteDisc(output.Picture(), left, top, right, bottom);
+    output.PictureChanged();
+}
+
+void ShowModelImage(tk::ImageView& output, const ImageBuffer& image)
+{
+    CopyToQImage(image, output.Picture());
     output.PictureChanged();
 }
 

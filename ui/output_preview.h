@@ -4,6 +4,10 @@
 
 class QImage;
 
+namespace tessivo {
+class ImageBuffer;
+}
+
 namespace tessivo::tk {
 class ImageView;
 }
@@ -18,6 +22,11 @@ void DrawWhiteDisc(QImage& picture, int left, int top, int right, int bottom);
 // The stimulus as it would be: the output shows the receptive field with a
 // white disc in the box over it, drawn on the output's own copy, so the
 // model's images stay as they are.
-void ShowStimulusPreview(tk::ImageView& output, QImage receptiveField, int left, int top, int right, int bottom);
+void ShowStimulusPreview(tk::ImageView& output, const ImageBuffer& receptiveField, int left, int top, int right,
+                         int bottom);
+
+// The output shows a copy of the model image, made in the memory of the
+// picture it shows already where it can.
+void ShowModelImage(tk::ImageView& output, const ImageBuffer& image);
 
 } // namespace tessivo::ui

@@ -64,8 +64,7 @@ Qt::CursorShape RimCursor(int dx, int dy)
 void ShowStimulusPreview(TNeuronModelMainForm& form, int left, int top, int right, int bottom)
 {
     tessivo::ui::DescribeOutputImage(form, form.Images->ReceptiveFieldImage);
-    tessivo::ui::ShowStimulusPreview(*form.OutputImage, tessivo::ToQImage(form.Images->ReceptiveFieldImage), left, top,
-                                     right, bottom);
+    tessivo::ui::ShowStimulusPreview(*form.OutputImage, form.Images->ReceptiveFieldImage, left, top, right, bottom);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/tk_pagecontrol.h"
 
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 
 #include <algorithm>
@@ -27,7 +28,7 @@ protected:
         std::vector<int> widths;
         int total = 0;
         for (int i = 0; i < count(); ++i) {
-            widths.push_back(QTabBar::tabSizeHint(i).width());
+            widths.push_back(i == index ? hint.width() : NaturalWidth(i));
             total += widths.back();
         }
         const int available = pages->width() - 4;
@@ -49,6 +50,50 @@ protected:
         hint.setWidth(std::min(hint.width(), std::max(cap, 40)));
         return hint;
     }
+
+    void tabInserted(int index) override
+    {
+        natural_.clear();
+        QTabBar::tabInserted(index);
+    }
+
+    void tabRemoved(int index) override
+    {
+        natural_.clear();
+        QTabBar::tabRemoved(index);
+    }
+
+private:
+    // The width a tab asks for before any capping. Every tab's hint needs
+    // all of them, and measuring a caption is the costly part, so each is
+    // measured once per caption, font, style and current tab.
+    int NaturalWidth(int index) const
+    {
+        // A style may also size the current tab apart from the others.
+        const QString font = this->font().key();
+        if (font != naturalFont_ || style() != naturalStyle_ || currentIndex() != naturalCurrent_) {
+            natural_.clear();
+            naturalFont_ = font;
+            naturalStyle_ = style();
+            naturalCurrent_ = currentIndex();
+        }
+        if (natural_.size() != size_t(count()))
+            natural_.assign(size_t(count()), Measured{});
+        Measured& measured = natural_[size_t(index)];
+        const QString caption = tabText(index);
+        if (measured.width < 0 || measured.caption != caption)
+            measured = Measured{caption, QTabBar::tabSizeHint(index).width()};
+        return measured.width;
+    }
+
+    struct Measured {
+        QString caption;
+        int width = -1;
+    };
+    mutable std::vector<Measured> natural_;
+    mutable QString naturalFont_;
+    mutable const QStyle* naturalStyle_ = nullptr;
+    mutable int naturalCurrent_ = -1;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/tk_widgets.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,8 +8,11 @@
 #include <QStyleOption>
 #include <QStyleOptionHeader>
 
-#include <algorithm>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tessivo::tk {
 
@@ -22,26 +26,55 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent)
 
 void ImageView::SetPicture(const QImage& picture)
 {
+    blackSize_ = QSize();
     picture_ = picture.copy();
     update();
 }
 
 void ImageView::SetPicture(QImage&& picture)
 {
+    blackSize_ = QSize();
     picture_ = std::move(picture);
     update();
+}
+
+void ImageView::SetBlackPicture(QSize size, QImage::Format format)
+{
+    picture_ = QImage();
+    blackSize_ = size;
+    blackFormat_ = format;
+    update();
+}
+
+const QImage& ImageView::Picture() const
+{
+    if (blackSize_.isValid()) {
+        picture_ = QImage(blackSize_, blackFormat_);
+        picture_.fill(Qt::black);
+        blackSize_ = QSize();
+    }
+    return picture_;
+}
+
+QImage& ImageView::Picture()
+{
+    static_cast<const ImageView*>(this)->Picture();
+    return picture_;
 }
 
 void ImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!picture_.isNull())
+    const QSize shown = blackSize_.isValid() ? blackSize_ : picture_.size();
+    if (blackSize_.isValid())
+        painter.fillRect(QRect(QPoint(0, 0), blackSize_), Qt::black);
+    else if (!picture_.isNull())
         painter.drawImage(QPoint(0, 0), picture_);
     // Reached by the keyboard, it shows the focus as every control does.
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
-        option.rect = rect().intersected(QRect(QPoint(0, 0), picture_.isNull() ? size() : picture_.size()));
+        option.rect = rect().intersected(QRect(QPoint(0, 0), shown.isEmpty() ? size() : shown));
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }
@@ -122,10 +155,27 @@ public:
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
+        // The header asks for this at every change of the view's geometry;
+        // wrapping a heading is the costly part, so a size is measured
+        // once for each heading, width, font and style.
+        const QString heading = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        const int width = sectionSize(logicalIndex);
+        const QString font = this->font().key();
+        if (logicalIndex >= 0 && size_t(logicalIndex) < measured_.size()) {
+            const Measured& known = measured_[size_t(logicalIndex)];
+            if (known.valid && known.heading == heading && known.width == width && known.font == font
+                && known.style == style())
+                return known.size;
+        }
         QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-        const QRect text = TextRect(logicalIndex, sectionSize(logicalIndex));
+        const QRect text = TextRect(logicalIndex, width);
         const int oneLine = fontMetrics().height();
         size.setHeight(size.height() + std::max(0, text.height() - oneLine));
+        if (logicalIndex >= 0 && logicalIndex < 64) {
+            if (measured_.size() <= size_t(logicalIndex))
+                measured_.resize(size_t(logicalIndex) + 1);
+            measured_[size_t(logicalIndex)] = Measured{true, heading, width, font, style(), size};
+        }
         return size;
     }
 
@@ -150,6 +200,16 @@ protected:
     }
 
 private:
+    struct Measured {
+        bool valid = false;
+        QString heading;
+        int width = 0;
+        QString font;
+        const QStyle* style = nullptr;
+        QSize size;
+    };
+    mutable std::vector<Measured> measured_;
+
     // Where the wrapped heading goes in a section of that width.
     QRect TextRect(int logicalIndex, int width) const
     {
@@ -162,8 +222,144 @@ private:
 
 } // namespace
 
-StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
+// The grid's texts, column by column, with the headings apart.
+class GridCells : public QAbstractTableModel {
+public:
+    explicit GridCells(StringGrid* grid) : QAbstractTableModel(grid), grid_(grid) { }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(columns_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return Text(index.column(), index.row());
+        case Qt::BackgroundRole:
+            return index.column() == 0 ? QVariant(grid_->palette().brush(QPalette::Button)) : QVariant();
+        case Qt::ForegroundRole:
+            return index.column() == 0 ? QVariant(grid_->palette().brush(QPalette::ButtonText)) : QVariant();
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= int(headings_.size()))
+            return QAbstractTableModel::headerData(section, orientation, role);
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return headings_[size_t(section)];
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        // The fixed column is readable but not selectable.
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return index.column() == 0 ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+    QString Text(int column, int row) const
+    {
+        const std::vector<QString>& cells = columns_[size_t(column)];
+        return size_t(row) < cells.size() ? cells[size_t(row)] : QString();
+    }
+    QString Heading(int column) const { return headings_[size_t(column)]; }
+
+    void SetColumns(int count)
+    {
+        const int old = int(columns_.size());
+        if (count == old)
+            return;
+        if (count > old) {
+            beginInsertColumns(QModelIndex(), old, count - 1);
+            columns_.resize(size_t(count));
+            headings_.resize(size_t(count));
+            endInsertColumns();
+        } else {
+            beginRemoveColumns(QModelIndex(), count, old - 1);
+            columns_.resize(size_t(count));
+            headings_.resize(size_t(count));
+            endRemoveColumns();
+        }
+    }
+
+    void SetRows(int count)
+    {
+        if (count == rows_)
+            return;
+        if (count > rows_) {
+            beginInsertRows(QModelIndex(), rows_, count - 1);
+            rows_ = count;
+            endInsertRows();
+        } else {
+            beginRemoveRows(QModelIndex(), count, rows_ - 1);
+            rows_ = count;
+            // Texts of rows that are gone do not come back with the rows.
+            for (std::vector<QString>& cells : columns_)
+                if (cells.size() > size_t(count))
+                    cells.resize(size_t(count));
+            endRemoveRows();
+        }
+    }
+
+    void SetHeading(int column, const QString& text)
+    {
+        headings_[size_t(column)] = text;
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    }
+
+    void SetText(int column, int row, const QString& text)
+    {
+        std::vector<QString>& cells = columns_[size_t(column)];
+        if (size_t(row) >= cells.size()) {
+            if (text.isEmpty())
+                return; // already empty
+            cells.resize(size_t(rows_));
+        }
+        if (cells[size_t(row)] == text)
+            return;
+        cells[size_t(row)] = text;
+        if (batches_ > 0) {
+            changed_ = changed_.isValid() ? changed_.united(QRect(column, row, 1, 1)) : QRect(column, row, 1, 1);
+            return;
+        }
+        const QModelIndex at = index(row, column);
+        emit dataChanged(at, at, {Qt::DisplayRole});
+    }
+
+    void BeginBatch() { ++batches_; }
+    void EndBatch()
+    {
+        if (--batches_ > 0 || !changed_.isValid())
+            return;
+        const QRect changed = std::exchange(changed_, QRect());
+        emit dataChanged(index(changed.top(), changed.left()), index(changed.bottom(), changed.right()),
+                         {Qt::DisplayRole});
+    }
+
+private:
+    StringGrid* grid_;
+    // A column's texts; rows past its end are empty.
+    std::vector<std::vector<QString>> columns_;
+    std::vector<QString> headings_;
+    int rows_ = 0;
+    int batches_ = 0;
+    // Cells changed in the running batch, as columns (x) and rows (y).
+    QRect changed_;
+};
+
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent), cells_(new GridCells(this))
 {
+    setModel(cells_);
     setHorizontalHeader(new WrappingHeader(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -182,70 +378,63 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
     SetRowCount(2);
 }
 
-QTableWidgetItem* StringGrid::NewItem(int column) const
+int StringGrid::ColCount() const
 {
-    auto* item = new QTableWidgetItem;
-    if (column == 0) {
-        // The fixed column: readable, not selectable, in the header's colours.
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setBackground(palette().brush(QPalette::Button));
-        item->setForeground(palette().brush(QPalette::ButtonText));
-    } else {
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    }
-    return item;
+    return cells_->columnCount();
 }
 
-void StringGrid::FillRows(int fromRow)
+int StringGrid::RowCount() const
 {
-    for (int row = fromRow; row < rowCount(); ++row)
-        for (int column = 0; column < columnCount(); ++column)
-            if (!item(row, column))
-                setItem(row, column, NewItem(column));
+    return cells_->rowCount() + 1;
 }
 
 void StringGrid::SetColCount(int count)
 {
-    const int old = columnCount();
-    setColumnCount(std::max(count, 0));
-    for (int column = old; column < columnCount(); ++column) {
-        setHorizontalHeaderItem(column, new QTableWidgetItem(QString()));
+    const int old = cells_->columnCount();
+    cells_->SetColumns(std::max(count, 0));
+    for (int column = old; column < cells_->columnCount(); ++column)
         setColumnWidth(column, kDefaultColWidth);
-    }
-    FillRows(0);
 }
 
 void StringGrid::SetRowCount(int count)
 {
-    const int old = rowCount();
-    setRowCount(std::max(count - 1, 0));
-    FillRows(old);
+    cells_->SetRows(std::max(count - 1, 0));
 }
 
 QString StringGrid::Cell(int column, int row) const
 {
-    if (column < 0 || column >= columnCount() || row < 0 || row > rowCount())
+    if (column < 0 || column >= ColCount() || row < 0 || row >= RowCount())
         return QString();
-    const QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(column) : item(row - 1, column);
-    return cell ? cell->text() : QString();
+    return row == 0 ? cells_->Heading(column) : cells_->Text(column, row - 1);
 }
 
 void StringGrid::SetCell(int column, int row, const QString& text)
 {
-    if (column < 0 || column >= columnCount() || row < 0 || row > rowCount())
+    if (column < 0 || column >= ColCount() || row < 0 || row >= RowCount())
         return;
-    QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(column) : item(row - 1, column);
-    if (cell)
-        cell->setText(text);
+    if (row > 0) {
+        cells_->SetText(column, row - 1, text);
+        return;
+    }
+    cells_->SetHeading(column, text);
     // A heading may now take another number of lines.
-    if (row == 0)
-        updateGeometries();
+    updateGeometries();
 }
 
 void StringGrid::SetColWidth(int column, int width)
 {
     setColumnWidth(column, width);
     updateGeometries();
+}
+
+StringGrid::Batch::Batch(StringGrid& grid) : grid_(grid)
+{
+    grid_.cells_->BeginBatch();
+}
+
+StringGrid::Batch::~Batch()
+{
+    grid_.cells_->EndBatch();
 }
 
 // ---- Memo ----
@@ -270,6 +459,12 @@ void Memo::AddLine(const QString& line)
     setPlainText(lines_.join(QLatin1Char('\n')));
 }
 
+void Memo::SetLines(const QStringList& lines)
+{
+    lines_ = lines;
+    setPlainText(lines_.join(QLatin1Char('\n')));
+}
+
 void Memo::SetWordWrap(bool wrap)
 {
     setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -280,6 +475,10 @@ void Memo::SetWordWrap(bool wrap)
 Timer::Timer(QObject* parent) : QObject(parent), timer_(new QTimer(this))
 {
     timer_->setInterval(1000);
+    // An interval is kept to the millisecond: Qt's default lets a timer
+    // fire up to 5% late to group wake-ups, which would hold back the first
+    // computed picture of the start-up tick.
+    timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, [this] { FireFromUser(OnTimer, static_cast<QObject*>(this)); });
 }
 

@@ -11,7 +11,7 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 
 class QTimer;
@@ -31,8 +31,13 @@ public:
     // already and is taken over as it is.
     void SetPicture(const QImage& picture);
     void SetPicture(QImage&& picture);
-    QImage& Picture() { return picture_; }
-    const QImage& Picture() const { return picture_; }
+    // Shows a black picture of that size and format. Its memory is taken
+    // only when the picture is first read or drawn on (Picture()): until
+    // then the control paints black without it, so a window that opens on
+    // a blank picture does not first write half a megabyte of zeros.
+    void SetBlackPicture(QSize size, QImage::Format format);
+    QImage& Picture();
+    const QImage& Picture() const;
     void PictureChanged() { update(); }
 
     // Pointer moves are reported with and without a button held down.
@@ -49,7 +54,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    QImage picture_;
+    // Made on first use, also through the const Picture().
+    mutable QImage picture_;
+    // A black picture of this size and format waits to be made.
+    mutable QSize blackSize_;
+    QImage::Format blackFormat_ = QImage::Format_Invalid;
 };
 
 // A filled square (or rectangle) with a one-pixel outline.
@@ -70,20 +79,26 @@ private:
     QColor brush_ = Qt::white;
 };
 
+class GridCells;
+
 // A read-only text grid addressed as (column, row) with a fixed heading row 0
 // and a fixed column 0. Row 0 is the grid's header, so it stays in view while
 // the rows scroll; RowCount() counts it, so a grid of RowCount() n has n - 1
-// rows below the header (QTableWidget::rowCount() is n - 1). Column 0 is
-// drawn in the header's colours and cannot be selected. Tab leaves the grid.
-class StringGrid : public QTableWidget {
+// rows below the header (the model's rowCount() is n - 1). Column 0 is drawn
+// in the header's colours and cannot be selected. Tab leaves the grid.
+//
+// The cells are plain texts in a model of the grid's own: a grid of a
+// thousand rows costs a vector of strings, not an item object per cell, and
+// filling it is one update of the view (see Batch).
+class StringGrid : public QTableView {
 public:
     // Width of a column nobody has sized.
     static constexpr int kDefaultColWidth = 64;
 
     explicit StringGrid(QWidget* parent = nullptr);
 
-    int ColCount() const { return columnCount(); }
-    int RowCount() const { return rowCount() + 1; }
+    int ColCount() const;
+    int RowCount() const;
     void SetColCount(int count);
     void SetRowCount(int count);
     int ColWidth(int column) const { return columnWidth(column); }
@@ -92,9 +107,21 @@ public:
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
 
+    // Cells set while a Batch lives reach the view, and a screen reader, as
+    // one change when it ends instead of one per cell.
+    class Batch {
+    public:
+        explicit Batch(StringGrid& grid);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        StringGrid& grid_;
+    };
+
 private:
-    void FillRows(int fromRow);
-    QTableWidgetItem* NewItem(int column) const;
+    GridCells* cells_;
 };
 
 // A read-only multi-line text kept as a list of lines.
@@ -105,6 +132,8 @@ public:
     const QStringList& Lines() const { return lines_; }
     void Clear();
     void AddLine(const QString& line);
+    // All lines at once: one layout of the text instead of one per line.
+    void SetLines(const QStringList& lines);
     void SetWordWrap(bool wrap);
     bool WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
 

@@ -27,6 +27,38 @@ TEST(QtCanvas, ACopyForTheWindowIsIndependent)
     EXPECT_EQ(image.Pixel(6, 6), kWhite);
 }
 
+// A picture shown again takes the new pixels in its own memory, unless
+// something else shares it: then the sharer keeps what it had.
+TEST(QtCanvas, CopyIntoAPictureReusesItsMemoryButNeverASharedOne)
+{
+    ImageBuffer first(500, 500);
+    first.ClearToWhite();
+    ImageBuffer second(500, 500);
+    second.ClearToWhite();
+    second.BeginUpdate(true);
+    second.SetPixel(5, 5, kRed);
+    second.EndUpdate();
+
+    QImage shown = ToQImage(first);
+    const uchar* memory = shown.constBits();
+    CopyToQImage(second, shown);
+    EXPECT_EQ(shown.constBits(), memory);
+    EXPECT_EQ(shown, ToQImage(second));
+
+    const QImage kept = shown; // shares the pixels
+    CopyToQImage(first, shown);
+    EXPECT_EQ(kept, ToQImage(second));
+    EXPECT_EQ(shown, ToQImage(first));
+
+    // A picture of another size or format becomes a copy of the image.
+    QImage other(10, 10, QImage::Format_RGB32);
+    CopyToQImage(second, other);
+    EXPECT_EQ(other, ToQImage(second));
+    QImage none;
+    CopyToQImage(first, none);
+    EXPECT_EQ(none, ToQImage(first));
+}
+
 TEST(QtCanvas, TextAndWideLinesNeedThePainter)
 {
     // Without a painter the image stays Qt-free: text is left out and a wide

@@ -308,10 +308,10 @@ void TestAccessibility::tablesLetTabGo()
     QVERIFY(table);
     table->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(table->hasFocus());
-    table->setCurrentCell(0, 1);
+    table->setCurrentIndex(table->model()->index(0, 1));
     // The arrow keys move between the cells...
     QTest::keyClick(table, Qt::Key_Down);
-    QCOMPARE(table->currentRow(), 1);
+    QCOMPARE(table->currentIndex().row(), 1);
     QVERIFY(table->hasFocus());
     // ... and Tab, either way, leaves the table.
     QTest::keyClick(table, Qt::Key_Tab);
@@ -737,8 +737,8 @@ void TestAccessibility::highlightedTextStandsOut()
     PickPage(PSTHPage);
     tessivo::tk::StringGrid* grid = Form().PSTHStringGrid;
     grid->setFocus();
-    grid->setCurrentCell(2, 1);
-    const QRect cell = grid->visualItemRect(grid->item(2, 1));
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
     const QImage drawn = grid->viewport()->grab(cell).toImage();
     QCOMPARE(drawn.pixelColor(drawn.width() - 3, drawn.height() / 2),
              grid->palette().color(QPalette::Active, QPalette::Highlight));

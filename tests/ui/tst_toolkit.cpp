@@ -107,7 +107,9 @@ private slots:
 
     void timerTicksUntilDisabledByItsHandler();
     void stringGridCountsHeadingRow();
+    void stringGridBatchIsOneChange();
     void imageViewKeepsItsOwnCopy();
+    void imageViewBlackPictureIsMadeWhenUsed();
 
 private:
     std::unique_ptr<InstalledFakeDialogs> dialogs_;
@@ -617,8 +619,9 @@ void TestToolkit::stringGridCountsHeadingRow()
     StringGrid grid;
     grid.SetColCount(2);
     grid.SetRowCount(1025);
+    const QAbstractItemModel& cells = *grid.model();
     QCOMPARE(grid.RowCount(), 1025);
-    QCOMPARE(grid.rowCount(), 1024);
+    QCOMPARE(cells.rowCount(), 1024);
     QCOMPARE(grid.ColCount(), 2);
     QCOMPARE(grid.ColWidth(0), StringGrid::kDefaultColWidth);
 
@@ -626,15 +629,57 @@ void TestToolkit::stringGridCountsHeadingRow()
     grid.SetCell(1, 0, "Spike frequency");
     grid.SetCell(0, 1, "1");
     grid.SetCell(1, 1024, "12.5");
-    QCOMPARE(grid.horizontalHeaderItem(0)->text(), QString("Time"));
+    QCOMPARE(cells.headerData(0, Qt::Horizontal).toString(), QString("Time"));
     QCOMPARE(grid.Cell(1, 0), QString("Spike frequency"));
-    QCOMPARE(grid.item(0, 0)->text(), QString("1"));
+    QCOMPARE(cells.index(0, 0).data().toString(), QString("1"));
     QCOMPARE(grid.Cell(1, 1024), QString("12.5"));
     QCOMPARE(grid.Cell(1, 1025), QString());
-    // The fixed column cannot be selected; the data column can.
-    QVERIFY(!(grid.item(5, 0)->flags() & Qt::ItemIsSelectable));
-    QVERIFY(grid.item(5, 1)->flags() & Qt::ItemIsSelectable);
-    QVERIFY(!(grid.item(5, 1)->flags() & Qt::ItemIsEditable));
+    // The fixed column cannot be selected, and shows the header's colours;
+    // the data column can be selected; nothing can be edited.
+    QVERIFY(!(cells.flags(cells.index(5, 0)) & Qt::ItemIsSelectable));
+    QVERIFY(cells.flags(cells.index(5, 1)) & Qt::ItemIsSelectable);
+    QVERIFY(!(cells.flags(cells.index(5, 1)) & Qt::ItemIsEditable));
+    QCOMPARE(cells.index(5, 0).data(Qt::BackgroundRole).value<QBrush>(), grid.palette().brush(QPalette::Button));
+    QVERIFY(!cells.index(5, 1).data(Qt::BackgroundRole).isValid());
+
+    // Fewer rows drop their texts: grown again, the rows come back empty.
+    grid.SetRowCount(3);
+    QCOMPARE(grid.Cell(0, 1), QString("1"));
+    grid.SetRowCount(1025);
+    QCOMPARE(grid.Cell(1, 1024), QString());
+}
+
+// Cells set in a batch reach the view as one change, covering all of them.
+void TestToolkit::stringGridBatchIsOneChange()
+{
+    StringGrid grid;
+    grid.SetRowCount(101);
+    QList<QPair<QModelIndex, QModelIndex>> changes;
+    QObject::connect(grid.model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         changes.append({from, to});
+                     });
+    grid.SetCell(1, 7, "x");
+    QCOMPARE(changes.size(), 1);
+    changes.clear();
+    {
+        const StringGrid::Batch batch(grid);
+        for (int row = 3; row <= 40; ++row)
+            grid.SetCell(1, row, QString::number(row));
+        grid.SetCell(0, 12, "first column");
+        QVERIFY(changes.isEmpty());
+    }
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0].first, grid.model()->index(2, 0));
+    QCOMPARE(changes[0].second, grid.model()->index(39, 1));
+    QCOMPARE(grid.Cell(1, 40), QString("40"));
+    // A batch that changes nothing says nothing.
+    changes.clear();
+    {
+        const StringGrid::Batch batch(grid);
+        grid.SetCell(1, 40, "40");
+    }
+    QVERIFY(changes.isEmpty());
 }
 
 void TestToolkit::imageViewKeepsItsOwnCopy()
@@ -647,6 +692,31 @@ void TestToolkit::imageViewKeepsItsOwnCopy()
     QCOMPARE(view.Picture().pixelColor(10, 10), QColor(Qt::green));
     view.Picture().setPixelColor(10, 10, Qt::blue);
     QCOMPARE(source.pixelColor(10, 10), QColor(Qt::red));
+}
+
+// A black picture shows black before it exists, and is a real black picture
+// of its size and format for whoever reads or draws on it.
+void TestToolkit::imageViewBlackPictureIsMadeWhenUsed()
+{
+    ImageView view;
+    view.resize(60, 50);
+    QImage old(40, 30, QImage::Format_RGB888);
+    old.fill(Qt::green);
+    view.SetPicture(old);
+    view.SetBlackPicture(QSize(40, 30), QImage::Format_BGR888);
+    const QImage drawn = view.grab().toImage();
+    QCOMPARE(drawn.pixelColor(39, 29), QColor(Qt::black));
+    QCOMPARE(drawn.pixelColor(45, 35), view.palette().color(QPalette::Window));
+
+    const ImageView& reader = view;
+    QCOMPARE(reader.Picture().size(), QSize(40, 30));
+    QCOMPARE(reader.Picture().format(), QImage::Format_BGR888);
+    QCOMPARE(reader.Picture().pixelColor(20, 15), QColor(Qt::black));
+    view.Picture().setPixelColor(1, 1, Qt::red);
+    QCOMPARE(view.grab().toImage().pixelColor(1, 1), QColor(Qt::red));
+    // A picture set afterwards replaces it.
+    view.SetPicture(old);
+    QCOMPARE(view.Picture(), old);
 }
 
 QTEST_MAIN(TestToolkit)

@@ -3,7 +3,10 @@
 //   make_icon OUTDIR NAME SIZE...
 //
 // OUTDIR/hicolor/scalable/apps/NAME.svg and, for every SIZE,
-// OUTDIR/hicolor/SIZExSIZE/apps/NAME.png.
+// OUTDIR/hicolor/SIZExSIZE/apps/NAME.png, and beside the theme the same
+// pictures as plain pixels for the window (OUTDIR/pixels/SIZE.argb: rows of
+// 32-bit ARGB values in this machine's byte order), which it shows without
+// decoding anything at start-up.
 #include "tools/icon/field_icon.h"
 
 #include <QDir>
@@ -56,6 +59,15 @@ int main(int argc, char** argv)
         const QImage image = tessivo::icon::IconImage(field, size);
         if (!write(QStringLiteral("%1x%1/apps").arg(size), name + QStringLiteral(".png"),
                    [&](QSaveFile& f) { return image.save(&f, "PNG"); }))
+            return 1;
+        const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        if (!write(QStringLiteral("../pixels"), QStringLiteral("%1.argb").arg(size), [&](QSaveFile& f) {
+                for (int y = 0; y < size; ++y)
+                    if (f.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), qint64(size) * 4)
+                        != qint64(size) * 4)
+                        return false;
+                return true;
+            }))
             return 1;
     }
     return 0;
