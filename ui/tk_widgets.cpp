@@ -447,18 +447,6 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void Memo::Clear()
-{
-    lines_.clear();
-    clear();
-}
-
-void Memo::AddLine(const QString& line)
-{
-    lines_ << line;
-    setPlainText(lines_.join(QLatin1Char('\n')));
-}
-
 void Memo::SetLines(const QStringList& lines)
 {
     lines_ = lines;

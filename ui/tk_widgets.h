@@ -130,9 +130,7 @@ public:
     explicit Memo(QWidget* parent = nullptr);
 
     const QStringList& Lines() const { return lines_; }
-    void Clear();
-    void AddLine(const QString& line);
-    // All lines at once: one layout of the text instead of one per line.
+    // All lines at once: one layout of the text.
     void SetLines(const QStringList& lines);
     void SetWordWrap(bool wrap);
     bool WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
