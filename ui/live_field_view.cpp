@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tessivo::ui {
 
@@ -27,6 +28,11 @@ void FieldView::SetPicture(QImage picture)
 {
     picture_ = std::move(picture);
     update();
+}
+
+QImage FieldView::TakePicture()
+{
+    return std::exchange(picture_, QImage());
 }
 
 QRectF FieldView::PictureArea() const

@@ -17,6 +17,9 @@ public:
 
     const QImage& Picture() const { return picture_; }
     void SetPicture(QImage picture);
+    // Hands the picture over, leaving none, so the next one can be made in
+    // its memory (CopyToQImage) and set again.
+    QImage TakePicture();
 
     // Where the picture is drawn, and the model pixel under a point of the
     // widget (Floor of the scaled position, so each model pixel owns the

@@ -377,7 +377,8 @@ bool LiveResponseWindow::UpdateFieldPicture(const ModelParameters& p)
             return false;
         if (!fieldPicture_.Computed())
             fieldPicture_.Compute(p);
-        QImage picture = ToQImage(fieldPicture_.Field());
+        QImage picture = FieldPicture->TakePicture();
+        CopyToQImage(fieldPicture_.Field(), picture);
         const int cx = StimulusCentreX(p.StimulusXOffset);
         const int cy = StimulusCentreY(p.StimulusYOffset);
         const int r = std::min(Floor(p.RadiusOfStimulus), StimulusOffsetLimit);
@@ -392,7 +393,9 @@ bool LiveResponseWindow::UpdateFieldPicture(const ModelParameters& p)
     previewShown_ = false;
     fieldShown_ = true;
     if (fieldPicture_.Valid()) {
-        FieldPicture->SetPicture(ToQImage(fieldPicture_.Stimulus()));
+        QImage picture = FieldPicture->TakePicture();
+        CopyToQImage(fieldPicture_.Stimulus(), picture);
+        FieldPicture->SetPicture(std::move(picture));
     } else {
         QImage blank(ImageWidth, ImageHeight, QImage::Format_RGB32);
         blank.fill(Qt::black);
