@@ -56,6 +56,21 @@ QList<QColor> EdgeBand(const QImage& image, int width)
     return band;
 }
 
+// The widget as drawn while `elsewhere` has the focus, then with the focus;
+// false when the focus did not move.
+bool GrabWithoutAndWithFocus(QWidget* widget, QWidget* elsewhere, QImage& without, QImage& with)
+{
+    elsewhere->setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([widget] { return !widget->hasFocus(); }))
+        return false;
+    without = widget->grab().toImage();
+    widget->setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([widget] { return widget->hasFocus(); }))
+        return false;
+    with = widget->grab().toImage();
+    return true;
+}
+
 } // namespace
 
 class TestLiveScreenReader : public QObject {
@@ -354,12 +369,8 @@ void TestLiveScreenReader::focusIsDrawnOnThePictures()
     QVERIFY(QTest::qWaitForWindowActive(&live));
     auto* widget = live.findChild<QWidget*>(name);
     QVERIFY(widget);
-    live.KeepButton->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(!widget->hasFocus());
-    const QImage without = widget->grab().toImage();
-    widget->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(widget->hasFocus());
-    const QImage with = widget->grab().toImage();
+    QImage without, with;
+    QVERIFY(GrabWithoutAndWithFocus(widget, live.KeepButton, without, with));
     // A frame two pixels wide all round, in the focus colour, that was not
     // there without the focus.
     const QColor focus = tessivo::ui::FocusColour(widget->palette());
@@ -390,12 +401,8 @@ void TestLiveScreenReader::focusIsDrawnOnTheButtons()
     QVERIFY(QTest::qWaitForWindowActive(&live));
     auto* widget = live.findChild<QWidget*>(name);
     QVERIFY(widget);
-    live.PSTHPlot->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(!widget->hasFocus());
-    const QImage without = widget->grab().toImage();
-    widget->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(widget->hasFocus());
-    const QImage with = widget->grab().toImage();
+    QImage without, with;
+    QVERIFY(GrabWithoutAndWithFocus(widget, live.PSTHPlot, without, with));
     // Pixels the focus turned into the focus colour: a frame, not a tint.
     const QColor focus = tessivo::ui::FocusColour(widget->palette());
     QVERIFY(tessivo::ui::ContrastRatio(focus, widget->palette().color(QPalette::Window)) >= 3.0);
