@@ -121,11 +121,6 @@ PointPool::~PointPool()
         t.join();
 }
 
-int PointPool::Jobs() const
-{
-    return int(shared_->threads.size()) + 1;
-}
-
 PointResults PointPool::Measure(const ModelState& base, int count, const SetPoint& setPoint, const Progress& progress)
 {
     PointResults results;

@@ -38,8 +38,6 @@ public:
     PointPool(const PointPool&) = delete;
     PointPool& operator=(const PointPool&) = delete;
 
-    int Jobs() const;
-
     // Computes `count` independent points from the parameters of `base`,
     // each changed by setPoint(state, index). Every point starts from the
     // same state, so the results are the same whatever the number of

@@ -43,11 +43,6 @@ void FieldInputTexts::ReadInto(ModelParameters& p) const
         p.*kFieldInputs[i] = ParseDecimalOrThrow((*texts)[i], decimalSeparator);
 }
 
-void RoundFieldInputsThroughText(ModelParameters& parameters, char decimalSeparator)
-{
-    FieldInputTexts::Of(parameters, decimalSeparator).ReadInto(parameters);
-}
-
 int StimulusRadiusBarPosition(const ModelParameters& p)
 {
     return std::clamp(Floor(p.RadiusOfStimulus), 0, RadiusBarMaximum());

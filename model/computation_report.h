@@ -38,10 +38,6 @@ struct FieldInputTexts {
     void ReadInto(ModelParameters& parameters) const;
 };
 
-// The four receptive-field inputs as a window shows them: each value
-// replaced by the value of its decimal text (15 significant digits).
-void RoundFieldInputsThroughText(ModelParameters& parameters, char decimalSeparator);
-
 // What one computation did that a front end shows, filled in as it goes, so
 // that after an error it tells what was done up to the error. A front end
 // shows it in this order (the order in which the computation made it).

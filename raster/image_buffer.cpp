@@ -30,12 +30,6 @@ ImageBuffer::ImageBuffer(int width, int height, const CanvasPainter* painter)
 
 ImageBuffer::~ImageBuffer() = default;
 
-void ImageBuffer::SetPainter(const CanvasPainter* painter)
-{
-    CloseSession();
-    painter_ = painter;
-}
-
 void ImageBuffer::BeginUpdate(bool canvasOnly)
 {
     if (!canvasOnly && canvasOnlyOpen_)

@@ -48,7 +48,6 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    void SetPainter(const CanvasPainter* painter);
     const CanvasPainter* Painter() const { return painter_; }
 
     // Update brackets. A canvas-only update is for drawing and per-pixel

@@ -3,7 +3,7 @@
 # test skipped.
 add_test(NAME fuzz_ini_reader
   COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run_fuzz.sh ${CMAKE_BINARY_DIR}/fuzz)
-set_tests_properties(fuzz_ini_reader PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS fuzz)
+set_tests_properties(fuzz_ini_reader PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS "slow;fuzz")
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   set_property(TEST fuzz_ini_reader APPEND PROPERTY ENVIRONMENT
     "FUZZ_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}")

@@ -725,8 +725,3 @@ QString TNeuronModelMainForm::DecimalText(double value) const
 {
     return QString::fromStdString(tessivo::FormatDecimal(value, DecimalSeparator));
 }
-
-double TNeuronModelMainForm::DecimalOf(const QString& text) const
-{
-    return tessivo::ParseDecimalOrThrow(text.toStdString(), DecimalSeparator);
-}

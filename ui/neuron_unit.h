@@ -434,8 +434,6 @@ public:
     // copies: the user's, unless a test puts in another.
     char DecimalSeparator = tessivo::SystemDecimalSeparator();
     QString DecimalText(double value) const;
-    // Raises the conversion error ("\"abc\" is an invalid float").
-    double DecimalOf(const QString& text) const;
 
     // Showing the window starts the start-up timer (FormShow) as the window
     // is asked to show, before Qt builds and polishes it for the screen.

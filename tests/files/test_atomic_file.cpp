@@ -111,19 +111,19 @@ TEST_F(AtomicFile, ReportsTargetsThatCannotBeWritten)
 
 TEST_F(AtomicFile, LeavesReadOnlyFilesAndFoldersAlone)
 {
-    if (testing::RunningAsRoot())
-        GTEST_SKIP() << "permission bits do not stop root";
-    const std::string name = Path("readonly.ini");
-    WriteBytes(name, "[S]\nk=1\n");
-    ASSERT_EQ(chmod(name.c_str(), 0444), 0);
-    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(name, "new"); }),
-              "Cannot create file \"" + name + "\". " + std::strerror(EACCES));
-    EXPECT_EQ(ReadBytes(name), "[S]\nk=1\n");
+    testing::RunWithoutRoot(Dir(), [&] {
+        const std::string name = Path("readonly.ini");
+        WriteBytes(name, "[S]\nk=1\n");
+        ASSERT_EQ(chmod(name.c_str(), 0444), 0);
+        EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(name, "new"); }),
+                  "Cannot create file \"" + name + "\". " + std::strerror(EACCES));
+        EXPECT_EQ(ReadBytes(name), "[S]\nk=1\n");
 
-    ASSERT_EQ(mkdir(Path("locked").c_str(), 0555), 0);
-    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(Path("locked/new.ini"), "new"); }),
-              "Cannot create file \"" + Path("locked/new.ini") + "\". " + std::strerror(EACCES));
-    EXPECT_TRUE(Entries(Path("locked")).empty());
+        ASSERT_EQ(mkdir(Path("locked").c_str(), 0555), 0);
+        EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(Path("locked/new.ini"), "new"); }),
+                  "Cannot create file \"" + Path("locked/new.ini") + "\". " + std::strerror(EACCES));
+        EXPECT_TRUE(Entries(Path("locked")).empty());
+    });
 }
 
 // A disk that fills up while writing: the file size limit makes write()
@@ -386,27 +386,30 @@ TEST_F(AtomicFile, ReadsOnlyFilesAndPipesWithAWriter)
     EXPECT_EQ(ReadWholeFile(Path("file.txt"), 100), text);
 
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+    // The writer's end is open before the read starts (Linux opens a pipe
+    // for reading and writing without waiting), so the reader never depends
+    // on a thread being scheduled within its wait for a writer: on a loaded
+    // machine under the sanitizers it may not be.
+    const int writerEnd = open(Path("fifo").c_str(), O_RDWR);
+    ASSERT_GE(writerEnd, 0);
+    // Written in two parts: the reader waits for the end, not the first.
+    ASSERT_EQ(write(writerEnd, text.data(), 7), 7);
     std::thread writer([&] {
-        const int fd = open(Path("fifo").c_str(), O_WRONLY);
-        // Written in two parts: the reader waits for the end, not the first.
-        (void)write(fd, text.data(), 7);
         usleep(20000);
-        (void)write(fd, text.data() + 7, text.size() - 7);
-        close(fd);
+        (void)write(writerEnd, text.data() + 7, text.size() - 7);
+        close(writerEnd);
     });
     EXPECT_EQ(ReadWholeFile(Path("fifo"), 100), text);
     writer.join();
 
     // A pipe too long for the limit is refused as a long file is.
-    std::thread flood([&] {
-        const int fd = open(Path("fifo").c_str(), O_WRONLY);
-        const std::string many(1000, 'x');
-        (void)write(fd, many.data(), many.size());
-        close(fd);
-    });
+    const int floodEnd = open(Path("fifo").c_str(), O_RDWR);
+    ASSERT_GE(floodEnd, 0);
+    const std::string many(1000, 'x');
+    ASSERT_EQ(write(floodEnd, many.data(), many.size()), ssize_t(many.size()));
     EXPECT_EQ(ErrorOf([&] { ReadWholeFile(Path("fifo"), 100); }),
               "Cannot read file \"" + Path("fifo") + "\". It is larger than 100 bytes.");
-    flood.join();
+    close(floodEnd);
 
     struct Case {
         std::string name;

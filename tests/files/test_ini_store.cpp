@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -267,8 +266,8 @@ TEST_F(IniStoreFile, DamagedFilesYieldDefaults)
         {"millions of keys", "[PSTH]\n" + repeat("k=1\n", 3 << 20) + "TimeScale=0.5\n", 0.5},
         {"lone carriage returns", "[PSTH]\rTimeScale=0.5\r", 0.3},
     };
+    // How long the largest of these take is measured in bench/bench_files.cpp.
     for (const Case& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
         WriteBytes(Path("bad.ini"), c.content);
         const IniStore store(Path("bad.ini"));
         double timeScale = 0;
@@ -276,8 +275,6 @@ TEST_F(IniStoreFile, DamagedFilesYieldDefaults)
             timeScale = store.ReadFloat("PSTH", "TimeScale", 0.3, '.');
         EXPECT_EQ(timeScale, c.expectedTimeScale) << c.what;
         EXPECT_EQ(IniStore::FromText(store.Text()).Text(), store.Text()) << c.what;
-        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
-        EXPECT_LT(seconds.count(), 20.0) << c.what;
     }
 }
 
@@ -311,17 +308,17 @@ TEST_F(IniStoreFile, ReportsFilesThatCannotBeRead)
     ASSERT_EQ(mkfifo(Path("pipe.ini").c_str(), 0644), 0);
     EXPECT_THROW(IniStore{Path("pipe.ini")}, FileError);
 
-    if (testing::RunningAsRoot())
-        GTEST_SKIP() << "permission bits do not stop root";
-    WriteBytes(Path("secret.ini"), "[S]\nk=1\n");
-    ASSERT_EQ(chmod(Path("secret.ini").c_str(), 0), 0);
-    try {
-        IniStore store(Path("secret.ini"));
-        FAIL() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot open file \"" + Path("secret.ini") + "\". " + std::strerror(EACCES));
-    }
+    testing::RunWithoutRoot(Dir(), [&] {
+        WriteBytes(Path("secret.ini"), "[S]\nk=1\n");
+        ASSERT_EQ(chmod(Path("secret.ini").c_str(), 0), 0);
+        try {
+            IniStore store(Path("secret.ini"));
+            FAIL() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot open file \"" + Path("secret.ini") + "\". " + std::strerror(EACCES));
+        }
+    });
 }
 
 } // namespace

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -15,8 +19,11 @@
 #include <system_error>
 #include <vector>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tessivo::testing {
@@ -36,10 +43,39 @@ inline void WriteBytes(const std::string& fileName, const std::string& content)
     stream << content;
 }
 
-// Permission bits do not stop root.
-inline bool RunningAsRoot()
+// Permission bits do not stop root, so a case about them runs its body in a
+// child process that has first given root up for the "nobody" user, with
+// `folder` (the case's own temporary folder) handed to that user. Not root:
+// the body runs here. A child that cannot drop root fails the case; the
+// body's own failures are printed by the child and fail the case too.
+inline void RunWithoutRoot(const std::string& folder, const std::function<void()>& body)
 {
-    return geteuid() == 0;
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    ASSERT_EQ(chown(folder.c_str(), uid, gid), 0) << folder << ": " << std::strerror(errno);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 || geteuid() == 0) {
+            std::fprintf(stderr, "cannot give up root: %s\n", std::strerror(errno));
+            std::fflush(nullptr);
+            _exit(3);
+        }
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged child ended by signal " << WTERMSIG(status);
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the case needs an unprivileged user and could not become one";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the case failed as an unprivileged user (see above)";
 }
 
 // Leaves a Unix socket at the path (a file of the socket kind); false where
