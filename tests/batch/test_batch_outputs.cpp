@@ -44,9 +44,11 @@ struct Ended {
 };
 
 // Runs tessivo-batch under timeout(1), so that a run that hangs fails the
-// test instead of holding it up; standard output goes to `stdoutFile`.
+// test instead of holding it up; standard output goes to `stdoutFile`, or is
+// closed when `closedStdout`, and standard error to `stdoutFile` + ".err".
 Ended RunProgram(const std::vector<std::string>& args, const std::string& stdoutFile,
-                 const std::vector<std::string>& environment = {})
+                 const std::vector<std::string>& environment = {}, bool closedStdout = false,
+                 const std::string& errFileName = std::string())
 {
     std::vector<std::string> all = {"timeout", "-s", "KILL", "20", TESSIVO_BATCH_PROGRAM};
     all.insert(all.end(), args.begin(), args.end());
@@ -64,10 +66,13 @@ Ended RunProgram(const std::vector<std::string>& args, const std::string& stdout
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    const std::string errFile = stdoutFile + ".err";
+    const std::string errFile = errFileName.empty() ? stdoutFile + ".err" : errFileName;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (closedStdout)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, argv.data(), envp.data());
@@ -378,6 +383,29 @@ TEST_F(BatchProgram, JobsAboveTheHardwareThreadsAreLowered)
     const InProcess fits = RunInProcess({"--jobs", "1", "--sweep", "RadiusOfStimulus=1:4:1", "--out", Path("p")});
     EXPECT_EQ(fits.err.find("--jobs"), std::string::npos) << fits.err;
     EXPECT_EQ(ReadBytes(Path("o/sweep.csv")), ReadBytes(Path("p/sweep.csv")));
+}
+
+// Output that could not be written is a failed run, said on standard error:
+// standard output on a full disk or closed, for a run and for the answers.
+TEST_F(BatchProgram, OutputThatCannotBeWrittenFailsTheRun)
+{
+    const std::vector<std::vector<std::string>> runs = {
+        {"--out", Path("o")},
+        {"--help"},
+        {"--version"},
+    };
+    for (const auto& args : runs) {
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(args.front() + (closed ? ", closed" : ", /dev/full"));
+            const Ended ended = RunProgram(args, "/dev/full", {}, closed, Path("err"));
+            EXPECT_EQ(ended.status, 1);
+            EXPECT_NE(ended.err.find("tessivo-batch: cannot write to standard output: "), std::string::npos)
+                << ended.err;
+        }
+    }
+    // Nothing the run writes into its folder takes standard output's place.
+    for (const auto& entry : testing::FolderEntries(Path("o")))
+        EXPECT_EQ(ReadBytes(Path("o/" + entry))->find("BorderRadius="), std::string::npos) << entry;
 }
 
 } // namespace
