@@ -184,8 +184,8 @@ std::string RangeText(const Parameter& p)
 {
     if (p.maximum == kUpToStimulusOffBin)
         return "0 to StimulusOffBin";
-    if (p.maximum == kUnbounded)
-        return FormatDecimal(p.minimum, '.') + " or more";
+    // The bound of the "unbounded" ones is named too: a value above it is
+    // refused, and the message must say why.
     return FormatDecimal(p.minimum, '.') + " to " + FormatDecimal(p.maximum, '.');
 }
 

@@ -165,6 +165,11 @@ TEST(Batch, RefusesBadArguments)
         {{"--set", "Speed=3", "--out", "x"}, 2, "Unknown parameter \"Speed\""},
         {{"--set", "DistanceToSoma=1,5", "--out", "x"}, 2, "DistanceToSoma takes a number from 0 to 50"},
         {{"--set", "DistanceToSoma", "--out", "x"}, 2, "KEY=VALUE"},
+        // Beyond the bound of a parameter without a track bar: the message
+        // names the range it takes, which the value lies outside.
+        {{"--set", "RadiusOfReceptiveField=1.7976931348623157e308", "--out", "x"},
+         2,
+         "RadiusOfReceptiveField takes a number from 0 to 1E300, not \"1.7976931348623157e308\""},
         {{"--format", "gif", "--out", "x"}, 2, "Unknown format"},
         {{"--experiment"}, 2, "--out DIR is required"},
         {{"--bogus", "--out", "x"}, 2, "Unknown argument"},
