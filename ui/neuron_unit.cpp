@@ -2,6 +2,7 @@
 
 #include "files/settings_file.h"
 #include "base/decimal_text.h"
+#include "base/scope_exit.h"
 #include "model/parameters.h"
 #include "model/parameter_application.h"
 #include "model/simulation.h"
@@ -327,9 +328,11 @@ void TNeuronModelMainForm::Timer1Timer(QObject*)
     if (StartupDone == 1)
         return;
     Timer1->SetEnabled(false);
+    // A start-up that failed has been reported; the window no longer loads,
+    // so its caption says so either way.
+    const tessivo::ScopeExit loaded([this] { setWindowTitle(kCaption); });
     ApplyNeuronParameters();
     StartupDone = 1;
-    setWindowTitle(kCaption);
     if (LiveResponsePlace.Open)
         ShowLiveResponse(true);
 }

@@ -58,7 +58,7 @@ private slots:
     void averagingRangeFollowsTheComputedOnPhase();
     void valuesFarBeyondEveryRange_data();
     void valuesFarBeyondEveryRange();
-    void failedFirstTickKeepsLoading();
+    void failedFirstTickIsReportedOnce();
     void handlerErrorIsReportedAndTheWindowGoesOn_data();
     void handlerErrorIsReportedAndTheWindowGoesOn();
     void pendingExperimentWorkIsCompletedBeforeAHandler();
@@ -328,7 +328,7 @@ void TestStartup::averagingRangeFollowsTheComputedOnPhase()
     QCOMPARE(form.PSTHendTrackBar->Position(), 58);
 }
 
-void TestStartup::failedFirstTickKeepsLoading()
+void TestStartup::failedFirstTickIsReportedOnce()
 {
     fixture_.WriteSettings("[ReceptiveField]\nParameter2=0\n");
     fixture_.form = std::make_unique<TNeuronModelMainForm>();
@@ -337,7 +337,8 @@ void TestStartup::failedFirstTickKeepsLoading()
     QTRY_COMPARE(fixture_.dialogs->messages, QStringList{"Floating point division by zero"});
     QVERIFY(!form.Timer1->Enabled());
     QCOMPARE(form.StartupDone, 0);
-    QCOMPARE(form.windowTitle(), QString("Loading... Tessivo"));
+    // The error has been shown; the window is no longer loading.
+    QCOMPARE(form.windowTitle(), QString("Tessivo"));
     QTest::qWait(250);
     QCOMPARE(fixture_.dialogs->messages.size(), 1);
 }
