@@ -780,11 +780,14 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
     ModelState state;
     bool exactFile = false;
+    // The file's values as written there, for the messages.
+    IniStore fileStore;
     if (!options.paramsFile.empty()) {
         try {
             // Unlike the window's load, a name that leads nowhere is a typing
             // mistake here, not a request for the defaults.
-            const IniStore store = IniStore::FromText(ReadExistingFile(options.paramsFile, IniStore::kMaxFileSize));
+            fileStore = IniStore::FromText(ReadExistingFile(options.paramsFile, IniStore::kMaxFileSize));
+            const IniStore& store = fileStore;
             const char fileSeparator = DecimalSeparatorOfFile(store, decimalSeparator);
             ReadParameters(store, state, fileSeparator);
             ReportUnconvertedValues(store, fileSeparator, err);
@@ -817,8 +820,9 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                 && c.parameter->integerValue != &ModelParameters::StimulusOffBin
                 && c.parameter->integerValue != &ModelParameters::PSTHBegin
                 && c.parameter->integerValue != &ModelParameters::PSTHEnd)
-                err << "tessivo-batch: " << c.parameter->key << " " << Shortest(c.before) << " is taken as "
-                    << Shortest(c.after) << ", as the window takes it\n";
+                err << "tessivo-batch: " << c.parameter->key << " "
+                    << fileStore.ReadValue(c.parameter->section, c.parameter->key).value_or(Shortest(c.before))
+                    << " is taken as " << Shortest(c.after) << ", as the window takes it\n";
     }
     for (const std::string& assignment : options.sets) {
         const size_t equals = assignment.find('=');
