@@ -419,12 +419,9 @@ public:
         lock_ = ::open(target_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (lock_ < 0)
             throw FileError("Cannot open the folder " + target_ + ": " + std::strerror(errno));
-        if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK)
-                return false;
-            throw FileError("Cannot lock the folder " + target_ + ": " + std::strerror(errno));
-        }
-        return true;
+        // A file system that keeps no locks still gets the run's files
+        // together; only the guard against a second run is missing there.
+        return ::flock(lock_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
     }
 
     // Makes the run's own folder, after clearing those that runs killed
