@@ -1,3 +1,4 @@
+#include "files/standard_streams.h"
 #include "tools/icon/window_icon.h"
 #include "ui/neuron_unit.h"
 #include "ui/screen_fit.h"
@@ -97,8 +98,14 @@ private:
 int main(int argc, char** argv)
 {
     const long long mainBegan = StartupReport::Now();
-    if (const int status = AnswerInformationRequest(argc, argv); status >= 0)
-        return std::fflush(stdout) == 0 ? status : 1;
+    tessivo::HoldClosedStandardStreams();
+    if (const int status = AnswerInformationRequest(argc, argv); status >= 0) {
+        if (const auto failure = tessivo::StandardOutputFailure()) {
+            std::fprintf(stderr, "tessivo: cannot write to standard output: %s\n", failure->c_str());
+            return 1;
+        }
+        return status;
+    }
     QApplication app(argc, argv);
     const long long applicationMade = StartupReport::Now();
     QApplication::setApplicationName(QStringLiteral("Tessivo"));

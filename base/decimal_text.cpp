@@ -28,6 +28,23 @@ std::string FormatDecimal(double value, char decimalSeparator)
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 15);
     *written.ptr = '\0';
+    // Within a few units of the largest double, 15 digits round up beyond
+    // it ("1.79769313486232E308"), to a text no reader takes back as a
+    // number. Such a value is written rounded toward zero instead, so that
+    // every text written reads back.
+    double readBack = 0;
+    if (std::from_chars(buffer, written.ptr, readBack).ec == std::errc::result_out_of_range && std::abs(value) > 1) {
+        const char* mantissaEnd = std::strchr(buffer, 'e');
+        for (char* digit = const_cast<char*>(mantissaEnd) - 1; digit >= buffer; --digit) {
+            if (*digit == '.')
+                continue;
+            if (*digit > '0') {
+                --*digit;
+                break;
+            }
+            *digit = '9';
+        }
+    }
 
     std::string text;
     const char* exponent = std::strchr(buffer, 'e');

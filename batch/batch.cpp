@@ -16,6 +16,9 @@
 #include "paint/qt_canvas.h"
 #include "raster/plots.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <functional>
@@ -65,6 +69,10 @@ bins PSTHBegin .. PSTHEnd - 1 as the experiment does; it writes
 
   sweep.csv             KEY,average_spike_frequency; one line per value
   sweep.EXT             the tuning curve, swept value across
+
+The files of a run appear in DIR together once it has succeeded; a run
+that fails or is stopped leaves DIR as it was. While a run writes into DIR,
+another run into it is refused.
 
 Every run with --out also writes parameters.txt, a parameter file that given
 back with --params reproduces the run, under any locale: it says so in a
@@ -144,7 +152,8 @@ when Parameter1 or Parameter2 is 0) or gave a result that is not a finite
 number, or a file could not be written; 2 the arguments were refused (an
 empty value, a value out of range, --seconds shorter than one sample or
 without --spikes-wav, a parameter file that cannot be read, or --spikes-wav
-naming one of the run's own files among them).
+naming one of the run's own files among them), or another run is writing
+into DIR. Standard output that cannot be written fails the run with 1.
 )";
 
 std::string Lower(std::string text)
@@ -175,8 +184,8 @@ std::string RangeText(const Parameter& p)
 {
     if (p.maximum == kUpToStimulusOffBin)
         return "0 to StimulusOffBin";
-    if (p.maximum == kUnbounded)
-        return FormatDecimal(p.minimum, '.') + " or more";
+    // The bound of the "unbounded" ones is named too: a value above it is
+    // refused, and the message must say why.
     return FormatDecimal(p.minimum, '.') + " to " + FormatDecimal(p.maximum, '.');
 }
 
@@ -378,6 +387,135 @@ bool SameFile(const std::string& a, const std::string& b)
     };
     return place(a) == place(b);
 }
+
+// A run's files go into a folder of their own inside DIR and move into DIR
+// together once the run has succeeded; a run that fails leaves DIR as it
+// was. DIR itself is locked for the run, so that two runs into it cannot
+// mix their files: the second is refused.
+class OutputFolder {
+public:
+    // The run's folder: a name of its own, a token recorded on it and a lock
+    // held until the files have moved.
+    static constexpr const char* kStagingPrefix = ".tessivo-batch.~";
+    static constexpr const char* kStagingEnd = ".tmp";
+
+    explicit OutputFolder(std::string target) : target_(std::move(target)) { }
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+    ~OutputFolder()
+    {
+        Discard();
+        if (staging_ >= 0)
+            ::close(staging_);
+        if (lock_ >= 0)
+            ::close(lock_);
+    }
+
+    // False when another run holds DIR. Raises FileError when DIR cannot be
+    // made or opened.
+    bool Lock()
+    {
+        CreateFolder(target_);
+        lock_ = ::open(target_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lock_ < 0)
+            throw FileError("Cannot open the folder " + target_ + ": " + std::strerror(errno));
+        // A file system that keeps no locks still gets the run's files
+        // together; only the guard against a second run is missing there.
+        return ::flock(lock_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    }
+
+    // Makes the run's own folder, after clearing those that runs killed
+    // before their end left behind (only folders proven such).
+    void Prepare(const std::vector<std::string>& ownNames)
+    {
+        ownNames_ = ownNames;
+        RemoveLeftovers();
+        const std::string token = NewTemporaryToken();
+        stagingPath_ = Join(target_, kStagingPrefix + token + kStagingEnd);
+        if (::mkdir(stagingPath_.c_str(), 0700) != 0)
+            throw FileError("Cannot create the folder " + stagingPath_ + ": " + std::strerror(errno));
+        staging_ = ::open(stagingPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (staging_ < 0)
+            throw FileError("Cannot open the folder " + stagingPath_ + ": " + std::strerror(errno));
+        (void)MarkTemporary(staging_, token);
+    }
+
+    // Where the run writes the file of that name.
+    std::string Path(const std::string& name)
+    {
+        if (std::find(written_.begin(), written_.end(), name) == written_.end())
+            written_.push_back(name);
+        return Join(stagingPath_, name);
+    }
+
+    // Moves the run's files into DIR, `last` at the end.
+    void Publish(const std::string& last)
+    {
+        std::stable_partition(written_.begin(), written_.end(), [&](const std::string& n) { return n != last; });
+        for (const std::string& name : written_) {
+            const std::string from = Join(stagingPath_, name);
+            const std::string to = Join(target_, name);
+            // A link keeps pointing where it did, and a pipe or a device
+            // is written to, as a direct write would do; a file is replaced.
+            struct stat status { };
+            if (::lstat(to.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+                WriteFileAtomically(to, ReadExistingFile(from, std::size_t(1) << 30));
+                continue;
+            }
+            if (::rename(from.c_str(), to.c_str()) != 0)
+                throw FileError("Cannot create file \"" + to + "\". " + std::strerror(errno));
+        }
+        // The moves themselves on the disk; they are made either way.
+        (void)::fsync(lock_);
+        Discard();
+    }
+
+private:
+    // Removes what the run wrote into its folder, and the folder.
+    void Discard()
+    {
+        if (stagingPath_.empty())
+            return;
+        for (const std::string& name : written_)
+            (void)::unlink(Join(stagingPath_, name).c_str());
+        (void)::rmdir(stagingPath_.c_str());
+        stagingPath_.clear();
+        written_.clear();
+    }
+
+    // Only the run's own names are removed from a leftover folder; a folder
+    // that holds anything else stays.
+    void RemoveLeftovers()
+    {
+        DIR* dir = ::opendir(target_.c_str());
+        if (!dir)
+            return;
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir))
+            names.emplace_back(entry->d_name);
+        ::closedir(dir);
+        const std::string prefix = kStagingPrefix;
+        const std::string end = kStagingEnd;
+        for (const std::string& name : names) {
+            if (name.size() <= prefix.size() + end.size() || name.compare(0, prefix.size(), prefix) != 0
+                || name.compare(name.size() - end.size(), end.size(), end) != 0)
+                continue;
+            const std::string token = name.substr(prefix.size(), name.size() - prefix.size() - end.size());
+            RemoveIfStaleTemporary(Join(target_, name), token, [this](const std::string& folder) {
+                for (const std::string& own : ownNames_)
+                    (void)::unlink(Join(folder, own).c_str());
+                return true;
+            });
+        }
+    }
+
+    std::string target_;
+    std::string stagingPath_;
+    std::vector<std::string> ownNames_;
+    std::vector<std::string> written_;
+    int lock_ = -1;
+    int staging_ = -1;
+};
 
 } // namespace
 
@@ -639,11 +777,14 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
     ModelState state;
     bool exactFile = false;
+    // The file's values as written there, for the messages.
+    IniStore fileStore;
     if (!options.paramsFile.empty()) {
         try {
             // Unlike the window's load, a name that leads nowhere is a typing
             // mistake here, not a request for the defaults.
-            const IniStore store = IniStore::FromText(ReadExistingFile(options.paramsFile, IniStore::kMaxFileSize));
+            fileStore = IniStore::FromText(ReadExistingFile(options.paramsFile, IniStore::kMaxFileSize));
+            const IniStore& store = fileStore;
             const char fileSeparator = DecimalSeparatorOfFile(store, decimalSeparator);
             ReadParameters(store, state, fileSeparator);
             ReportUnconvertedValues(store, fileSeparator, err);
@@ -676,8 +817,9 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                 && c.parameter->integerValue != &ModelParameters::StimulusOffBin
                 && c.parameter->integerValue != &ModelParameters::PSTHBegin
                 && c.parameter->integerValue != &ModelParameters::PSTHEnd)
-                err << "tessivo-batch: " << c.parameter->key << " " << Shortest(c.before) << " is taken as "
-                    << Shortest(c.after) << ", as the window takes it\n";
+                err << "tessivo-batch: " << c.parameter->key << " "
+                    << fileStore.ReadValue(c.parameter->section, c.parameter->key).value_or(Shortest(c.before))
+                    << " is taken as " << Shortest(c.after) << ", as the window takes it\n";
     }
     for (const std::string& assignment : options.sets) {
         const size_t equals = assignment.find('=');
@@ -693,11 +835,26 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
 
     const ImageFileFormat format = options.format;
+    OutputFolder output(options.outDir);
     try {
         const bool toFolder = !options.outDir.empty();
         if (toFolder) {
-            CreateFolder(options.outDir);
-            WriteFileAtomically(Join(options.outDir, "parameters.txt"), ParameterFileText(state));
+            if (!output.Lock()) {
+                err << "tessivo-batch: another run is writing into " << options.outDir
+                    << "; wait until it has ended, or choose another folder\n";
+                return 2;
+            }
+            // Every name any run may leave in its own folder.
+            std::vector<std::string> ownNames;
+            for (const ImageFileFormat f : {ImageFileFormat::Png, ImageFileFormat::Jpeg, ImageFileFormat::Bmp}) {
+                Options all = options;
+                all.experiment = true;
+                all.sweep = "any";
+                for (const std::string& name : OutputNames(all, ExtensionOf(f)))
+                    ownNames.push_back(name);
+            }
+            output.Prepare(ownNames);
+            WriteFileAtomically(output.Path("parameters.txt"), ParameterFileText(state));
         }
 
         // Display mode, as the window computes on its PSTH page.
@@ -729,11 +886,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         if (!toFolder)
             return 0;
 
-        WriteImageFile(images.ReceptiveFieldImage, Join(options.outDir, "receptive_field" + extension), format);
-        WriteImageFile(images.StimulusImage, Join(options.outDir, "stimulus" + extension), format);
-        WriteImageFile(images.PSTHImage, Join(options.outDir, "psth" + extension), format);
-        WriteFileAtomically(Join(options.outDir, "psth.txt"),
-                            PSTHText(state.PSTH, PSTHTextForm::Comma, decimalSeparator));
+        WriteImageFile(images.ReceptiveFieldImage, output.Path("receptive_field" + extension), format);
+        WriteImageFile(images.StimulusImage, output.Path("stimulus" + extension), format);
+        WriteImageFile(images.PSTHImage, output.Path("psth" + extension), format);
+        WriteFileAtomically(output.Path("psth.txt"), PSTHText(state.PSTH, PSTHTextForm::Comma, decimalSeparator));
 
         // As the range track bars hold the averaging range: in order, within
         // 0 .. StimulusOffBin of the computation just made.
@@ -750,14 +906,14 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             std::fill(state.ExperimentResults.begin(), state.ExperimentResults.end(), 0.0);
             std::copy(results.averages.begin(), results.averages.end(), state.ExperimentResults.begin());
             simulation.DrawExperimentPlot();
-            WriteImageFile(images.ExperimentImage, Join(options.outDir, "experiment" + extension), format);
+            WriteImageFile(images.ExperimentImage, output.Path("experiment" + extension), format);
             std::string csv = "radius,average_spike_frequency\n";
             std::vector<double> radii;
             for (size_t r = 0; r < results.averages.size(); ++r) {
                 radii.push_back(double(r));
                 csv += std::to_string(r) + "," + Exact(results.averages[r]) + "\n";
             }
-            WriteFileAtomically(Join(options.outDir, "experiment.csv"), csv);
+            WriteFileAtomically(output.Path("experiment.csv"), csv);
             PrintSizeTuning(radii, results.averages, state.SpontaneousActivity, summary, err);
         }
 
@@ -774,13 +930,19 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                 values.push_back(sweep.ValueAt(i));
                 csv += Exact(values.back()) + "," + Exact(results.averages[size_t(i)]) + "\n";
             }
-            WriteFileAtomically(Join(options.outDir, "sweep.csv"), csv);
+            WriteFileAtomically(output.Path("sweep.csv"), csv);
             ImageBuffer plot(ImageWidth, ImageHeight, &PlotPainter());
             DrawSweepPlot(plot, values, results.averages, RoundedDecimalLabels(decimalSeparator));
-            WriteImageFile(plot, Join(options.outDir, "sweep" + extension), format);
+            WriteImageFile(plot, output.Path("sweep" + extension), format);
             if (key->value == &ModelParameters::RadiusOfStimulus)
                 PrintSizeTuning(values, results.averages, state.SpontaneousActivity, summary, err);
         }
+        // Standard output that did not take the summary fails the run (the
+        // program says so), and then the folder stays as it was.
+        if (!summary.flush())
+            return 1;
+        // parameters.txt last: with it, the run's other files are there.
+        output.Publish("parameters.txt");
     } catch (const std::exception& e) {
         err << "tessivo-batch: " << e.what() << '\n';
         return 1;

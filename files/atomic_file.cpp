@@ -21,7 +21,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/vfs.h>
@@ -29,8 +31,9 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
-#include <limits>
+#include <functional>
+#include <mutex>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -96,26 +99,37 @@ std::string BaseOf(const std::string& target)
     return base;
 }
 
-// Temporaries are named ".NAME.~tessivo-PID-COUNT.tmp": the target's name,
-// the program's marker, the writing process and a counter of its own. Only
-// names of exactly this form, for exactly this target, are ever cleared up.
+// Temporaries are named ".NAME.~tessivo-TOKEN.tmp": the target's name, the
+// program's marker and a token of random hex digits. The writer records the
+// token on the file itself and holds a lock on the file for as long as it
+// writes; only a file that does both is ever taken for a leftover, so a
+// user's file of the same name is never touched.
 constexpr std::string_view kTemporaryMarker = ".~tessivo-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::size_t kTokenLength = 32;
 
-std::string TemporaryNameFor(const std::string& target, unsigned long processId, unsigned long count)
+std::string TemporaryNameFor(const std::string& target, const std::string& token)
 {
     const std::string folder = target.substr(0, target.size() - BaseOf(target).size());
-    return folder + "." + BaseOf(target) + std::string(kTemporaryMarker) + std::to_string(processId) + "-"
-           + std::to_string(count) + std::string(kTemporaryEnd);
-}
-
-unsigned long NextTemporaryCount()
-{
-    static std::atomic<unsigned long> counter{0};
-    return counter++;
+    return folder + "." + BaseOf(target) + std::string(kTemporaryMarker) + token + std::string(kTemporaryEnd);
 }
 
 } // namespace
+
+std::string NewTemporaryToken()
+{
+    static std::mutex mutex;
+    static std::random_device device;
+    static const char* const digits = "0123456789abcdef";
+    std::string token;
+    const std::lock_guard<std::mutex> lock(mutex);
+    while (token.size() < kTokenLength) {
+        unsigned value = device();
+        for (int i = 0; i < 8 && token.size() < kTokenLength; ++i, value >>= 4)
+            token += digits[value & 15u];
+    }
+    return token;
+}
 
 std::string FolderOf(const std::string& fileName)
 {
@@ -131,32 +145,17 @@ std::string FolderOf(const std::string& fileName)
     return fileName.substr(0, slash);
 }
 
-std::optional<unsigned long> TemporaryOwner(std::string_view entry, std::string_view targetName)
+std::optional<std::string> TemporaryToken(std::string_view entry, std::string_view targetName)
 {
     std::string base(targetName.substr(0, std::min<std::size_t>(targetName.size(), 200)));
     const std::string prefix = "." + base + std::string(kTemporaryMarker);
-    if (entry.size() <= prefix.size() + kTemporaryEnd.size() || entry.substr(0, prefix.size()) != prefix
+    if (entry.size() != prefix.size() + kTokenLength + kTemporaryEnd.size() || entry.substr(0, prefix.size()) != prefix
         || entry.substr(entry.size() - kTemporaryEnd.size()) != kTemporaryEnd)
         return std::nullopt;
-    const std::string_view numbers = entry.substr(prefix.size(), entry.size() - prefix.size() - kTemporaryEnd.size());
-    const auto dash = numbers.find('-');
-    if (dash == std::string_view::npos)
+    const std::string_view token = entry.substr(prefix.size(), kTokenLength);
+    if (token.find_first_not_of("0123456789abcdef") != std::string_view::npos)
         return std::nullopt;
-    auto number = [](std::string_view digits) -> std::optional<unsigned long> {
-        if (digits.empty() || digits.size() > 10 || (digits.size() > 1 && digits.front() == '0'))
-            return std::nullopt;
-        unsigned long value = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            value = value * 10 + unsigned(c - '0');
-        }
-        return value;
-    };
-    const auto owner = number(numbers.substr(0, dash));
-    if (!owner || *owner == 0 || !number(numbers.substr(dash + 1)))
-        return std::nullopt;
-    return owner;
+    return std::string(token);
 }
 
 #ifndef _WIN32
@@ -179,6 +178,8 @@ public:
             ::close(fd_);
     }
     int Get() const { return fd_; }
+    // Hands the descriptor over; this object no longer closes it.
+    int Release() { return std::exchange(fd_, -1); }
     // Closes now and returns the error of the close (0 when it succeeded).
     int Close()
     {
@@ -353,9 +354,49 @@ std::string DestinationOfMissing(const std::string& fileName)
     return name;
 }
 
-// Our own leftovers for this target: a run killed between writing its
-// temporary and renaming it leaves one. Only names of exactly our pattern
-// for this target, plain files of this user whose process has ended, go.
+} // namespace
+
+bool MarkTemporary(int fd, const std::string& token)
+{
+    if (::flock(fd, LOCK_EX) != 0)
+        return false;
+    return ::fsetxattr(fd, kTemporaryTokenAttribute, token.data(), token.size(), 0) == 0;
+}
+
+bool RemoveIfStaleTemporary(const std::string& path, const std::string& token,
+                            const std::function<bool(const std::string&)>& removeContents)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    FileDescriptor file(fd);
+    struct stat status { };
+    if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid()
+        || !(S_ISREG(status.st_mode) || (removeContents && S_ISDIR(status.st_mode))))
+        return false;
+    // The token the writer recorded, and no writer holding the lock.
+    std::string recorded(kTokenLength + 1, '\0');
+    const ssize_t length = ::fgetxattr(fd, kTemporaryTokenAttribute, recorded.data(), recorded.size());
+    if (length != ssize_t(token.size()) || recorded.compare(0, token.size(), token) != 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // Still the same file under that name.
+    struct stat named { };
+    if (::lstat(path.c_str(), &named) != 0 || named.st_dev != status.st_dev || named.st_ino != status.st_ino)
+        return false;
+    if (S_ISDIR(status.st_mode)) {
+        if (!removeContents(path))
+            return false;
+        return ::rmdir(path.c_str()) == 0;
+    }
+    return ::unlink(path.c_str()) == 0;
+}
+
+namespace {
+
+// Our own leftovers for this target: a writer killed between naming its
+// temporary and renaming it leaves one. Only a file proven one goes.
 void RemoveStaleTemporaries(const std::string& target)
 {
     const std::string folder = FolderOf(target);
@@ -363,18 +404,13 @@ void RemoveStaleTemporaries(const std::string& target)
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return;
-    const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(dir)) {
-        const auto owner = TemporaryOwner(entry->d_name, base);
-        if (!owner || *owner > static_cast<unsigned long>(std::numeric_limits<pid_t>::max()) || pid_t(*owner) == self)
-            continue;
-        if (::kill(pid_t(*owner), 0) == 0 || errno != ESRCH)
+        const auto token = TemporaryToken(entry->d_name, base);
+        if (!token)
             continue;
         const std::string path =
             folder.empty() ? std::string(entry->d_name) : (folder == "/" ? folder : folder + "/") + entry->d_name;
-        struct stat status { };
-        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
-            (void)::unlink(path.c_str());
+        RemoveIfStaleTemporary(path, *token);
     }
     ::closedir(dir);
 }
@@ -396,63 +432,64 @@ int FillTemporary(int fd, std::string_view content, const struct stat* existing)
     return 0;
 }
 
+// A temporary ready to be renamed over its target: its name, and its file
+// kept open (and so locked) until then.
+struct Temporary {
+    std::string name;
+    int fd = -1;
+};
+
 // Where the kernel allows it, the content is written to a file without a
 // name, which nothing can mistake and a crash cannot leave behind, and named
-// only once complete. Returns the temporary's name, or "" when the folder
-// does not offer unnamed files (the caller then uses a named one).
-std::string WriteUnnamedTemporary(const std::string& fileName, const std::string& target, std::string_view content,
-                                  const struct stat* existing)
+// only once complete. Gives no name when the folder does not offer unnamed
+// files (the caller then uses a named one).
+Temporary WriteUnnamedTemporary(const std::string& fileName, const std::string& target, std::string_view content,
+                                const struct stat* existing)
 {
 #if defined(__linux__) && defined(O_TMPFILE)
     const std::string folder = FolderOf(target);
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0)
-        return std::string();
+        return {};
     FileDescriptor file(fd);
     if (const int error = FillTemporary(fd, content, existing); error != 0)
         Fail("Cannot write file", fileName, SystemMessage(error));
+    const std::string token = NewTemporaryToken();
+    // Without the mark a leftover could never be told from a user's file;
+    // such a folder gets a named temporary, marked from its creation.
+    if (!MarkTemporary(fd, token))
+        return {};
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::string temporary = TemporaryNameFor(target, static_cast<unsigned long>(::getpid()), NextTemporaryCount());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            if (const int error = file.Close(); error != 0) {
-                ::unlink(temporary.c_str());
-                Fail("Cannot write file", fileName, SystemMessage(error));
-            }
-            return temporary;
-        }
-        if (errno != EEXIST)
-            return std::string();
-    }
+    std::string temporary = TemporaryNameFor(target, token);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return {};
+    return {temporary, file.Release()};
 #else
     (void)fileName;
     (void)target;
     (void)content;
     (void)existing;
+    return {};
 #endif
-    return std::string();
 }
 
-std::string WriteNamedTemporary(const std::string& fileName, const std::string& target, std::string_view content,
-                                const struct stat* existing)
+Temporary WriteNamedTemporary(const std::string& fileName, const std::string& target, std::string_view content,
+                              const struct stat* existing)
 {
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = TemporaryNameFor(target, static_cast<unsigned long>(::getpid()), NextTemporaryCount());
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 1000))
-            Fail("Cannot create file", fileName, SystemMessage(errno));
-    }
+    const std::string token = NewTemporaryToken();
+    const std::string temporary = TemporaryNameFor(target, token);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        Fail("Cannot create file", fileName, SystemMessage(errno));
     FileDescriptor file(fd);
-    int error = FillTemporary(fd, content, existing);
-    if (const int closeError = file.Close(); error == 0)
-        error = closeError;
-    if (error != 0) {
+    // Where the folder keeps no mark, a leftover of this write stays: it
+    // cannot be told from a user's file afterwards.
+    (void)MarkTemporary(fd, token);
+    if (const int error = FillTemporary(fd, content, existing); error != 0) {
         ::unlink(temporary.c_str());
         Fail("Cannot write file", fileName, SystemMessage(error));
     }
-    return temporary;
+    return {temporary, file.Release()};
 }
 
 } // namespace
@@ -603,14 +640,17 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
     CreateFolderOf(target);
     RemoveStaleTemporaries(target);
 
-    std::string temporary = WriteUnnamedTemporary(fileName, target, content, exists ? &existing : nullptr);
-    if (temporary.empty())
+    Temporary temporary = WriteUnnamedTemporary(fileName, target, content, exists ? &existing : nullptr);
+    if (temporary.name.empty())
         temporary = WriteNamedTemporary(fileName, target, content, exists ? &existing : nullptr);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    // Locked until renamed, so no other writer takes it for a leftover.
+    FileDescriptor held(temporary.fd);
+    if (::rename(temporary.name.c_str(), target.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.name.c_str());
         Fail("Cannot create file", fileName, SystemMessage(error));
     }
+    (void)held.Close();
     // Make the rename itself durable; a failure here leaves a whole file
     // either way, so it is not reported.
     const std::string folder = FolderOf(target);
@@ -695,8 +735,7 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         Fail("Cannot create file", fileName, WindowsMessage(ERROR_ACCESS_DENIED));
 
-    const std::wstring temporary =
-        fs::u8path(TemporaryNameFor(target, GetCurrentProcessId(), NextTemporaryCount())).wstring();
+    const std::wstring temporary = fs::u8path(TemporaryNameFor(target, NewTemporaryToken())).wstring();
     HANDLE handle =
         CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)

@@ -11,6 +11,7 @@
 // built and fuzzed without Qt.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,10 +60,33 @@ bool WrittenStraightThrough(const std::string& fileName);
 // nothing is to be followed.
 std::string WriteDestination(const std::string& fileName);
 
-// The process that wrote `entry`, when it is the name of one of this
-// program's temporaries for the target named `targetName` (the last part of
-// its path); nothing for every other name.
-std::optional<unsigned long> TemporaryOwner(std::string_view entry, std::string_view targetName);
+// The token of `entry` when it is named as one of this program's temporaries
+// for the target named `targetName` (the last part of its path); nothing
+// for every other name. A name proves nothing by itself: see
+// RemoveIfStaleTemporary.
+std::optional<std::string> TemporaryToken(std::string_view entry, std::string_view targetName);
+
+// A new token of random hex digits, for the name of a temporary file or
+// folder.
+std::string NewTemporaryToken();
+
+#ifndef _WIN32
+// The extended attribute in which a temporary records its token.
+inline constexpr const char* kTemporaryTokenAttribute = "user.tessivo.temporary";
+
+// Locks the open file or folder for as long as this descriptor stays open
+// and records the token on it. False when the file system keeps no such
+// record: a leftover of it is then never removed.
+bool MarkTemporary(int fd, const std::string& token);
+
+// Removes the file (or, with `removeContents`, which empties it, the folder)
+// at `path` only when it is proven a leftover of one of this program's
+// writers: it belongs to this user, records `token`, and no writer holds its
+// lock. A user's file of the same name records nothing and stays. True when
+// removed.
+bool RemoveIfStaleTemporary(const std::string& path, const std::string& token,
+                            const std::function<bool(const std::string&)>& removeContents = {});
+#endif
 
 // The folder part of a file name, without the trailing delimiter ("" when
 // the name has no folder part).

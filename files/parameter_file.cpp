@@ -1,6 +1,7 @@
 #include "files/parameter_file.h"
 
 #include "base/decimal_text.h"
+#include "base/error.h"
 #include "model/model_state.h"
 
 namespace tessivo {
@@ -83,7 +84,18 @@ std::string SaveParameterFile(const std::string& chosenName, const ParameterEdit
         return fileName;
     }
     IniStore store(fileName);
-    WriteParameters(store, texts, separator);
+    // The entries go into the file in one replace, so a save cut short (a
+    // crash, a kill) leaves the old file or the new one, never a file that
+    // says two things at once. A text that stops the save still leaves the
+    // entries before it written, in that same one replace.
+    store.HoldSaves();
+    try {
+        WriteParameters(store, texts, separator);
+    } catch (const ConversionError&) {
+        store.SaveHeldWrites();
+        throw;
+    }
+    store.SaveHeldWrites();
     return fileName;
 }
 

@@ -74,7 +74,8 @@ void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char deci
 
 // The save command's file part: the chosen name with its extension made
 // ".txt", an existing file's other entries kept. Returns the name written.
-// Raises ConversionError or FileError.
+// The file is replaced once, whole: with every entry, or, when a text is not
+// a number, with the entries before it. Raises ConversionError or FileError.
 std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts, char decimalSeparator);
 
 // The chosen name with the extension of its last path component replaced by

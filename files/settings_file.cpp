@@ -1,7 +1,9 @@
 #include "files/settings_file.h"
 
+#include "files/atomic_file.h"
 #include "files/ini_store.h"
 #include "files/parameter_file.h"
+#include "model/errors.h"
 #include "model/model_state.h"
 
 #include <cstdlib>
@@ -25,6 +27,11 @@ constexpr char kDelimiter = '/';
 constexpr const char* kVendorFolders = "Orvanta/Tessivo/";
 #endif
 constexpr const char* kSettingsName = "neuron.ini";
+
+// Puts into the store each of the seventeen values that differs from it,
+// then what `alsoWrite` adds.
+void WriteChangedSettings(IniStore& store, const ModelState& state, char separator,
+                          const std::function<void(IniStore&)>& alsoWrite);
 
 std::string Environment(const char* name)
 {
@@ -133,7 +140,28 @@ void WriteSettings(const std::string& settingsFileName, const ModelState& state,
     // One save for all the changes: the file on disk is the old one or the
     // new one, never a mix, and a close costs one flush to the disk.
     store.HoldSaves();
+    WriteChangedSettings(store, state, separator, alsoWrite);
+    if (store.Text().size() <= IniStore::kMaxFileSize) {
+        store.SaveHeldWrites();
+        return;
+    }
+    // A file the next start would refuse is never written: what the program
+    // does not know goes, its own entries stay, and the user is told.
+    IniStore own;
+    if (const auto engine = store.ReadValue(ini::kLinuxGraphicsEngine, ini::kLinuxGraphicsEngineKey))
+        own.WriteString(ini::kLinuxGraphicsEngine, ini::kLinuxGraphicsEngineKey, *engine);
+    WriteChangedSettings(own, state, separator, alsoWrite);
+    WriteFileAtomically(settingsFileName, own.Text());
+    throw FileError("The settings file \"" + settingsFileName + "\" would have grown beyond "
+                    + std::to_string(IniStore::kMaxFileSize >> 20)
+                    + " MiB. It was saved with Tessivo's own entries only; the others were left out.");
+}
 
+namespace {
+
+void WriteChangedSettings(IniStore& store, const ModelState& state, char separator,
+                          const std::function<void(IniStore&)>& alsoWrite)
+{
     // A value is written when its key is missing or when the next start
     // would read something else from the file (an unconvertible entry reads
     // as the start-up default). Writing every missing key matters: a value
@@ -163,7 +191,8 @@ void WriteSettings(const std::string& settingsFileName, const ModelState& state,
             writeIfChanged(p);
     if (alsoWrite)
         alsoWrite(store);
-    store.SaveHeldWrites();
 }
+
+} // namespace
 
 } // namespace tessivo

@@ -47,6 +47,9 @@ void ReadSettings(const std::string& settingsFileName, ModelState& state, char d
 // the file is replaced whole or, when the save fails (FileError), left as it
 // was. A file that holds every value unchanged is not touched.
 // LinuxGraphicsEngine is never written. An empty name writes nothing.
+// A file that would grow beyond what a start reads (IniStore::kMaxFileSize)
+// is written with the program's own entries only (the seventeen,
+// LinuxGraphicsEngine and those of `alsoWrite`), and FileError then says so.
 void WriteSettings(const std::string& settingsFileName, const ModelState& state, char decimalSeparator);
 
 // The same, with `alsoWrite` putting further sections of the program's own

@@ -2,6 +2,7 @@
 
 #include "files/settings_file.h"
 #include "base/decimal_text.h"
+#include "base/scope_exit.h"
 #include "model/parameters.h"
 #include "model/parameter_application.h"
 #include "model/simulation.h"
@@ -327,11 +328,32 @@ void TNeuronModelMainForm::Timer1Timer(QObject*)
     if (StartupDone == 1)
         return;
     Timer1->SetEnabled(false);
+    PlaceBarsAsTheDefaultsPlaceThem();
+    // A start-up that failed has been reported; the window no longer loads,
+    // so its caption says so either way.
+    const tessivo::ScopeExit loaded([this] { setWindowTitle(kCaption); });
     ApplyNeuronParameters();
     StartupDone = 1;
-    setWindowTitle(kCaption);
     if (LiveResponsePlace.Open)
         ShowLiveResponse(true);
+}
+
+// Until the first tick the bars stand where the layout put them, at 0,
+// which would keep a value no bar holds whenever it falls on 0 (a decay of
+// -1, a distance of 0.5). The settings are taken as a Load takes a file in a
+// window that shows the start-up defaults, and as the command line takes
+// it: the bars are put, without their change handlers, where such a window
+// has them.
+void TNeuronModelMainForm::PlaceBarsAsTheDefaultsPlaceThem()
+{
+    for (const tessivo::ui::EntryMember& m : tessivo::ui::EntryMembers(*this)) {
+        const tessivo::BarStand stand = tessivo::StartupBarStand(*m.parameter);
+        auto held = std::exchange(m.bar->OnChange, nullptr);
+        m.bar->SetMin(stand.minimum);
+        m.bar->SetMax(stand.maximum);
+        m.bar->SetPosition(stand.position);
+        m.bar->OnChange = std::move(held);
+    }
 }
 
 void TNeuronModelMainForm::LocateAndReadSettings()

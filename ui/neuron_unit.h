@@ -458,6 +458,7 @@ private:
     // Gives back the three handlers FormCreate held back.
     void AttachHeldHandlers();
     void LocateAndReadSettings();
+    void PlaceBarsAsTheDefaultsPlaceThem();
     void WriteSettings();
     void ReadLiveResponsePlace();
     // Takes the live window's place and state, then hides it: a window left

@@ -40,7 +40,7 @@ TEST(DecimalText, FormatsShortestGeneralFormWithTheGivenSeparator)
         {0.00001, "1E-5", "1E-5"},
         {1.5e-7, "1.5E-7", "1,5E-7"},
         {-2.5e-300, "-2.5E-300", "-2,5E-300"},
-        {std::numeric_limits<double>::max(), "1.79769313486232E308", "1,79769313486232E308"},
+        {std::numeric_limits<double>::max(), "1.79769313486231E308", "1,79769313486231E308"},
         {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324", "4,94065645841247E-324"},
         {std::nan(""), "Nan", "Nan"},
         {std::numeric_limits<double>::infinity(), "Inf", "Inf"},
@@ -78,6 +78,19 @@ TEST(DecimalText, EveryFormattedNumberReadsBack)
             ASSERT_TRUE(back.has_value()) << text;
             EXPECT_EQ(FormatDecimal(*back, separator), text);
         }
+        // The ends of the doubles: near the largest, 15 digits would round
+        // beyond it, so those are written rounded toward zero.
+        const double largest = std::numeric_limits<double>::max();
+        for (const double end : {largest, -largest, std::nextafter(largest, 0.0), 1.7976931348623e308,
+                                 std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min()}) {
+            const std::string text = FormatDecimal(end, separator);
+            const auto back = ParseDecimal(text, separator);
+            ASSERT_TRUE(back.has_value()) << text;
+            EXPECT_EQ(FormatDecimal(*back, separator), text);
+            EXPECT_LE(std::abs(*back), std::abs(end));
+        }
+        EXPECT_EQ(FormatDecimal(largest, '.'), "1.79769313486231E308");
+        EXPECT_EQ(FormatDecimal(1.7976931348623e308, '.'), "1.7976931348623E308");
         for (const double exact :
              {0.05, 0.3, 106.0, -36.5, 12.625, 0.001, 1e-5, 123456789012345.0, 9.87654321012345e-100}) {
             EXPECT_EQ(ParseDecimal(FormatDecimal(exact, separator), separator), exact);

@@ -165,6 +165,11 @@ TEST(Batch, RefusesBadArguments)
         {{"--set", "Speed=3", "--out", "x"}, 2, "Unknown parameter \"Speed\""},
         {{"--set", "DistanceToSoma=1,5", "--out", "x"}, 2, "DistanceToSoma takes a number from 0 to 50"},
         {{"--set", "DistanceToSoma", "--out", "x"}, 2, "KEY=VALUE"},
+        // Beyond the bound of a parameter without a track bar: the message
+        // names the range it takes, which the value lies outside.
+        {{"--set", "RadiusOfReceptiveField=1.7976931348623157e308", "--out", "x"},
+         2,
+         "RadiusOfReceptiveField takes a number from 0 to 1E300, not \"1.7976931348623157e308\""},
         {{"--format", "gif", "--out", "x"}, 2, "Unknown format"},
         {{"--experiment"}, 2, "--out DIR is required"},
         {{"--bogus", "--out", "x"}, 2, "Unknown argument"},
@@ -292,7 +297,8 @@ TEST(Batch, ExperimentNeedsNoModelsOfItsOwn)
 }
 
 // Values a parameter file may hold that no track bar does: the run takes them
-// as the window's load takes them, says so, and writes only numbers.
+// as the window's load takes them, says so (quoting each value as the file
+// writes it), and writes only numbers.
 TEST(Batch, ParameterFileValuesAsTheWindowTakesThem)
 {
     struct Case {
@@ -301,16 +307,16 @@ TEST(Batch, ParameterFileValuesAsTheWindowTakesThem)
         std::string said;
     };
     const std::vector<Case> cases = {
-        {"[PSTH]\nSpontaneousActivity=1E308\n", {"--experiment"}, "SpontaneousActivity 1e+308 is taken as 100"},
+        {"[PSTH]\nSpontaneousActivity=1E308\n", {"--experiment"}, "SpontaneousActivity 1E308 is taken as 100"},
         {"[ReceptiveField]\nExponentialDecay=-100\n", {}, "ExponentialDecay -100 is taken as 0"},
-        {"[ReceptiveField]\nDistanceToSoma=1E308\n", {"--experiment"}, "DistanceToSoma 1e+308 is taken as 50"},
-        {"[PSTH]\nTimeScale=1E-300\n", {}, "TimeScale 1e-300 is taken as 0.001"},
-        {"[Stimulus]\nStimulusXOffset=-1E308\nStimulusType=2\n", {}, "StimulusXOffset -1e+308 is taken as -250"},
+        {"[ReceptiveField]\nDistanceToSoma=1E308\n", {"--experiment"}, "DistanceToSoma 1E308 is taken as 50"},
+        {"[PSTH]\nTimeScale=1E-300\n", {}, "TimeScale 1E-300 is taken as 0.001"},
+        {"[Stimulus]\nStimulusXOffset=-1E308\nStimulusType=2\n", {}, "StimulusXOffset -1E308 is taken as -250"},
         // A file the tool wrote itself is read back exactly, but only with
         // values the command line takes.
         {"[ReceptiveField]\nDistanceToSoma=1E308\n[CommandLine]\nValuesTakenExactly=1\n",
          {"--experiment"},
-         "DistanceToSoma 1e+308 is taken as 50"},
+         "DistanceToSoma 1E308 is taken as 50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

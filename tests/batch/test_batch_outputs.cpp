@@ -13,7 +13,10 @@
 #include <filesystem>
 #include <cstring>
 #include <functional>
+#include <chrono>
+#include <csignal>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +25,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -44,9 +48,11 @@ struct Ended {
 };
 
 // Runs tessivo-batch under timeout(1), so that a run that hangs fails the
-// test instead of holding it up; standard output goes to `stdoutFile`.
+// test instead of holding it up; standard output goes to `stdoutFile`, or is
+// closed when `closedStdout`, and standard error to `stdoutFile` + ".err".
 Ended RunProgram(const std::vector<std::string>& args, const std::string& stdoutFile,
-                 const std::vector<std::string>& environment = {})
+                 const std::vector<std::string>& environment = {}, bool closedStdout = false,
+                 const std::string& errFileName = std::string())
 {
     std::vector<std::string> all = {"timeout", "-s", "KILL", "20", TESSIVO_BATCH_PROGRAM};
     all.insert(all.end(), args.begin(), args.end());
@@ -64,10 +70,13 @@ Ended RunProgram(const std::vector<std::string>& args, const std::string& stdout
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    const std::string errFile = stdoutFile + ".err";
+    const std::string errFile = errFileName.empty() ? stdoutFile + ".err" : errFileName;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (closedStdout)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, argv.data(), envp.data());
@@ -378,6 +387,163 @@ TEST_F(BatchProgram, JobsAboveTheHardwareThreadsAreLowered)
     const InProcess fits = RunInProcess({"--jobs", "1", "--sweep", "RadiusOfStimulus=1:4:1", "--out", Path("p")});
     EXPECT_EQ(fits.err.find("--jobs"), std::string::npos) << fits.err;
     EXPECT_EQ(ReadBytes(Path("o/sweep.csv")), ReadBytes(Path("p/sweep.csv")));
+}
+
+// Output that could not be written is a failed run, said on standard error:
+// standard output on a full disk or closed, for a run and for the answers.
+TEST_F(BatchProgram, OutputThatCannotBeWrittenFailsTheRun)
+{
+    const std::vector<std::vector<std::string>> runs = {
+        {"--out", Path("o")},
+        {"--help"},
+        {"--version"},
+    };
+    for (const auto& args : runs) {
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(args.front() + (closed ? ", closed" : ", /dev/full"));
+            const Ended ended = RunProgram(args, "/dev/full", {}, closed, Path("err"));
+            EXPECT_EQ(ended.status, 1);
+            EXPECT_NE(ended.err.find("tessivo-batch: cannot write to standard output: "), std::string::npos)
+                << ended.err;
+        }
+    }
+    // Nothing the run writes into its folder takes standard output's place.
+    for (const auto& entry : testing::FolderEntries(Path("o")))
+        EXPECT_EQ(ReadBytes(Path("o/" + entry))->find("BorderRadius="), std::string::npos) << entry;
+}
+
+// Starts tessivo-batch without waiting for it, standard output and error
+// into /dev/null.
+pid_t StartProgram(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all = {TESSIVO_BATCH_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, all.front().c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : -1;
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Contents(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : testing::FolderEntries(folder))
+        contents[name] = std::filesystem::is_regular_file(folder + "/" + name)
+                             ? ReadBytes(folder + "/" + name).value_or("(unreadable)")
+                             : "(a folder)";
+    return contents;
+}
+
+// A run's files appear together or not at all: a run that fails, one that
+// is killed and one refused because another run holds the folder all leave
+// the earlier run's files as they were, with nothing of their own beside
+// them; users' files that look like leftovers stay through all of it.
+TEST_F(BatchProgram, OutputsAppearTogetherOrNotAtAll)
+{
+    const std::string o = Path("o");
+    ASSERT_EQ(RunProgram({"--out", o, "--set", "Parameter1=7"}, Path("stdout")).status, 0);
+    // Names a user may give files, alike to what runs leave for a moment.
+    const std::vector<std::string> lookAlikes = {".psth.txt.~tessivo-99999-0.tmp",
+                                                 ".psth.txt.~tessivo-0123456789abcdef0123456789abcdef.tmp",
+                                                 ".tessivo-batch.~0123456789abcdef0123456789abcdef.tmp"};
+    for (const std::string& name : lookAlikes)
+        WriteBytes(o + "/" + name, "the user's own\n");
+    ASSERT_EQ(mkdir((o + "/.tessivo-batch.~fedcba9876543210fedcba9876543210.tmp").c_str(), 0700), 0);
+    WriteBytes(o + "/.tessivo-batch.~fedcba9876543210fedcba9876543210.tmp/psth.txt", "the user's own\n");
+    auto before = Contents(o);
+    ASSERT_EQ(before.count("parameters.txt"), 1u);
+
+    // A run that fails after its parameters were taken.
+    const Ended failed = RunProgram({"--out", o, "--set", "Parameter1=0", "--experiment"}, Path("stdout"));
+    EXPECT_EQ(failed.status, 1) << failed.err;
+    EXPECT_EQ(Contents(o), before);
+
+    // A run while another holds the folder: refused, nothing written.
+    {
+        const int held = open(o.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        const Ended refused = RunProgram({"--out", o, "--set", "Parameter1=9"}, Path("stdout"));
+        close(held);
+        EXPECT_EQ(refused.status, 2) << refused.err;
+        EXPECT_NE(refused.err.find("another run is writing into " + o), std::string::npos) << refused.err;
+        EXPECT_EQ(Contents(o), before);
+    }
+
+    // Runs killed while they work, at different moments.
+    for (const int waitMs : {20, 80, 160}) {
+        const pid_t run = StartProgram({"--out", o, "--set", "Parameter1=5", "--experiment", "--sweep",
+                                        "RadiusOfStimulus=0:499:0.05", "--jobs", "1"});
+        ASSERT_GT(run, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        kill(run, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(run, &status, 0), run);
+        auto now = Contents(o);
+        if (!WIFSIGNALED(status)) {
+            // A machine fast enough to end the run first: it is then whole.
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_NE(now.at("parameters.txt"), before.at("parameters.txt"));
+            before = now;
+            continue;
+        }
+        // What the killed run leaves is its own folder, hidden, if anything.
+        for (auto it = now.begin(); it != now.end();)
+            it = before.count(it->first)
+                     ? std::next(it)
+                     : (it->first.rfind(".tessivo-batch.~", 0) == 0 ? now.erase(it) : std::next(it));
+        EXPECT_EQ(now, before) << "killed after " << waitMs << " ms";
+    }
+
+    // The next run replaces the files together, clears the killed runs'
+    // leftovers and leaves the users' files alone.
+    ASSERT_EQ(RunProgram({"--out", o, "--set", "Parameter1=9"}, Path("stdout")).status, 0);
+    const auto after = Contents(o);
+    EXPECT_NE(after.at("parameters.txt"), before.at("parameters.txt"));
+    EXPECT_NE(after.at("psth.txt"), before.at("psth.txt"));
+    for (const std::string& name : lookAlikes)
+        EXPECT_EQ(after.at(name), "the user's own\n") << name;
+    EXPECT_EQ(ReadBytes(o + "/.tessivo-batch.~fedcba9876543210fedcba9876543210.tmp/psth.txt"), "the user's own\n");
+    std::set<std::string> expected = {"parameters.txt", "psth.png", "psth.txt", "receptive_field.png", "stimulus.png"};
+    for (const std::string& name : lookAlikes)
+        expected.insert(name);
+    expected.insert(".tessivo-batch.~fedcba9876543210fedcba9876543210.tmp");
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : after)
+        names.insert(name);
+    EXPECT_EQ(names, expected);
+}
+
+// Two runs into one folder at once: one writes its files whole, the other
+// is refused or runs after it, never a mix.
+TEST_F(BatchProgram, RunsAtOnceIntoOneFolderDoNotMix)
+{
+    const std::string o = Path("o");
+    for (int trial = 0; trial < 4; ++trial) {
+        std::vector<std::string> first = {"--out", o, "--set", "Parameter1=5", "--sweep", "TimeScale=0.01:1:0.005"};
+        std::vector<std::string> second = {"--out", o, "--set", "Parameter1=8", "--sweep", "TimeScale=0.01:1:0.005"};
+        Ended a, b;
+        std::thread other([&] { b = RunProgram(second, Path("stdout2")); });
+        a = RunProgram(first, Path("stdout1"));
+        other.join();
+        ASSERT_TRUE((a.status == 0 || a.status == 2) && (b.status == 0 || b.status == 2)) << a.err << b.err;
+        ASSERT_TRUE(a.status == 0 || b.status == 0);
+        // The folder holds one run's set: its parameters and its PSTH agree.
+        const auto parameters = ReadBytes(o + "/parameters.txt").value_or("");
+        const bool fromFirst = parameters.find("Parameter1=5\n") != std::string::npos;
+        EXPECT_TRUE(fromFirst || parameters.find("Parameter1=8\n") != std::string::npos);
+        ASSERT_EQ(RunProgram({"--params", o + "/parameters.txt", "--out", Path("again")}, Path("stdout3")).status, 0);
+        EXPECT_EQ(ReadBytes(o + "/psth.txt"), ReadBytes(Path("again/psth.txt")));
+    }
 }
 
 } // namespace

@@ -191,56 +191,67 @@ TEST_F(AtomicFile, KilledWriteLeavesTheOldFileWhole)
     const std::vector<std::string> afterKill = Entries(Dir());
     EXPECT_LE(afterKill.size(), 2);
     for (const std::string& entry : afterKill)
-        EXPECT_TRUE(entry == "neuron.ini" || TemporaryOwner(entry, "neuron.ini")) << entry;
+        EXPECT_TRUE(entry == "neuron.ini" || TemporaryToken(entry, "neuron.ini")) << entry;
     WriteFileAtomically(name, "new\n");
     EXPECT_EQ(ReadBytes(name), "new\n");
     // The writer is gone, so the next write into the folder clears its leftover.
     EXPECT_EQ(Entries(Dir()), std::vector<std::string>{"neuron.ini"});
 }
 
-// Leftovers of our own pattern for the target being written go once their
-// process has ended; anything else that merely looks alike stays, users'
-// files above all.
-TEST_F(AtomicFile, RemovesOnlyTemporariesOfEndedProcesses)
+// Only a leftover proven one goes: named for the target being written,
+// recording the token of its name, and locked by no writer. Everything that
+// merely looks alike stays, users' files above all, whatever its name says.
+TEST_F(AtomicFile, RemovesOnlyProvenLeftovers)
 {
-    const pid_t ended = fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        _exit(0);
-    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-    const std::string gone = std::to_string(ended);
-    const std::string running = std::to_string(getppid());
-    const std::string self = std::to_string(getpid());
     const std::string ours = ".neuron.ini.~tessivo-";
+    const std::string token = NewTemporaryToken();
+    const std::string other = NewTemporaryToken();
+    ASSERT_EQ(token.size(), 32u);
+    ASSERT_TRUE(TemporaryToken(ours + token + ".tmp", "neuron.ini"));
 
+    enum class Mark { None, OwnToken, OtherToken, Locked };
     struct Case {
         std::string name;
+        Mark mark;
         bool removed;
     };
     const std::vector<Case> cases = {
-        {ours + gone + "-0.tmp", true},
-        {ours + gone + "-17.tmp", true},
-        {ours + running + "-0.tmp", false},
-        {ours + self + "-5.tmp", false},
+        {ours + token + ".tmp", Mark::OwnToken, true},
+        // Named and marked alike, but a writer still holds it.
+        {ours + other + ".tmp", Mark::Locked, false},
+        // Names alone prove nothing: a user's file, or one made by hand.
+        {ours + "99999-0.tmp", Mark::None, false},
+        {ours + NewTemporaryToken() + ".tmp", Mark::None, false},
+        {ours + NewTemporaryToken() + ".tmp", Mark::OtherToken, false},
         // Another target's leftover waits for a write of that target.
-        {".other file.png.~tessivo-" + gone + "-0.tmp", false},
-        {".neuron.ini.bak.~tessivo-" + gone + "-0.tmp", false},
+        {".other file.png.~tessivo-" + NewTemporaryToken() + ".tmp", Mark::OwnToken, false},
+        {".neuron.ini.bak.~tessivo-" + NewTemporaryToken() + ".tmp", Mark::OwnToken, false},
         // Near misses of the pattern.
-        {ours + gone + "-0.tmp~", false},
-        {ours + gone + "-.tmp", false},
-        {ours + gone + "-x.tmp", false},
-        {ours + gone + ".tmp", false},
-        {ours + "0" + gone + "-0.tmp", false},
-        {"neuron.ini.~tessivo-" + gone + "-0.tmp", false},
-        // The form of earlier versions, and what users call their files.
-        {".neuron.ini.tmp-" + gone + "-0", false},
-        {".report.tmp-2024-01", false},
-        {".neuron.ini.tmp-2024-01", false},
+        {ours + NewTemporaryToken() + ".tmp~", Mark::OwnToken, false},
+        {"neuron.ini.~tessivo-" + NewTemporaryToken() + ".tmp", Mark::OwnToken, false},
+        {".report.tmp-2024-01", Mark::None, false},
     };
-    for (const Case& c : cases)
+    std::vector<int> held;
+    for (const Case& c : cases) {
         WriteBytes(Path(c.name), "partial");
-    ASSERT_EQ(mkdir(Path(ours + gone + "-1.tmp").c_str(), 0700), 0);
-    ASSERT_EQ(symlink("neuron.ini", Path(ours + gone + "-2.tmp").c_str()), 0);
+        if (c.mark == Mark::None)
+            continue;
+        // The token a marked file records: the one its name carries, unless
+        // the case says otherwise.
+        std::string named = c.name.substr(c.name.find("~tessivo-") + 9, 32);
+        if (c.mark == Mark::OtherToken)
+            named = NewTemporaryToken();
+        const int fd = open(Path(c.name).c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(MarkTemporary(fd, named)) << "this file system keeps no extended attributes";
+        if (c.mark == Mark::Locked)
+            held.push_back(fd);
+        else
+            close(fd);
+    }
+    ASSERT_EQ(mkdir(Path(ours + NewTemporaryToken() + ".tmp").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("neuron.ini", Path(ours + NewTemporaryToken() + ".tmp").c_str()), 0);
+    const std::size_t before = Entries(Dir()).size();
 
     WriteFileAtomically(Path("neuron.ini"), "[PSTH]\n");
     WriteFileAtomically(Path("report"), "saved twice into the folder\n");
@@ -248,10 +259,11 @@ TEST_F(AtomicFile, RemovesOnlyTemporariesOfEndedProcesses)
     const std::vector<std::string> left = Entries(Dir());
     for (const Case& c : cases)
         EXPECT_EQ(Contains(left, c.name), !c.removed) << c.name;
-    EXPECT_TRUE(Contains(left, ours + gone + "-1.tmp"));
-    EXPECT_TRUE(Contains(left, ours + gone + "-2.tmp"));
-    EXPECT_EQ(ReadBytes(Path(".report.tmp-2024-01")), "partial");
+    EXPECT_EQ(left.size(), before - 1 + 2);
+    EXPECT_EQ(ReadBytes(Path(ours + "99999-0.tmp")), "partial");
     EXPECT_EQ(ReadBytes(Path("neuron.ini")), "[PSTH]\n");
+    for (const int fd : held)
+        close(fd);
 }
 
 // One name of each kind the writer may be given: afterwards each is what it

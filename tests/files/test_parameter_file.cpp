@@ -9,13 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <random>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tessivo {
@@ -406,6 +413,65 @@ TEST_F(ParameterFile, SaveIntoAPipeGivesItsReaderTheFileOnce)
     struct stat status { };
     ASSERT_EQ(lstat(Path("pipe.txt").c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// A writer killed at any moment, again and again: each file is always the
+// old one or the new one, whole, never a mix of the two (which for a
+// parameter file could say both "circular" and "grating"). The writer saves
+// two versions by turns until it is killed.
+TEST_F(ParameterFile, KilledSavesLeaveTheOldFileOrTheNewOne)
+{
+    ParameterEditTexts spot = SampleTexts();
+    ParameterEditTexts grating = SampleTexts();
+    grating.CircularStimulus = false;
+    grating.GratingStimulus = true;
+    grating.RadiusOfReceptiveField = "80";
+    grating.TimeScale = "0.7";
+    grating.ActivePage = 3;
+    auto settings = std::make_unique<ModelState>();
+    auto changed = std::make_unique<ModelState>();
+    SetAwayFromDefaults(*changed);
+
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<void(int)> save; // version 0 or 1
+    };
+    const std::vector<Case> cases = {
+        {"parameter file", Path("params.txt"),
+         [&](int version) { SaveParameterFile(Path("params.txt"), version == 0 ? spot : grating, '.'); }},
+        {"settings file", Path("neuron.ini"),
+         [&](int version) { WriteSettings(Path("neuron.ini"), version == 0 ? *settings : *changed, '.'); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The two whole files, as an uninterrupted writer leaves them.
+        c.save(1);
+        c.save(0);
+        const auto first = ReadBytes(c.file);
+        c.save(1);
+        const auto second = ReadBytes(c.file);
+        ASSERT_TRUE(first && second && *first != *second);
+
+        std::mt19937 random(12345);
+        int mixed = 0;
+        for (int trial = 0; trial < 40; ++trial) {
+            const pid_t writer = fork();
+            ASSERT_GE(writer, 0);
+            if (writer == 0) {
+                for (int version = 0;; version ^= 1)
+                    c.save(version);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 4000));
+            kill(writer, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(waitpid(writer, &status, 0), writer);
+            const auto now = ReadBytes(c.file);
+            if (now != first && now != second)
+                ++mixed;
+        }
+        EXPECT_EQ(mixed, 0);
+    }
 }
 
 TEST_F(ParameterFile, TheSettingsFileLoadsAsAParameterFile)

@@ -1,4 +1,5 @@
 // The settings file: its location, the read at start and the write at close.
+#include "files/ini_store.h"
 #include "files/parameter_file.h"
 #include "files/settings_file.h"
 #include "model/errors.h"
@@ -431,6 +432,61 @@ TEST_F(SettingsFile, FailuresAreReported)
     const auto before = ReadBytes("/proc/version");
     EXPECT_THROW(WriteSettings("/proc/version", *state_, '.'), FileError);
     EXPECT_EQ(ReadBytes("/proc/version"), before);
+}
+
+// A settings file near the size a start reads: the close never leaves a
+// file the next start would refuse. Its own entries (and the graphics
+// switch, and the caller's section) stay; what it does not know goes, and
+// the close says so.
+TEST_F(SettingsFile, NeverWritesAFileTheNextStartWouldRefuse)
+{
+    const std::string name = Path("neuron.ini");
+    const std::string head = "[LinuxGraphicsEngine]\nlinux_graphics_engine=2\n\n[Notes]\n;";
+    struct Case {
+        const char* what;
+        std::size_t size;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"at the limit", IniStore::kMaxFileSize, true},
+        {"a few bytes below it", IniStore::kMaxFileSize - 20, true},
+        {"well below it", IniStore::kMaxFileSize - 4096, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = head;
+        text.append(c.size - text.size() - 1, 'x');
+        text += '\n';
+        ASSERT_EQ(text.size(), c.size);
+        WriteBytes(name, text);
+        auto state = std::make_unique<ModelState>();
+        ReadSettings(name, *state, '.');
+        state->TimeScale = 0.7;
+        const auto writeOwnSection = [](IniStore& store) { store.WriteString("LiveResponse", "Open", "1"); };
+        if (c.shrinks) {
+            try {
+                WriteSettings(name, *state, '.', writeOwnSection);
+                FAIL() << "not said";
+            } catch (const FileError& error) {
+                EXPECT_EQ(std::string(error.what()),
+                          "The settings file \"" + name
+                              + "\" would have grown beyond 16 MiB. It was saved with Tessivo's own entries only; "
+                                "the others were left out.");
+            }
+        } else {
+            WriteSettings(name, *state, '.', writeOwnSection);
+        }
+        const auto written = ReadBytes(name);
+        ASSERT_TRUE(written);
+        EXPECT_LE(written->size(), IniStore::kMaxFileSize);
+        EXPECT_EQ(written->find("[Notes]") == std::string::npos, c.shrinks);
+        // The next start reads it, with every value and the switch.
+        auto next = std::make_unique<ModelState>();
+        ASSERT_NO_THROW(ReadSettings(name, *next, '.'));
+        EXPECT_EQ(next->TimeScale, 0.7);
+        EXPECT_EQ(next->LinuxGraphicsEngine, 2);
+        EXPECT_EQ(IniStore(name).ReadValue("LiveResponse", "Open"), "1");
+    }
 }
 
 } // namespace

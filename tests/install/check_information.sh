@@ -2,7 +2,7 @@
 # --help and --version of both programs: they answer on standard output and
 # exit 0 with no display at all. The window program is told to use X with no
 # X display to be had, so creating its application, let alone a window,
-# would fail.
+# would fail. An answer that cannot be written makes both exit 1.
 #
 #   check_information.sh TESSIVO TESSIVO_BATCH VERSION
 
@@ -44,6 +44,22 @@ for entry in "${cases[@]}"; do
     if [ "${arguments##* }" = "--version" ] && [ "${arguments#--help}" = "$arguments" ]; then
         [ "$(wc -l <"$work/out")" -eq 1 ] || fail "$name: more than the version line"
     fi
+    # An answer that could not be written is a failure, said on standard
+    # error: onto a full disk, and with standard output closed.
+    for where in full closed; do
+        # shellcheck disable=SC2086
+        if [ "$where" = full ]; then
+            env -u WAYLAND_DISPLAY -u DISPLAY -u QT_QPA_PLATFORM "${platform[@]}" HOME="$work" \
+                "$program" $arguments >/dev/full 2>"$work/err" </dev/null
+        else
+            env -u WAYLAND_DISPLAY -u DISPLAY -u QT_QPA_PLATFORM "${platform[@]}" HOME="$work" \
+                "$program" $arguments >&- 2>"$work/err" </dev/null
+        fi
+        status=$?
+        [ "$status" -eq 1 ] || fail "$name, standard output $where: exit status $status"
+        grep -q "cannot write to standard output" "$work/err" \
+            || fail "$name, standard output $where: no word on standard error: $(cat "$work/err")"
+    done
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -137,15 +137,14 @@ void TestFileCommands::commandLineGivesWhatTheLoadGives_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("changed");
 
-    QTest::addRow("spontaneous activity far above its bar")
-        << QByteArray("[PSTH]\nSpontaneousActivity=1E308\n")
-        << QStringList{"SpontaneousActivity 1e+308 is taken as 100"};
+    QTest::addRow("spontaneous activity far above its bar") << QByteArray("[PSTH]\nSpontaneousActivity=1E308\n")
+                                                            << QStringList{"SpontaneousActivity 1E308 is taken as 100"};
     QTest::addRow("decay far below its bar") << QByteArray("[ReceptiveField]\nExponentialDecay=-100\n")
                                              << QStringList{"ExponentialDecay -100 is taken as 0"};
     QTest::addRow("soma far away") << QByteArray("[ReceptiveField]\nDistanceToSoma=1E308\n")
-                                   << QStringList{"DistanceToSoma 1e+308 is taken as 50"};
+                                   << QStringList{"DistanceToSoma 1E308 is taken as 50"};
     QTest::addRow("time scale next to nothing")
-        << QByteArray("[PSTH]\nTimeScale=1E-300\n") << QStringList{"TimeScale 1e-300 is taken as 0.001"};
+        << QByteArray("[PSTH]\nTimeScale=1E-300\n") << QStringList{"TimeScale 1E-300 is taken as 0.001"};
     QTest::addRow("radius where its bar already stands")
         << QByteArray("[Stimulus]\nRadiusOfStimulus=36.5\n") << QStringList{};
     QTest::addRow("radius that moves its bar")
@@ -157,14 +156,14 @@ void TestFileCommands::commandLineGivesWhatTheLoadGives_data()
                       "StimulusRotationAngle=270\nRadiusOfStimulus=12.25\n"
                       "[CircularStimulusExperiment]\n"
                       "end_PSTH_circular_stimulus_of_variable_radius_experiment=2147483647\n")
-        << QStringList{"RadiusOfStimulus 12.25 is taken as 12", "StimulusXOffset 1e+308 is taken as 250",
-                       "StimulusYOffset -1e+308 is taken as -250", "StimulusRotationAngle 270 is taken as 180"};
+        << QStringList{"RadiusOfStimulus 12.25 is taken as 12", "StimulusXOffset 1E308 is taken as 250",
+                       "StimulusYOffset -1E308 is taken as -250", "StimulusRotationAngle 270 is taken as 180"};
     // The fields show 15 significant digits, and the field generation reads
     // them back: the speed computes as 11.1234567890123.
     QTest::addRow("more digits than a field shows")
         << QByteArray("[ReceptiveField]\nParameter1=11.123456789012345\nDistanceToSoma=18.000000000000004\n")
         << QStringList{"DistanceToSoma 18.000000000000004 is taken as 18",
-                       "Parameter1 11.123456789012344 is taken as 11.1234567890123"};
+                       "Parameter1 11.123456789012345 is taken as 11.1234567890123"};
     // The grating is generated when its button is checked, with the offsets
     // not yet clamped by their bars; the PSTH then with the clamped ones.
     QTest::addRow("grating generated before its bars clamp")

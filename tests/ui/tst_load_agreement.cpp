@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <sstream>
+#include <vector>
 
 using tessivo::SameBits;
 
@@ -70,6 +71,8 @@ private slots:
 
     void windowCommandLineAndPageAgree_data();
     void windowCommandLineAndPageAgree();
+    void startUpLoadAndCommandLineAgree_data();
+    void startUpLoadAndCommandLineAgree();
 
 private:
     WindowFixture fixture_;
@@ -162,6 +165,74 @@ void TestLoadAgreement::windowCommandLineAndPageAgree()
     QCOMPARE(ReadAll(results + "/psth.txt"),
              QByteArray::fromStdString(
                  tessivo::PSTHText(form.State.PSTH, tessivo::PSTHTextForm::Comma, form.DecimalSeparator)));
+}
+
+// Files with values that no track bar holds, or that fall between a bar's
+// steps: the window's start-up takes such a file as its settings just as its
+// Load takes it in a window started with the defaults, and as the command
+// line's --params takes it.
+void TestLoadAgreement::startUpLoadAndCommandLineAgree_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addRow("decay below its bar") << QByteArray("[ReceptiveField]\nExponentialDecay=-1\n");
+    QTest::addRow("time scale below the bar's first step") << QByteArray("[PSTH]\nTimeScale=1E-7\n");
+    QTest::addRow("distance between the first steps") << QByteArray("[ReceptiveField]\nDistanceToSoma=0.5\n");
+    QTest::addRow("spontaneous activity between the first steps") << QByteArray("[PSTH]\nSpontaneousActivity=0.25\n");
+    QTest::addRow("averaging range below 0")
+        << QByteArray("[CircularStimulusExperiment]\nbegin_PSTH_circular_stimulus_of_variable_radius_experiment=-3\n"
+                      "end_PSTH_circular_stimulus_of_variable_radius_experiment=-5\n");
+    QTest::addRow("averaging end beyond the computed bins")
+        << QByteArray("[PSTH]\nTimeScale=0.01\n[CircularStimulusExperiment]\n"
+                      "end_PSTH_circular_stimulus_of_variable_radius_experiment=5000\n");
+    QTest::addRow("offsets and rotation beyond their bars") << QByteArray(
+        "[Stimulus]\nStimulusType=2\nStimulusRotationAngle=270\nStimulusXOffset=0.5\nStimulusYOffset=-0.5\n");
+    QTest::addRow("all of them") << QByteArray(
+        "[ReceptiveField]\nExponentialDecay=-1\nDistanceToSoma=0.5\n[PSTH]\nTimeScale=1E-7\n"
+        "SpontaneousActivity=0.25\n[CircularStimulusExperiment]\n"
+        "end_PSTH_circular_stimulus_of_variable_radius_experiment=-5\n");
+}
+
+void TestLoadAgreement::startUpLoadAndCommandLineAgree()
+{
+    QFETCH(QByteArray, file);
+    const QString path = folder_.filePath("params.txt");
+    QVERIFY(Write(path, file));
+    using P = tessivo::ModelParameters;
+
+    // Load, in the window started with the defaults.
+    fixture_.dialogs->answers << FakeDialogs::Answer{path, 1};
+    fixture_.form->menuLoadNeuronParameters->trigger();
+    QCOMPARE(fixture_.dialogs->messages, QStringList());
+    const tessivo::ModelParameters loaded = fixture_.form->State;
+    const std::vector<double> loadedPSTH(fixture_.form->State.PSTH.begin(), fixture_.form->State.PSTH.end());
+    const char separator = fixture_.form->DecimalSeparator;
+
+    // --params.
+    std::ostringstream out, err;
+    const QString results = folder_.filePath("run");
+    QCOMPARE(tessivo::batch::Run({"--params", path.toStdString(), "--out", results.toStdString()}, out, err, separator),
+             0);
+    tessivo::ModelState run;
+    tessivo::LoadParameterFile((results + "/parameters.txt").toStdString(), run, separator);
+
+    // The same file as the settings of a new start.
+    fixture_.form.reset();
+    QFile::remove(fixture_.SettingsPath());
+    fixture_.WriteSettings(file);
+    QVERIFY(fixture_.Start());
+    const tessivo::ModelState& started = fixture_.form->State;
+
+    for (const tessivo::Parameter& p : tessivo::Parameters()) {
+        if (p.integerValue == &P::ActivePage)
+            continue;
+        const QByteArray what = QByteArray(p.key) + ": start " + QByteArray::number(p.ValueIn(started), 'g', 17)
+                                + ", Load " + QByteArray::number(p.ValueIn(loaded), 'g', 17) + ", --params "
+                                + QByteArray::number(p.ValueIn(run), 'g', 17);
+        QVERIFY2(SameBits(p.ValueIn(started), p.ValueIn(loaded)), what.constData());
+        QVERIFY2(SameBits(p.ValueIn(run), p.ValueIn(loaded)), what.constData());
+    }
+    for (size_t bin = 0; bin < loadedPSTH.size(); ++bin)
+        QVERIFY2(SameBits(started.PSTH[bin], loadedPSTH[bin]), qPrintable(QString::number(bin)));
 }
 
 QTEST_MAIN(TestLoadAgreement)

@@ -58,7 +58,8 @@ private slots:
     void averagingRangeFollowsTheComputedOnPhase();
     void valuesFarBeyondEveryRange_data();
     void valuesFarBeyondEveryRange();
-    void failedFirstTickKeepsLoading();
+    void failedFirstTickIsReportedOnce();
+    void filesLikeTemporariesSurviveAClose();
     void handlerErrorIsReportedAndTheWindowGoesOn_data();
     void handlerErrorIsReportedAndTheWindowGoesOn();
     void pendingExperimentWorkIsCompletedBeforeAHandler();
@@ -328,7 +329,7 @@ void TestStartup::averagingRangeFollowsTheComputedOnPhase()
     QCOMPARE(form.PSTHendTrackBar->Position(), 58);
 }
 
-void TestStartup::failedFirstTickKeepsLoading()
+void TestStartup::failedFirstTickIsReportedOnce()
 {
     fixture_.WriteSettings("[ReceptiveField]\nParameter2=0\n");
     fixture_.form = std::make_unique<TNeuronModelMainForm>();
@@ -337,7 +338,8 @@ void TestStartup::failedFirstTickKeepsLoading()
     QTRY_COMPARE(fixture_.dialogs->messages, QStringList{"Floating point division by zero"});
     QVERIFY(!form.Timer1->Enabled());
     QCOMPARE(form.StartupDone, 0);
-    QCOMPARE(form.windowTitle(), QString("Loading... Tessivo"));
+    // The error has been shown; the window is no longer loading.
+    QCOMPARE(form.windowTitle(), QString("Tessivo"));
     QTest::qWait(250);
     QCOMPARE(fixture_.dialogs->messages.size(), 1);
 }
@@ -401,6 +403,33 @@ void TestStartup::pendingExperimentWorkIsCompletedBeforeAHandler()
     form.MenuCopyPSTHData->trigger();
     QCOMPARE(s.PSTH, full);
     QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+// Files beside the settings that are named like the window's temporaries
+// are the user's: a close writes the settings and leaves every one of them.
+void TestStartup::filesLikeTemporariesSurviveAClose()
+{
+    fixture_.WriteSettings("[PSTH]\nTimeScale=0.5\n");
+    const QString folder = QFileInfo(fixture_.SettingsPath()).path();
+    const QStringList lookAlikes = {".neuron.ini.~tessivo-99999-0.tmp", ".neuron.ini.~tessivo-1-0.tmp",
+                                    ".neuron.ini.~tessivo-0123456789abcdef0123456789abcdef.tmp"};
+    for (const QString& name : lookAlikes) {
+        QFile file(folder + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's own\n");
+    }
+    QVERIFY(fixture_.Start());
+    fixture_.form->State.TimeScale = 0.7;
+    fixture_.form->close();
+    fixture_.form.reset();
+    QFile settings(fixture_.SettingsPath());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("TimeScale=0.7"));
+    for (const QString& name : lookAlikes) {
+        QFile file(folder + "/" + name);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        QCOMPARE(file.readAll(), QByteArray("the user's own\n"));
+    }
 }
 
 QTEST_MAIN(TestStartup)
