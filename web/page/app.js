@@ -44,7 +44,7 @@
   let state = null;  // the last tessivo_state()
   let page = 1;
   let rfImage = null, stimulusImage = null;
-  let experiment = { points: [], count: 0, running: false };
+  let experiment = { points: [], count: 0, measured: 0, running: false };
   const strip = [];
   let audio = null;
   let announceTimer = 0;
@@ -56,15 +56,18 @@
   // come back as text; unlike the module's own wrappers these stay plain
   // calls while an experiment waits for the page, so the page can read the
   // model between its steps.
+  // Only short texts (names) go through the stack; a call that fails inside
+  // the model throws an Error with a message, never a bare number.
   function bind(module) {
     const c = (name, ret, args = []) => {
       const fn = module['_' + name];
       return (...values) => {
+        if (broken) throw new Error('The model is being restarted after a failure; try again in a moment.');
         const top = module.stackSave();
         try {
           const converted = values.map((v, i) => {
             if (args[i] !== 'string') return v;
-            const text = String(v);
+            const text = String(v).slice(0, 256);
             const size = module.lengthBytesUTF8(text) + 1;
             const at = module.stackAlloc(size);
             module.stringToUTF8(text, at, size);
@@ -72,10 +75,27 @@
           });
           const result = fn(...converted);
           return ret === 'string' ? module.UTF8ToString(result) : result;
+        } catch (err) {
+          throw modelFailed(err);
         } finally {
           module.stackRestore(top);
         }
       };
+    };
+    // A file's bytes, NUL bytes and all, through the heap: the stack is small.
+    const loadBytes = (bytes) => {
+      if (broken) throw new Error('The model is being restarted after a failure; try again in a moment.');
+      let at = 0;
+      try {
+        at = module._malloc(Math.max(1, bytes.length));
+        if (!at) return -2;
+        module.HEAPU8.set(bytes, at);
+        return module._tessivo_load_bytes(at, bytes.length);
+      } catch (err) {
+        throw modelFailed(err);
+      } finally {
+        if (at && !broken) module._free(at);
+      }
     };
     return {
       parameters: c('tessivo_parameters', 'string', []),
@@ -100,14 +120,21 @@
       experimentProgress: c('tessivo_experiment_progress', 'number', []),
       experimentResults: c('tessivo_experiment_results', 'number', []),
       experimentCount: c('tessivo_experiment_count', 'number', []),
-      load: c('tessivo_load', 'number', ['string']),
+      experimentMeasured: c('tessivo_experiment_measured', 'number', []),
+      loadBytes,
       save: c('tessivo_save', 'string', []),
       maxFileSize: c('tessivo_max_file_size', 'number', []),
       listenStart: c('tessivo_listen_start', null, ['number']),
       listenUpdate: c('tessivo_listen_update', null, []),
       listenRender: c('tessivo_listen_render', 'number', ['number']),
       listenRate: c('tessivo_listen_sample_rate', 'number', []),
-      experimentRun: () => module.ccall('tessivo_experiment_run', 'number', [], [], { async: true }),
+      experimentRun: async () => {
+        try {
+          return await module.ccall('tessivo_experiment_run', 'number', [], [], { async: true });
+        } catch (err) {
+          throw modelFailed(err);
+        }
+      },
     };
   }
 
@@ -115,8 +142,55 @@
 
   function readState() {
     state = JSON.parse(api.state());
+    lastValues = state.values;
     return state;
   }
+
+  // ---------------------------------------------------------------- failures
+
+  // A failure inside the model (a trap, memory) leaves its memory in no
+  // known state: the page says so, starts a fresh model and gives it the
+  // values it had before the failing call, so nothing the user set is lost.
+  let broken = false;
+  let lastValues = null;
+  function modelFailed(err) {
+    if (broken) return new Error('The model failed and is being restarted.');
+    broken = true;
+    const why = err && err.message ? err.message : String(err);
+    setTimeout(() => recover(lastValues), 0);
+    return new Error('The model failed (' + why + '); it is restarted with the values it had.');
+  }
+  async function recover(values) {
+    try {
+      M = await createTessivo();
+      api = bind(M);
+      broken = false;
+      for (const p of table) {
+        if (values && Number.isFinite(values[p.key])) api.set(p.key, values[p.key]);
+      }
+      api.set('ActivePage', page);
+      commit();
+      showAlert('The model failed and was restarted; every value is as it was before.');
+    } catch (err) {
+      showAlert('The model could not be restarted (' + err.message + '); please reload the page.');
+    }
+  }
+
+  // Handlers of the page's controls: an error becomes a message on the
+  // page, never an uncaught error.
+  function guarded(fn) {
+    return (...args) => {
+      try {
+        const result = fn(...args);
+        if (result && typeof result.catch === 'function') result.catch((err) => showAlert(err.message || String(err)));
+        return result;
+      } catch (err) {
+        showAlert(err.message || String(err));
+        return undefined;
+      }
+    };
+  }
+  const on = (target, type, fn) => target.addEventListener(type, guarded(fn));
 
   function imageOf(which) {
     const ptr = api.image(which);
@@ -158,9 +232,9 @@
         inv.className = 'check';
         inv.innerHTML = '<input type="checkbox" id="inverted"> Inverted stimulus';
         fs.append(inv);
-        inv.querySelector('input').addEventListener('change', (e) => {
+        on(inv.querySelector('input'), 'change', (e) => {
           api.set('InvertedStimulus', e.target.checked ? 1 : 0);
-          commit();
+          schedule();
         });
       }
       const readouts = document.createElement('dl');
@@ -170,14 +244,24 @@
       const actions = document.createElement('div');
       actions.className = 'group-actions';
       if (g.section === 'CircularStimulusExperiment') {
-        actions.innerHTML = '<button type="button" id="run" class="primary">Run experiment</button>'
-          + '<button type="button" id="stop" disabled>Stop experiment</button>';
+        const about = document.createElement('p');
+        about.className = 'hint';
+        about.id = 'experiment-about';
+        about.textContent = EXPERIMENT_ABOUT;
+        const grating = document.createElement('p');
+        grating.className = 'note';
+        grating.id = 'experiment-grating';
+        grating.textContent = EXPERIMENT_GRATING;
+        grating.hidden = true;
+        fs.append(about, grating);
+        actions.innerHTML = '<button type="button" id="run" class="primary" aria-describedby="experiment-about experiment-grating">'
+          + 'Run experiment</button><button type="button" id="stop" disabled>Stop experiment</button>';
       }
       const reset = document.createElement('button');
       reset.type = 'button';
       reset.textContent = g.reset;
       reset.id = 'reset-' + g.section;
-      reset.addEventListener('click', () => resetGroup(g.section));
+      on(reset, 'click', () => resetGroup(g.section));
       actions.append(reset);
       fs.append(actions);
       if (g.section === 'CircularStimulusExperiment') {
@@ -192,8 +276,8 @@
       }
       host.append(fs);
     }
-    $('run').addEventListener('click', () => runExperiment());
-    $('stop').addEventListener('click', () => api.experimentStop());
+    on($('run'), 'click', () => runExperiment());
+    on($('stop'), 'click', () => api.experimentStop());
   }
 
   function stimulusChoices() {
@@ -202,10 +286,10 @@
     fs.innerHTML = '<legend class="visually-hidden">Stimulus type</legend>'
       + '<label class="check"><input type="radio" name="stype" id="type-circular" value="1"> Circular stimulus</label>'
       + '<label class="check"><input type="radio" name="stype" id="type-grating" value="2"> Grating stimulus</label>';
-    fs.addEventListener('change', (e) => {
+    on(fs, 'change', (e) => {
       if (e.target.name !== 'stype') return;
       api.set('StimulusType', Number(e.target.value));
-      commit();
+      schedule();
     });
     return fs;
   }
@@ -242,16 +326,16 @@
       number.readOnly = true;
       number.setAttribute('aria-readonly', 'true');
     }
-    range.addEventListener('input', () => {
+    on(range, 'input', () => {
       const v = Number(range.value) / p.scale;
       api.set(p.key, v);
       showValue(r, v);
       live();
       preview(p.key);
     });
-    range.addEventListener('change', () => commit());
-    number.addEventListener('change', () => typed(r));
-    number.addEventListener('keydown', (e) => { if (e.key === 'Enter') typed(r); });
+    on(range, 'change', () => schedule());
+    on(number, 'change', () => typed(r));
+    on(number, 'keydown', (e) => { if (e.key === 'Enter') typed(r); });
     return row;
   }
 
@@ -278,16 +362,28 @@
       return;
     }
     api.set(p.key, v);
-    commit();
+    schedule();
   }
 
   function resetGroup(section) {
     api.reset(section);
     if (section === 'CircularStimulusExperiment') { refresh(); live(); return; }
-    commit();
+    schedule();
   }
 
   // Every control shows the model's values and present ranges.
+  // The stimulus type and inversion as the model holds them, and what they
+  // mean for the experiment.
+  function showChoices() {
+    const grating = api.get('StimulusType') === 2;
+    $('type-circular').checked = !grating;
+    $('type-grating').checked = grating;
+    rows.StimulusRotationAngle.row.hidden = !grating;
+    $('inverted').checked = api.get('InvertedStimulus') !== 0;
+    $('experiment-grating').hidden = !grating;
+    if (!experiment.running) $('run').disabled = grating;
+  }
+
   function showControls() {
     for (const key of Object.keys(rows)) {
       const r = rows[key];
@@ -301,11 +397,7 @@
       if (document.activeElement !== r.number) showValue(r, state.values[key]);
       else r.range.value = positionFor(r.p, state.values[key]);
     }
-    const grating = state.values.StimulusType === 2;
-    $('type-circular').checked = !grating;
-    $('type-grating').checked = grating;
-    rows.StimulusRotationAngle.row.hidden = !grating;
-    $('inverted').checked = state.values.InvertedStimulus !== 0;
+    showChoices();
     const ro = state.readouts;
     const dl = (id, items) => {
       $(id).innerHTML = items.map(([k, v]) => '<dt>' + k + '</dt><dd>' + v + '</dd>').join('');
@@ -315,11 +407,34 @@
     dl('readouts-Stimulus', [['Covers the receptive field', ro.Covers ? 'yes' : 'no']]);
     dl('readouts-PSTH', [['Stimulus off at time', fixed(ro.StimulusOffTime, 4) + ' (bin ' + ro.StimulusOffBin + ')'],
       ['Bins computed', String(ro.ComputedBinCount)]]);
-    dl('readouts-CircularStimulusExperiment', [['Averaging range', 'bins ' + state.values[BEGIN] + ' to ' + state.values[END]
-      + ' (of 0 to ' + ro.StimulusOffBin + ')']]);
+    dl('readouts-CircularStimulusExperiment', [['Averaging range', rangeWords(state.values)
+      + ' (the stimulus is off from bin ' + ro.StimulusOffBin + ')']]);
   }
 
   // ---------------------------------------------------------------- computing
+
+  // Changes are computed once per frame, all those made since the last one
+  // together: a script's set() or a slider's release returns at once.
+  let dirty = false;
+  let frameAsked = false;
+  function schedule() {
+    dirty = true;
+    if (frameAsked) return;
+    frameAsked = true;
+    const run = () => {
+      if (!frameAsked) return;
+      frameAsked = false;
+      guarded(flush)();
+    };
+    requestAnimationFrame(run);
+    // A page in the background gets no frames; its readers still flush.
+    setTimeout(run, 100);
+  }
+  function flush() {
+    if (!dirty || broken || experiment.running) return;
+    dirty = false;
+    commit();
+  }
 
   function commit() {
     const failed = api.compute();
@@ -358,7 +473,7 @@
     const shown = Number.isFinite(average) ? fixed(average, 2) : '–';
     $('average').value = shown;
     $('average').textContent = shown;
-    $('average-caption').textContent = 'Average spike frequency over bins ' + values[BEGIN] + ' to ' + (values[END] - 1);
+    $('average-caption').textContent = 'Average spike frequency over ' + rangeWords(values);
     $('live-desc').textContent = failed
       ? 'No PSTH: ' + api.liveMessage()
       : describePSTH(bins, count, values.TimeScale, api.liveOffTime());
@@ -400,6 +515,13 @@
     const ctx = canvas.getContext('2d');
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     return ctx;
+  }
+
+  // The bins the average is taken over, in the same words everywhere: from
+  // the begin bin up to the one before the end bin.
+  function rangeWords(values) {
+    const begin = Math.min(values[BEGIN], values[END]), end = Math.max(values[BEGIN], values[END]);
+    return end > begin ? 'bins ' + begin + ' to ' + (end - 1) : 'no bins (the range ' + begin + ' to ' + end + ' is empty)';
   }
 
   function describePSTH(bins, count, timeScale, offTime) {
@@ -461,14 +583,16 @@
       TessivoPlots.drawPSTH(ctx, 500, 500, { bins, count, timeScale: v.TimeScale, offTime: ro.StimulusOffTime,
         begin: v[BEGIN], end: v[END], error: state.computed ? '' : state.message || 'Not computed.' });
       desc = describePSTH(bins, count, v.TimeScale, ro.StimulusOffTime)
-        + ' The shaded band marks the averaging range, bins ' + v[BEGIN] + ' to ' + v[END] + '.';
+        + ' The shaded band marks the averaging range, ' + rangeWords(v) + '.';
     } else {
-      TessivoPlots.drawExperiment(ctx, 500, 500, experiment.points, experiment.count);
-      if (experiment.count > 1) {
-        let best = 1;
-        for (let i = 1; i < experiment.count; ++i) if (experiment.points[i] > experiment.points[best]) best = i;
-        desc = 'Average spike frequency for stimulus radii 1 to ' + (experiment.count - 1) + ' pixels; highest '
-          + fixed(experiment.points[best], 2) + ' spikes/s at radius ' + best + ', last ' + fixed(experiment.points[experiment.count - 1], 2) + '.';
+      const shown = Math.min(experiment.count, experiment.measured);
+      TessivoPlots.drawExperiment(ctx, 500, 500, experiment.points, experiment.count, shown);
+      if (shown > 1) {
+        desc = 'Average spike frequency against stimulus radius, radii 1 to ' + (shown - 1) + ' pixels'
+          + (shown < experiment.count ? ' (the run stopped there; the field reaches ' + (experiment.count - 1) + ')' : '')
+          + '. ' + experimentWords();
+      } else if (experiment.count > 1) {
+        desc = 'The last run measured no radius from 1 up.';
       } else {
         desc = 'No experiment has run yet: "Run experiment" grows a centred spot one pixel at a time.';
       }
@@ -527,7 +651,7 @@
       live();
       preview('RadiusOfStimulus');
     };
-    canvas.addEventListener('pointerdown', (e) => {
+    on(canvas, 'pointerdown', (e) => {
       if (page !== 2 || experiment.running) return;
       const pt = modelPoint(e);
       const z = zone(e, pt);
@@ -537,7 +661,7 @@
       e.preventDefault();
       apply(pt);
     });
-    canvas.addEventListener('pointermove', (e) => {
+    on(canvas, 'pointermove', (e) => {
       if (page !== 2) { canvas.style.cursor = ''; return; }
       const pt = modelPoint(e);
       if (drag && e.pointerId === drag.id) { apply(pt); return; }
@@ -547,11 +671,11 @@
     const end = (e) => {
       if (!drag || e.pointerId !== drag.id) return;
       drag = null;
-      commit();
+      schedule();
     };
-    canvas.addEventListener('pointerup', end);
-    canvas.addEventListener('pointercancel', end);
-    canvas.addEventListener('keydown', (e) => {
+    on(canvas, 'pointerup', end);
+    on(canvas, 'pointercancel', end);
+    on(canvas, 'keydown', (e) => {
       if (page !== 2 || experiment.running) return;
       const step = e.shiftKey ? 10 : 1;
       const moves = { ArrowLeft: ['StimulusXOffset', -step], ArrowRight: ['StimulusXOffset', step],
@@ -561,7 +685,7 @@
       if (!m) return;
       e.preventDefault();
       setThroughSlider(m[0], Math.floor(api.get(m[0])) + m[1]);
-      commit();
+      schedule();
     });
     function resizeCursor(pt) {
       const g = geometry();
@@ -592,19 +716,46 @@
 
   // ---------------------------------------------------------------- experiment
 
+  // What the experiment is, said before it runs; and why a grating cannot
+  // be used (its first step, radius 0, would make stripes 0 pixels wide).
+  const EXPERIMENT_ABOUT = 'The experiment centres a circular spot on the receptive field and grows it one pixel '
+    + 'at a time, from radius 0 to the field\u2019s border; at each radius it averages the answer over the bins '
+    + 'chosen below and plots that average against the radius.';
+  const EXPERIMENT_GRATING = 'It needs the circular stimulus: with a grating the first step (radius 0) would '
+    + 'make stripes 0 pixels wide and the run fails, as on the desktop. Choose \u201cCircular stimulus\u201d to run it.';
+
+  // The result in words: where the answer peaks, what is left at the
+  // largest radius measured and how much the surround suppressed it.
+  function experimentWords() {
+    const { points, count, measured } = experiment;
+    const last = Math.min(count, measured) - 1;
+    if (last < 1) return 'No radius from 1 up was measured.';
+    let best = 1;
+    for (let i = 1; i <= last; ++i) if (points[i] > points[best]) best = i;
+    const peak = points[best], end = points[last];
+    let words = 'Peak answer ' + fixed(peak, 2) + ' spikes/s at radius ' + best + ' pixels; at radius ' + last
+      + ' it is ' + fixed(end, 2) + ' spikes/s';
+    if (peak > 0) words += '; suppression index (peak \u2212 last) / peak ' + fixed((peak - end) / peak, 2);
+    return words + '.';
+  }
+
   async function runExperiment() {
     if (experiment.running) return experiment.promise;
+    flush();
+    if (state.values.StimulusType === 2) throw new Error(EXPERIMENT_GRATING);
     experiment.running = true;
     const run = $('run'), stop = $('stop');
-    run.disabled = true;
+    const hadFocus = document.activeElement === run;
     stop.disabled = false;
+    if (hadFocus) stop.focus();
+    run.disabled = true;
     for (const g of groups) $('reset-' + g.section).disabled = true;
     setParametersEnabled(false);
     $('progress').value = 0;
-    setStatus('Experiment running…');
+    setStatus('Experiment running\u2026');
     let polling = true;
     const poll = () => {
-      if (!polling) return;
+      if (!polling || broken) return;
       $('progress').value = api.experimentProgress();
       // The radius under test, and on the stimulus view the stimulus itself.
       showValue(rows.RadiusOfStimulus, api.get('RadiusOfStimulus'));
@@ -617,27 +768,47 @@
     requestAnimationFrame(poll);
     const t0 = performance.now();
     experiment.promise = (async () => {
-      const failed = await api.experimentRun();
-      polling = false;
+      let failed = 1;
+      try {
+        failed = await api.experimentRun();
+      } finally {
+        polling = false;
+        experiment.running = false;
+        run.disabled = state.values.StimulusType === 2;
+        stop.disabled = true;
+        for (const g of groups) $('reset-' + g.section).disabled = false;
+        setParametersEnabled(true);
+        const focus = document.activeElement;
+        if (!focus || focus === document.body || focus === run || focus === stop) run.focus();
+      }
       experiment.ms = performance.now() - t0;
       readState();
       const n = Math.max(0, Math.floor(state.values.RadiusOfReceptiveField));
       experiment.points = Array.from(doubles(api.experimentResults(), api.experimentCount()));
       experiment.count = n;
-      experiment.running = false;
+      experiment.measured = api.experimentMeasured();
       $('progress').value = 100;
-      run.disabled = false;
-      stop.disabled = true;
-      for (const g of groups) $('reset-' + g.section).disabled = false;
-      setParametersEnabled(true);
-      if (failed) showAlert(api.message());
-      const last = experiment.points.slice(0, n).reduce((k, v, i) => (v !== 0 ? i : k), -1);
-      setStatus('Experiment finished: radii 0 to ' + Math.max(0, n - 1) + (last < n - 1 ? ' (stopped after radius ' + last + ')' : '') + '.');
+      const measured = Math.min(experiment.measured, n);
+      let said;
+      if (failed) {
+        const why = api.message();
+        showAlert('The experiment failed at radius ' + experiment.measured + ': ' + why);
+        said = 'Experiment failed at radius ' + experiment.measured + '. ';
+      } else if (measured < n) {
+        said = measured > 0 ? 'Experiment stopped after radius ' + (measured - 1) + ' of 0 to ' + (n - 1) + '. '
+          : 'Experiment stopped before its first radius. ';
+      } else {
+        said = 'Experiment finished: radii 0 to ' + Math.max(0, n - 1) + '. ';
+      }
+      setStatus(said + experimentWords());
       rfImage = imageOf(1);
       stimulusImage = imageOf(2);
       selectPage(4);
       refresh();
       live();
+      // The result in view, wherever the page was scrolled to.
+      $('view-panel').scrollIntoView({ block: 'nearest' });
+      flush();
       return experiment.points.slice(0, n);
     })();
     return experiment.promise;
@@ -656,9 +827,10 @@
   // ---------------------------------------------------------------- messages
 
   function showAlert(message) {
-    $('alert-text').textContent = message.replace(/\r\n/g, ' ');
+    $('alert-text').textContent = String(message).replace(/\r\n/g, ' ');
     $('alert').hidden = false;
   }
+  function hideAlert() { $('alert').hidden = true; }
   function setStatus(message) { $('status').textContent = message; }
 
   // ---------------------------------------------------------------- files
@@ -673,11 +845,27 @@
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
   }
 
-  function loadText(content) {
-    const failed = api.load(content);
-    const message = api.message();
-    if (failed) {
+  // A parameter file's text or bytes, read whole (a NUL byte does not end
+  // it); too large a file is refused before it enters the model.
+  function loadContent(content, name) {
+    const max = api.maxFileSize();
+    const tooLarge = (size) => {
+      const message = (name ? '\u201c' + name + '\u201d is' : 'The text is') + ' too large for a parameter file ('
+        + size + ' bytes, at most ' + max + '); nothing was changed.';
       showAlert(message);
+      return { ok: false, message };
+    };
+    if (typeof content === 'string') {
+      if (content.length > max) return tooLarge(content.length);
+      content = new TextEncoder().encode(content);
+    }
+    if (content.length > max) return tooLarge(content.length);
+    flush();
+    const failed = api.loadBytes(content);
+    const message = failed === -2 ? 'There is not enough memory to read the file.' : api.message();
+    if (failed) {
+      const said = (name ? '\u201c' + name + '\u201d: ' : '') + message + ' Nothing was changed.';
+      showAlert(said);
       return { ok: false, message };
     }
     readState();
@@ -687,7 +875,10 @@
     if (p >= 1 && p <= 4) selectPage(p);
     refresh();
     live();
-    if (message) setStatus(message); else setStatus('Parameters loaded.');
+    // A value that could not be read must be seen; repairs are told quietly.
+    if (/could not be read/.test(message) || !state.computed) showAlert(message);
+    else hideAlert();
+    setStatus(message || 'Parameters loaded.');
     return { ok: true, message };
   }
 
@@ -697,35 +888,35 @@
     // away behind one button.
     if (window.matchMedia('(min-width: 760px)').matches) menu.open = true;
     const input = $('load-file');
-    $('load').addEventListener('click', () => input.click());
-    input.addEventListener('change', async () => {
+    on($('load'), 'click', () => input.click());
+    on(input, 'change', async () => {
       const file = input.files && input.files[0];
       input.value = '';
       if (!file) return;
+      if (experiment.running) throw new Error('A file cannot be loaded while the experiment runs; stop it first.');
       if (file.size > api.maxFileSize()) {
-        showAlert('“' + file.name + '” is too large for a parameter file (' + file.size + ' bytes); nothing was changed.');
+        loadContent({ length: file.size }, file.name);
         return;
       }
-      const result = loadText(await file.text());
-      if (!result.ok) showAlert('“' + file.name + '”: ' + result.message + ' Nothing was changed.');
+      loadContent(new Uint8Array(await file.arrayBuffer()), file.name);
     });
-    $('save').addEventListener('click', () => {
+    on($('save'), 'click', () => {
       download('tessivo-parameters.txt', new Blob([api.save()], { type: 'text/plain' }));
       setStatus('Parameters saved as tessivo-parameters.txt.');
     });
-    $('save-png').addEventListener('click', () => {
+    on($('save-png'), 'click', () => {
       $('view').toBlob((blob) => download('tessivo-' + pageFiles[page] + '.png', blob), 'image/png');
     });
-    $('save-csv').addEventListener('click', () => download('tessivo-psth.csv', new Blob([api.psthText(0)], { type: 'text/csv' })));
-    $('save-txt').addEventListener('click', () => download('tessivo-psth.txt', new Blob([api.psthText(0)], { type: 'text/plain' })));
-    $('alert-close').addEventListener('click', () => { $('alert').hidden = true; });
+    on($('save-csv'), 'click', () => download('tessivo-psth.csv', new Blob([api.psthText(0)], { type: 'text/csv' })));
+    on($('save-txt'), 'click', () => download('tessivo-psth.txt', new Blob([api.psthText(0)], { type: 'text/plain' })));
+    on($('alert-close'), 'click', () => { $('alert').hidden = true; });
   }
 
   // ---------------------------------------------------------------- sound
 
   function setupListen() {
     const box = $('listen');
-    box.addEventListener('change', () => {
+    on(box, 'change', () => {
       if (box.checked) {
         try {
           const Context = window.AudioContext || window.webkitAudioContext;
@@ -762,8 +953,8 @@
   function setupTabs() {
     for (let i = 1; i <= 4; ++i) {
       const tab = $('tab-' + i);
-      tab.addEventListener('click', () => selectPage(i));
-      tab.addEventListener('keydown', (e) => {
+      on(tab, 'click', () => selectPage(i));
+      on(tab, 'keydown', (e) => {
         const next = { ArrowRight: i % 4 + 1, ArrowLeft: (i + 2) % 4 + 1, Home: 1, End: 4 }[e.key];
         if (next) { e.preventDefault(); selectPage(next, true); }
       });
@@ -788,9 +979,9 @@
     selectPage(1);
     performance.mark('tessivo-first-view');
     await new Promise((resolve) => setTimeout(resolve, 0));
-    commit();
+    schedule();
     setInterval(drawStrip, reducedMotion ? 1000 : 250);
-    window.addEventListener('resize', () => live());
+    on(window, 'resize', () => live());
   }
 
   const ready = start().catch((err) => {
@@ -798,31 +989,73 @@
     throw err;
   });
 
-  // For teachers preparing demonstrations, and for the tests.
+  // What a value given to the scripting interface was, for a message.
+  function described(value) {
+    if (typeof value === 'string') return JSON.stringify(value.length > 40 ? value.slice(0, 40) + '\u2026' : value);
+    if (value === null || value === undefined || typeof value === 'number' || typeof value === 'boolean') return String(value);
+    return typeof value === 'object' ? 'an object' : 'a ' + typeof value;
+  }
+
+  // The values a script may give a parameter: the range of the model's
+  // table (the averaging range's ends up to the switch-off bin found last),
+  // whole numbers where the parameter is one.
+  function checkedParameter(name, value) {
+    const p = paramOf(name);
+    if (!p) throw new Error('Unknown parameter ' + described(name));
+    const integer = p.integer ? 'a whole number' : 'a number';
+    if (typeof value !== 'number') throw new Error(p.key + ' takes ' + integer + ', not ' + described(value));
+    if (!Number.isFinite(value)) throw new Error(p.key + ' takes a finite number, not ' + String(value));
+    if (experiment.running && p.key !== 'ActivePage') {
+      throw new Error(p.key + ' cannot be set while the experiment runs; call tessivo.stopExperiment() first.');
+    }
+    let lo = p.minimum, hi = p.maximum === null ? Infinity : p.maximum;
+    if (p.key === BEGIN || p.key === END) {
+      flush();
+      lo = 0;
+      hi = Math.max(0, state.readouts.StimulusOffBin);
+    }
+    if (value < lo || value > hi || (p.integer && !Number.isInteger(value))) {
+      throw new Error(p.key + ' takes ' + integer + ' from ' + text(lo) + (hi === Infinity ? ' or more' : ' to ' + text(hi))
+        + ', not ' + text(value));
+    }
+    return p;
+  }
+
+  // For teachers preparing demonstrations, and for the tests. Setting a
+  // value returns at once; the computation follows within a frame, and
+  // every reader brings it up to date first.
   window.tessivo = {
     ready,
     set(name, value) {
-      const p = paramOf(name);
-      if (!p) throw new Error('Unknown parameter: ' + name);
-      if (p.key === 'ActivePage') { selectPage(Math.min(4, Math.max(1, Math.floor(value)))); return page; }
+      const p = checkedParameter(name, value);
+      if (p.key === 'ActivePage') { selectPage(value); return page; }
       const v = setThroughSlider(p.key, value);
-      if (p.key === 'StimulusType' || p.key === 'InvertedStimulus' || p.scale > 0) commit(); else { refresh(); live(); }
+      if (p.key === 'StimulusType' || p.key === 'InvertedStimulus') showChoices();
+      schedule();
       return v;
     },
     get(name) {
       const p = paramOf(name);
-      if (!p) throw new Error('Unknown parameter: ' + name);
+      if (!p) throw new Error('Unknown parameter ' + described(name));
+      flush();
       return p.key === 'ActivePage' ? page : api.get(p.key);
     },
     parameters: () => table.map((p) => ({ ...p })),
-    psth: () => Array.from(doubles(api.psth(), api.psthLength())),
-    readouts: () => ({ ...readState().readouts }),
-    average: () => api.liveAverage(),
-    load: (content) => loadText(String(content)),
-    save: () => api.save(),
+    psth: () => { flush(); return Array.from(doubles(api.psth(), api.psthLength())); },
+    readouts: () => { flush(); return { ...readState().readouts }; },
+    average: () => { flush(); return api.liveAverage(); },
+    load: (content) => {
+      if (typeof content !== 'string') throw new Error('load takes the text of a parameter file, not ' + described(content));
+      if (experiment.running) throw new Error('A file cannot be loaded while the experiment runs; call tessivo.stopExperiment() first.');
+      return loadContent(content);
+    },
+    save: () => { flush(); return api.save(); },
     runExperiment: () => runExperiment(),
     stopExperiment: () => api.experimentStop(),
-    view: (n) => { if (n) selectPage(n); return page; },
+    view: (n) => {
+      if (n !== undefined) { checkedParameter('ActivePage', n); selectPage(n); }
+      return page;
+    },
     liveUpdateTimes: () => liveTimes.slice(),
     experimentMilliseconds: () => experiment.ms,
   };
