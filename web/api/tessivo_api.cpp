@@ -581,9 +581,6 @@ TESSIVO_EXPORT int tessivo_set(const char* key, double value)
     return 0;
 }
 
-
-
-
 TESSIVO_EXPORT double tessivo_get(const char* key)
 {
     const Parameter* p = Find(key);
@@ -809,7 +806,6 @@ TESSIVO_EXPORT const char* tessivo_save(void)
 {
     return Guarded("", [] { return SaveText(); });
 }
-
 
 TESSIVO_EXPORT double tessivo_max_file_size(void)
 {
