@@ -627,6 +627,23 @@ TESSIVO_EXPORT int tessivo_compute_field(void)
     return 0;
 }
 
+TESSIVO_EXPORT int tessivo_preview_stimulus(void)
+{
+    Session& s = session();
+    if (s.experimentRunning)
+        return 1;
+    // Inside a drag only the picture changes: the PSTH keeps its bins until
+    // the release computes it in full.
+    const bool inProgress = s.state.PSTHInProgress;
+    s.state.PSTHInProgress = true;
+    const int result = Guarded(1, [&s] {
+        s.simulation.CreateStimulus();
+        return 0;
+    });
+    s.state.PSTHInProgress = inProgress;
+    return result;
+}
+
 TESSIVO_EXPORT const char* tessivo_message(void)
 {
     return session().message.c_str();

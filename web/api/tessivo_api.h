@@ -41,6 +41,10 @@ int tessivo_reset(const char* section);
 int tessivo_compute(void);
 // The receptive field alone (its image first of all).
 int tessivo_compute_field(void);
+// The stimulus alone (its image), for the picture during a drag; the PSTH
+// keeps its bins until the next full computation. Returns 0, or 1 when it
+// failed or an experiment runs.
+int tessivo_preview_stimulus(void);
 // The last error, or the notice that the stimulus does not cover the field;
 // empty when there is none.
 const char* tessivo_message(void);

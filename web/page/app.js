@@ -105,6 +105,7 @@
       reset: c('tessivo_reset', 'number', ['string']),
       compute: c('tessivo_compute', 'number', []),
       computeField: c('tessivo_compute_field', 'number', []),
+      previewStimulus: c('tessivo_preview_stimulus', 'number', []),
       message: c('tessivo_message', 'string', []),
       psth: c('tessivo_psth', 'number', []),
       psthLength: c('tessivo_psth_length', 'number', []),
@@ -307,10 +308,14 @@
     range.id = id;
     range.step = 1;
     const number = document.createElement('input');
-    number.type = 'number';
+    // A text field: a number field of the browser drops a decimal comma
+    // ("1,5" became 15); this one reads it as the separator.
+    number.type = 'text';
+    number.className = 'number';
     number.id = id + '-number';
-    number.step = 'any';
     number.inputMode = 'decimal';
+    number.autocomplete = 'off';
+    number.spellcheck = false;
     number.setAttribute('aria-labelledby', label.id);
     const note = document.createElement('span');
     note.className = 'range-note';
@@ -347,16 +352,23 @@
 
   // A typed value: inside the slider's range it is taken exactly; outside,
   // or not a number, the field gets its value back and a message says why.
+  // A number as typed: a point or a comma as the decimal separator (one of
+  // them), an exponent, nothing else; NaN when it is not such a number.
+  function typedNumber(raw) {
+    let t = String(raw).trim();
+    if (!t.includes('.') && (t.match(/,/g) || []).length === 1) t = t.replace(',', '.');
+    return /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/.test(t) ? Number(t) : NaN;
+  }
+
   function typed(r) {
     const p = r.p;
     const [lo, hi] = barOf(p);
-    const raw = r.number.value.trim();
-    const v = raw === '' ? NaN : Number(raw);
+    const v = typedNumber(r.number.value);
     const current = api.get(p.key);
-    if (Number.isFinite(v) && v === current) return;
+    if (Number.isFinite(v) && v === current) { showValue(r, current); return; }
     const inRange = Number.isFinite(v) && v * p.scale >= lo && v * p.scale <= hi && (!p.integer || Number.isInteger(v));
     if (!inRange) {
-      showAlert('Please enter value from ' + text(lo / p.scale) + ' to ' + text(hi / p.scale)
+      showAlert((Number.isNaN(v) ? '\u201c' + r.number.value.trim() + '\u201d is not a number. ' : '') + 'Please enter value from ' + text(lo / p.scale) + ' to ' + text(hi / p.scale)
         + (p.integer ? ' (a whole number)' : '') + ' for “' + (captions[p.key] || p.key) + '”.');
       showValue(r, current);
       return;
@@ -390,8 +402,6 @@
       const [lo, hi] = barOf(r.p);
       r.range.min = lo;
       r.range.max = Math.max(lo, hi);
-      r.number.min = text(lo / r.p.scale);
-      r.number.max = text(hi / r.p.scale);
       r.note.textContent = 'From ' + text(lo / r.p.scale) + ' to ' + text(hi / r.p.scale)
         + ', start-up value ' + text(r.p.default) + '.';
       if (document.activeElement !== r.number) showValue(r, state.values[key]);
@@ -440,8 +450,9 @@
     const failed = api.compute();
     const message = api.message();
     readState();
-    if (failed) showAlert(message);
-    else if (message) showAlert(message);
+    // A notice of the last computation goes as soon as one says nothing.
+    if (failed || message) showAlert(message, 'model');
+    else if (alertFrom === 'model') hideAlert();
     if (!failed) {
       rfImage = imageOf(1);
       stimulusImage = imageOf(2);
@@ -471,7 +482,6 @@
       begin: values[BEGIN], end: values[END], error: failed ? api.liveMessage() : '',
     });
     const shown = Number.isFinite(average) ? fixed(average, 2) : '–';
-    $('average').value = shown;
     $('average').textContent = shown;
     $('average-caption').textContent = 'Average spike frequency over ' + rangeWords(values);
     $('live-desc').textContent = failed
@@ -482,10 +492,13 @@
     while (strip.length > 2 && strip[1].seconds < now - STRIP_SECONDS) strip.shift();
     drawStrip();
     // Announced once the value has settled, not at every step of a drag.
+    // One sentence once the value has settled (no change for 600 ms, so at
+    // most about twice a second), and none when it says the same again.
     clearTimeout(announceTimer);
     announceTimer = setTimeout(() => {
-      $('average-announce').textContent = Number.isFinite(average)
-        ? 'Average ' + shown + ' spikes per second' : 'No average: the range is empty or the computation failed';
+      const sentence = Number.isFinite(average)
+        ? 'Average ' + shown + ' spikes per second.' : 'No average: the range is empty or the computation failed.';
+      if ($('average-announce').textContent !== sentence) $('average-announce').textContent = sentence;
     }, 600);
     if (audio) api.listenUpdate();
     liveTimes.push(performance.now() - t0);
@@ -546,13 +559,26 @@
       tab.tabIndex = i === n ? 0 : -1;
     }
     $('view-panel').setAttribute('aria-labelledby', 'tab-' + n);
+    // On a phone the current view's group moves up under the picture.
+    $('groups').dataset.page = String(n);
     if (focus) $('tab-' + n).focus();
     drawView();
   }
 
   function drawView() {
     const canvas = $('view');
-    const ctx = canvas.getContext('2d');
+    // Pictures pixel for pixel; plots at the screen's resolution, so their
+    // text keeps its size however small the picture is shown.
+    let ctx, w = 500, h = 500;
+    if (page === 1 || page === 2) {
+      if (canvas.width !== 500 || canvas.height !== 500) { canvas.width = 500; canvas.height = 500; }
+      ctx = canvas.getContext('2d');
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+    } else {
+      ctx = fit(canvas);
+      w = canvas.clientWidth || 500;
+      h = canvas.clientHeight || 500;
+    }
     const ro = state.readouts;
     const v = state.values;
     canvas.classList.toggle('stimulus-view', page === 2);
@@ -562,9 +588,13 @@
     if (page === 1 || page === 2) {
       const img = page === 1 ? rfImage : stimulusImage;
       if (img) ctx.putImageData(img, 0, 0); else { ctx.fillStyle = '#000'; ctx.fillRect(0, 0, 500, 500); }
+      if (page === 2 && img) drawHandle(ctx);
       const centre = rfImage ? rfImage.data[(250 * 500 + 250) * 4 + 1] > 0 ? 'an ON centre (green) and an OFF surround (red)'
         : 'an OFF centre (red) and an ON surround (green)' : '';
-      if (page === 1) {
+      if (page === 1 && !(ro.BorderRadius >= 1)) {
+        desc = 'The receptive field has radius ' + text(ro.BorderRadius) + ': there is no centre and no surround, '
+          + 'so no stimulus can reach it and the neuron keeps its spontaneous activity.';
+      } else if (page === 1) {
         desc = 'Receptive field of radius ' + text(ro.BorderRadius) + ' pixels with ' + centre
           + ', border in blue; the longest delay to the soma is ' + fixed(ro.MaxDelay, 2) + ' time units.';
       } else {
@@ -574,19 +604,20 @@
         desc = kind + (v.InvertedStimulus ? ', inverted' : '') + ', centred ' + text(v.StimulusXOffset)
           + ' pixels right and ' + text(v.StimulusYOffset) + ' pixels up from the field centre; lit areas are brightened. '
           + (ro.Covers ? 'It reaches the receptive field.' : 'It does not reach the receptive field.');
-        hint = 'Drag inside the circle to move the stimulus, drag its rim to resize it. With the picture focused, '
+        hint = (v.StimulusType === 2 ? 'Drag anywhere on the grating to move it' : 'Drag inside the spot to move it')
+          + '; drag the round handle or the rim to resize it, or pinch with two fingers. With the picture focused, '
           + 'the arrow keys move it (Shift: 10 pixels) and + and − change its size.';
       }
     } else if (page === 3) {
       const count = state.computed ? ro.ComputedBinCount : 0;
       const bins = doubles(api.psth(), 1024);
-      TessivoPlots.drawPSTH(ctx, 500, 500, { bins, count, timeScale: v.TimeScale, offTime: ro.StimulusOffTime,
+      TessivoPlots.drawPSTH(ctx, w, h, { bins, count, timeScale: v.TimeScale, offTime: ro.StimulusOffTime,
         begin: v[BEGIN], end: v[END], error: state.computed ? '' : state.message || 'Not computed.' });
       desc = describePSTH(bins, count, v.TimeScale, ro.StimulusOffTime)
         + ' The shaded band marks the averaging range, ' + rangeWords(v) + '.';
     } else {
       const shown = Math.min(experiment.count, experiment.measured);
-      TessivoPlots.drawExperiment(ctx, 500, 500, experiment.points, experiment.count, shown);
+      TessivoPlots.drawExperiment(ctx, w, h, experiment.points, experiment.count, shown);
       if (shown > 1) {
         desc = 'Average spike frequency against stimulus radius, radii 1 to ' + (shown - 1) + ' pixels'
           + (shown < experiment.count ? ' (the run stopped there; the field reaches ' + (experiment.count - 1) + ')' : '')
@@ -601,52 +632,111 @@
     $('view-hint').textContent = hint;
   }
 
-  // During a drag the stimulus shows as a white disc over the receptive
-  // field; releasing computes the stimulus itself.
+  // While a stimulus slider or the picture is dragged: on the stimulus view
+  // the stimulus itself (a grating too), computed at most once a frame; on
+  // the receptive-field view a white disc over the field, as the desktop's
+  // track bars draw it. The release computes everything.
+  let previewAsked = false;
   function preview(key) {
-    if (!['RadiusOfStimulus', 'StimulusXOffset', 'StimulusYOffset'].includes(key)) {
+    if (!['RadiusOfStimulus', 'StimulusXOffset', 'StimulusYOffset', 'StimulusRotationAngle'].includes(key)) {
       if (page === 3 && (key === BEGIN || key === END)) drawView();
       return;
     }
-    if ((page !== 1 && page !== 2) || !rfImage) return;
+    if (page === 2) {
+      if (previewAsked) return;
+      previewAsked = true;
+      requestAnimationFrame(guarded(() => {
+        previewAsked = false;
+        if (page !== 2 || experiment.running || broken) return;
+        if (api.previewStimulus() === 0) stimulusImage = imageOf(2);
+        const ctx = $('view').getContext('2d');
+        ctx.putImageData(stimulusImage, 0, 0);
+        drawHandle(ctx);
+      }));
+      return;
+    }
+    if (page !== 1 || !rfImage) return;
     const ctx = $('view').getContext('2d');
-    const v = state.values;
-    const cur = { x: api.get('StimulusXOffset'), y: api.get('StimulusYOffset'), r: api.get('RadiusOfStimulus') };
     ctx.putImageData(rfImage, 0, 0);
     ctx.fillStyle = '#ffffff';
     ctx.beginPath();
-    ctx.arc(250 + cur.x, 250 - cur.y, Math.max(0, cur.r), 0, 2 * Math.PI);
+    ctx.arc(250 + api.get('StimulusXOffset'), 250 - api.get('StimulusYOffset'), Math.max(0, api.get('RadiusOfStimulus')), 0, 2 * Math.PI);
     ctx.fill();
-    void v;
   }
 
-  // Mouse and touch on the stimulus view.
+  // The stimulus on the picture, in the picture's pixels: its centre, its
+  // radius (half the stripe width of a grating), and the resize handle just
+  // outside its rim, to the right (to the left at the right edge), with a
+  // touch target of 44 screen pixels.
+  function stimulusGeometry() {
+    const rect = $('view').getBoundingClientRect();
+    const perPixel = rect.width > 0 ? 500 / rect.width : 1;
+    const cx = 250 + Math.floor(api.get('StimulusXOffset'));
+    const cy = 250 - Math.floor(api.get('StimulusYOffset'));
+    const r = Math.max(0, api.get('RadiusOfStimulus'));
+    const reach = 22 * perPixel;
+    const side = cx + r + reach <= 500 - reach / 2 ? 1 : -1;
+    return { cx, cy, r, perPixel, reach, hx: cx + side * (r + reach), hy: cy, side };
+  }
+
+  function drawHandle(ctx) {
+    const g = stimulusGeometry();
+    const size = 9 * g.perPixel;
+    ctx.save();
+    ctx.lineWidth = 2 * g.perPixel;
+    ctx.strokeStyle = '#1a1a1a';
+    ctx.fillStyle = '#ffffff';
+    ctx.beginPath();
+    ctx.moveTo(g.cx + g.side * g.r, g.cy);
+    ctx.lineTo(g.hx - g.side * size, g.hy);
+    ctx.stroke();
+    ctx.beginPath();
+    ctx.arc(g.hx, g.hy, size, 0, 2 * Math.PI);
+    ctx.fill();
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  // Mouse, pen and touch on the stimulus view: a drag that starts inside the
+  // spot (anywhere on a grating) moves it by the finger's way; the handle or
+  // the rim resizes it; two fingers pinch it larger or smaller.
   function setupPointer() {
     const canvas = $('view');
+    const pointers = new Map();
     let drag = null;
     const modelPoint = (e) => {
       const rect = canvas.getBoundingClientRect();
-      return { x: Math.floor((e.clientX - rect.left) * 500 / rect.width), y: Math.floor((e.clientY - rect.top) * 500 / rect.height),
-        perPixel: 500 / rect.width };
+      return { x: (e.clientX - rect.left) * 500 / rect.width, y: (e.clientY - rect.top) * 500 / rect.height };
     };
-    const geometry = () => ({ cx: 250 + Math.floor(api.get('StimulusXOffset')), cy: 250 - Math.floor(api.get('StimulusYOffset')),
-      r: api.get('RadiusOfStimulus') });
     const zone = (e, pt) => {
-      const g = geometry();
+      const g = stimulusGeometry();
       const d = Math.hypot(g.cx - pt.x, g.cy - pt.y);
-      // A finger needs a wider rim than a mouse: 22 screen pixels at least.
-      const rim = e.pointerType === 'mouse' ? 10 : Math.max(10, 22 * pt.perPixel);
-      if (d <= g.r - rim) return { mode: 'move', d };
-      if (d <= g.r + (e.pointerType === 'mouse' ? 0 : rim / 2)) return { mode: 'resize', d };
-      return { mode: null, d };
+      const rim = e.pointerType === 'mouse' ? 4 * g.perPixel : 10 * g.perPixel;
+      if (Math.hypot(g.hx - pt.x, g.hy - pt.y) <= g.reach) return 'handle';
+      if (Math.abs(d - g.r) <= rim && g.r > 2 * rim) return 'rim';
+      if (d <= g.r || api.get('StimulusType') === 2) return 'move';
+      if (Math.abs(d - g.r) <= rim) return 'rim';
+      return null;
     };
-    const apply = (pt) => {
-      const g = geometry();
-      if (drag.mode === 'move') {
-        setThroughSlider('StimulusXOffset', pt.x - 250);
-        setThroughSlider('StimulusYOffset', 250 - pt.y);
+    const spread = () => {
+      const [a, b] = [...pointers.values()];
+      return Math.hypot(a.x - b.x, a.y - b.y);
+    };
+    const apply = () => {
+      const g = stimulusGeometry();
+      if (drag.mode === 'pinch') {
+        if (pointers.size < 2) return;
+        setThroughSlider('RadiusOfStimulus', Math.floor(drag.r0 * spread() / Math.max(1, drag.spread0)));
       } else {
-        setThroughSlider('RadiusOfStimulus', Math.floor(Math.hypot(g.cx - pt.x, g.cy - pt.y)));
+        const pt = pointers.get(drag.id);
+        if (!pt) return;
+        if (drag.mode === 'move') {
+          setThroughSlider('StimulusXOffset', Math.round(drag.x0 + pt.x - drag.start.x));
+          setThroughSlider('StimulusYOffset', Math.round(drag.y0 - (pt.y - drag.start.y)));
+        } else {
+          const d = Math.hypot(g.cx - pt.x, g.cy - pt.y);
+          setThroughSlider('RadiusOfStimulus', Math.floor(Math.max(0, drag.mode === 'handle' ? d - g.reach : d)));
+        }
       }
       live();
       preview('RadiusOfStimulus');
@@ -654,24 +744,34 @@
     on(canvas, 'pointerdown', (e) => {
       if (page !== 2 || experiment.running) return;
       const pt = modelPoint(e);
-      const z = zone(e, pt);
-      if (!z.mode) return;
-      drag = { mode: z.mode, id: e.pointerId };
+      pointers.set(e.pointerId, pt);
       canvas.setPointerCapture(e.pointerId);
       e.preventDefault();
-      apply(pt);
+      if (pointers.size === 2) {
+        drag = { mode: 'pinch', r0: api.get('RadiusOfStimulus'), spread0: spread() };
+        return;
+      }
+      if (drag) return;
+      const mode = zone(e, pt);
+      if (!mode) return;
+      drag = { mode, id: e.pointerId, start: pt, x0: api.get('StimulusXOffset'), y0: api.get('StimulusYOffset') };
     });
     on(canvas, 'pointermove', (e) => {
       if (page !== 2) { canvas.style.cursor = ''; return; }
       const pt = modelPoint(e);
-      if (drag && e.pointerId === drag.id) { apply(pt); return; }
-      const z = zone(e, pt);
-      canvas.style.cursor = z.mode === 'move' ? 'move' : z.mode === 'resize' ? resizeCursor(pt) : 'default';
+      if (pointers.has(e.pointerId)) pointers.set(e.pointerId, pt);
+      if (drag) { apply(); return; }
+      const mode = zone(e, pt);
+      canvas.style.cursor = mode === 'move' ? 'move' : mode ? resizeCursor(pt) : 'default';
     });
     const end = (e) => {
-      if (!drag || e.pointerId !== drag.id) return;
-      drag = null;
-      schedule();
+      pointers.delete(e.pointerId);
+      if (!drag) return;
+      // A pinch ends with its first lifted finger; the other does not move it.
+      if (drag.mode === 'pinch' || e.pointerId === drag.id || pointers.size === 0) {
+        drag = null;
+        schedule();
+      }
     };
     on(canvas, 'pointerup', end);
     on(canvas, 'pointercancel', end);
@@ -685,10 +785,12 @@
       if (!m) return;
       e.preventDefault();
       setThroughSlider(m[0], Math.floor(api.get(m[0])) + m[1]);
+      live();
+      preview(m[0]);
       schedule();
     });
     function resizeCursor(pt) {
-      const g = geometry();
+      const g = stimulusGeometry();
       const dx = g.cx - pt.x, dy = g.cy - pt.y;
       const a = dx !== 0 ? Math.atan(dy / dx) + Math.PI / 2 : Math.PI;
       if (a < Math.PI / 6 || a >= 5 * Math.PI / 6) return 'ns-resize';
@@ -826,11 +928,13 @@
 
   // ---------------------------------------------------------------- messages
 
-  function showAlert(message) {
+  let alertFrom = '';
+  function showAlert(message, from = 'page') {
     $('alert-text').textContent = String(message).replace(/\r\n/g, ' ');
     $('alert').hidden = false;
+    alertFrom = from;
   }
-  function hideAlert() { $('alert').hidden = true; }
+  function hideAlert() { $('alert').hidden = true; alertFrom = ''; }
   function setStatus(message) { $('status').textContent = message; }
 
   // ---------------------------------------------------------------- files
@@ -900,16 +1004,25 @@
       }
       loadContent(new Uint8Array(await file.arrayBuffer()), file.name);
     });
+    on($('copy-link'), 'click', () => copyLink());
     on($('save'), 'click', () => {
       download('tessivo-parameters.txt', new Blob([api.save()], { type: 'text/plain' }));
       setStatus('Parameters saved as tessivo-parameters.txt.');
     });
     on($('save-png'), 'click', () => {
-      $('view').toBlob((blob) => download('tessivo-' + pageFiles[page] + '.png', blob), 'image/png');
+      // The picture without the resize handle drawn over it.
+      let canvas = $('view');
+      if (page <= 2 && (page === 1 ? rfImage : stimulusImage)) {
+        canvas = document.createElement('canvas');
+        canvas.width = 500;
+        canvas.height = 500;
+        canvas.getContext('2d').putImageData(page === 1 ? rfImage : stimulusImage, 0, 0);
+      }
+      canvas.toBlob((blob) => download('tessivo-' + pageFiles[page] + '.png', blob), 'image/png');
     });
     on($('save-csv'), 'click', () => download('tessivo-psth.csv', new Blob([api.psthText(0)], { type: 'text/csv' })));
     on($('save-txt'), 'click', () => download('tessivo-psth.txt', new Blob([api.psthText(0)], { type: 'text/plain' })));
-    on($('alert-close'), 'click', () => { $('alert').hidden = true; });
+    on($('alert-close'), 'click', () => hideAlert());
   }
 
   // ---------------------------------------------------------------- sound
@@ -979,9 +1092,88 @@
     selectPage(1);
     performance.mark('tessivo-first-view');
     await new Promise((resolve) => setTimeout(resolve, 0));
-    schedule();
+    commit();
+    applyLink();
     setInterval(drawStrip, reducedMotion ? 1000 : 250);
-    on(window, 'resize', () => live());
+    on(window, 'resize', () => { live(); if (page > 2) drawView(); });
+    on(window, 'hashchange', () => applyLink());
+    on(window, 'beforeprint', () => preparePrint());
+  }
+
+  // ---------------------------------------------------------------- links and print
+
+  // A set-up as a link: tessivo.html#StimulusType=2&RadiusOfStimulus=20,
+  // the keys of a parameter file, applied as a load applies a file (a key
+  // the link leaves out takes its start-up default).
+  const LINK_SKIPS = ['RadiusOfReceptiveField', 'turn_off_signal_PSTH_response'];
+  function applyLink() {
+    const hash = location.hash.replace(/^#/, '');
+    if (!hash.includes('=') || hash === lastLink) return;
+    lastLink = hash;
+    const sections = {};
+    const unknown = [];
+    for (const pair of hash.split('&')) {
+      const at = pair.indexOf('=');
+      let key = pair, value = '';
+      try {
+        key = decodeURIComponent(pair.slice(0, at));
+        value = decodeURIComponent(pair.slice(at + 1));
+      } catch { /* left as written; named below if it is no key */ }
+      const p = at > 0 ? paramOf(key) : null;
+      if (!p || /[\r\n]/.test(value)) { unknown.push(pair); continue; }
+      (sections[p.section] = sections[p.section] || []).push(p.key + '=' + value);
+    }
+    const text = Object.entries(sections).map(([section, lines]) => '[' + section + ']\n' + lines.join('\n') + '\n').join('');
+    const result = loadContent(text || '[ReceptiveField]\n', 'the link');
+    if (unknown.length) {
+      showAlert('The link holds what is not a parameter and was left out: ' + unknown.join(', ') + '. '
+        + (result.ok ? result.message : ''));
+    }
+  }
+  let lastLink = '';
+
+  function linkNow() {
+    flush();
+    const pairs = table.filter((p) => !LINK_SKIPS.includes(p.key))
+      .map((p) => encodeURIComponent(p.key) + '=' + encodeURIComponent(text(p.key === 'ActivePage' ? page : state.values[p.key])));
+    return location.href.replace(/#.*$/, '') + '#' + pairs.join('&');
+  }
+
+  async function copyLink() {
+    const link = linkNow();
+    lastLink = link.slice(link.indexOf('#') + 1);
+    history.replaceState(null, '', link);
+    try {
+      await navigator.clipboard.writeText(link);
+      setStatus('Link copied: it opens the page with these parameters.');
+    } catch {
+      setStatus('The address now holds these parameters; copy it from the address bar.');
+    }
+    return link;
+  }
+
+  // Printing: the four views side by side above the parameters, on one page.
+  function preparePrint() {
+    flush();
+    const host = $('print-views');
+    host.textContent = '';
+    for (let n = 1; n <= 4; ++n) {
+      const canvas = document.createElement('canvas');
+      canvas.width = 500;
+      canvas.height = 500;
+      const ctx = canvas.getContext('2d');
+      if (n <= 2) ctx.putImageData(n === 1 ? rfImage : stimulusImage, 0, 0);
+      else if (n === 3) {
+        TessivoPlots.drawPSTH(ctx, 500, 500, { bins: doubles(api.psth(), 1024), count: state.computed ? state.readouts.ComputedBinCount : 0,
+          timeScale: state.values.TimeScale, offTime: state.readouts.StimulusOffTime, begin: state.values[BEGIN], end: state.values[END], error: '' });
+      } else {
+        TessivoPlots.drawExperiment(ctx, 500, 500, experiment.points, experiment.count, Math.min(experiment.count, experiment.measured));
+      }
+      const img = document.createElement('img');
+      img.src = canvas.toDataURL('image/png');
+      img.alt = pageNames[n] + ' view';
+      host.append(img);
+    }
   }
 
   const ready = start().catch((err) => {
@@ -1051,6 +1243,7 @@
     },
     save: () => { flush(); return api.save(); },
     runExperiment: () => runExperiment(),
+    link: () => linkNow(),
     stopExperiment: () => api.experimentStop(),
     view: (n) => {
       if (n !== undefined) { checkedParameter('ActivePage', n); selectPage(n); }
