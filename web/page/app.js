@@ -254,7 +254,10 @@
         grating.id = 'experiment-grating';
         grating.textContent = EXPERIMENT_GRATING;
         grating.hidden = true;
-        fs.append(about, grating);
+        const result = document.createElement('p');
+        result.id = 'experiment-result';
+        result.className = 'desc';
+        fs.append(about, grating, result);
         actions.innerHTML = '<button type="button" id="run" class="primary" aria-describedby="experiment-about experiment-grating">'
           + 'Run experiment</button><button type="button" id="stop" disabled>Stop experiment</button>';
       }
@@ -821,8 +824,8 @@
   // What the experiment is, said before it runs; and why a grating cannot
   // be used (its first step, radius 0, would make stripes 0 pixels wide).
   const EXPERIMENT_ABOUT = 'The experiment centres a circular spot on the receptive field and grows it one pixel '
-    + 'at a time, from radius 0 to the field\u2019s border; at each radius it averages the answer over the bins '
-    + 'chosen below and plots that average against the radius.';
+    + 'at a time, from radius 0 to the field\u2019s border; at each radius it averages the answer over the averaging range '
+    + 'and plots that average against the radius.';
   const EXPERIMENT_GRATING = 'It needs the circular stimulus: with a grating the first step (radius 0) would '
     + 'make stripes 0 pixels wide and the run fails, as on the desktop. Choose \u201cCircular stimulus\u201d to run it.';
 
@@ -902,6 +905,8 @@
       } else {
         said = 'Experiment finished: radii 0 to ' + Math.max(0, n - 1) + '. ';
       }
+      // Shown beside Run, and said once by the status line.
+      $('experiment-result').textContent = said + experimentWords();
       setStatus(said + experimentWords());
       rfImage = imageOf(1);
       stimulusImage = imageOf(2);

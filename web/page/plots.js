@@ -150,8 +150,10 @@ const TessivoPlots = (() => {
   function drawExperiment(ctx, width, height, points, count, shown = count) {
     const n = Math.max(2, count);
     const [lo, hi] = shown > 1 ? range(points, 1, shown) : [0, 1];
-    const f = frame(ctx, width, height, 0, n, lo, hi, 'Radius of stimulus (pixels)',
-                    'Average spike frequency (spikes/s)');
+    // Shorter titles where the plot is small (a phone), so none is cut.
+    const small = width < 320;
+    const f = frame(ctx, width, height, 0, n, lo, hi, small ? 'Radius (pixels)' : 'Radius of stimulus (pixels)',
+                    small ? 'Average (spikes/s)' : 'Average spike frequency (spikes/s)');
     if (shown <= 1) {
       ctx.fillStyle = ink;
       ctx.textAlign = 'center';
