@@ -709,7 +709,7 @@
     let drag = null;
     const modelPoint = (e) => {
       const rect = canvas.getBoundingClientRect();
-      return { x: (e.clientX - rect.left) * 500 / rect.width, y: (e.clientY - rect.top) * 500 / rect.height };
+      return { x: Math.floor((e.clientX - rect.left) * 500 / rect.width), y: Math.floor((e.clientY - rect.top) * 500 / rect.height) };
     };
     const zone = (e, pt) => {
       const g = stimulusGeometry();

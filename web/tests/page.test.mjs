@@ -144,7 +144,9 @@ try {
   for (let i = 1; i <= 6; ++i) await touch('touchMove', [at(290 + 34 + 5 * i, 240)]);
   await touch('touchEnd', []);
   const resized = await page.evaluate(() => window.tessivo.get('RadiusOfStimulus'));
-  check('dragging the rim by touch resizes the stimulus', resized === 64, String(resized));
+  // The picture is shown smaller than its 500 pixels when the window is
+  // short, so a finger's place maps to the model's pixel within one.
+  check('dragging the rim by touch resizes the stimulus', Math.abs(resized - 64) <= 1, String(resized));
   await page.click('#reset-Stimulus');
 
   // The experiment: a long run (on the stimulus view every step is computed
