@@ -40,8 +40,9 @@ using namespace tessivo;
 // browser's language: a number field's value always has one.
 constexpr char kSeparator = '.';
 
-// The page gives the browser its turn at most this often during an
-// experiment, so a run stays responsive without waiting a frame per step.
+// The page gives the browser its turn after the first step and then at
+// most this often during an experiment (about once a frame), so a run stays
+// responsive without waiting a frame per step.
 constexpr double kYieldMilliseconds = 12;
 
 // The page's part in the experiment: Stop, the progress, and the browser's
@@ -74,11 +75,11 @@ public:
         }
 #endif
     }
+    // The first step gives the page its turn at once, so a Stop asked for
+    // as the run starts ends it there, however quick the run would be.
     void StartRun()
     {
-#ifdef __EMSCRIPTEN__
-        lastYield_ = emscripten_get_now();
-#endif
+        lastYield_ = -kYieldMilliseconds;
     }
 
 private:

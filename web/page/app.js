@@ -551,11 +551,17 @@
 
   // ---------------------------------------------------------------- views
 
+  // The page the model is told is on show. During a run the stimulus view
+  // shows the radius under test as the desktop's radius bar draws it (a
+  // white disc over the field), once a frame, so the model need not paint
+  // the stimulus at every step.
+  const modelPage = (n) => (experiment.running && n === 2 ? 0 : n);
+
   function selectPage(n, focus) {
     page = n;
     // The model knows which picture is in view: an experiment run while the
     // stimulus is shown computes each step in full and shows it growing.
-    if (api) api.set('ActivePage', n);
+    if (api) api.set('ActivePage', modelPage(n));
     for (let i = 1; i <= 4; ++i) {
       const tab = $('tab-' + i);
       tab.setAttribute('aria-selected', String(i === n));
@@ -849,6 +855,7 @@
     flush();
     if (state.values.StimulusType === 2) throw new Error(EXPERIMENT_GRATING);
     experiment.running = true;
+    api.set('ActivePage', modelPage(page));
     const run = $('run'), stop = $('stop');
     const hadFocus = document.activeElement === run;
     stop.disabled = false;
@@ -864,9 +871,13 @@
       $('progress').value = api.experimentProgress();
       // The radius under test, and on the stimulus view the stimulus itself.
       showValue(rows.RadiusOfStimulus, api.get('RadiusOfStimulus'));
-      if (page === 2) {
-        stimulusImage = imageOf(2);
-        $('view').getContext('2d').putImageData(stimulusImage, 0, 0);
+      if (page === 2 && rfImage) {
+        const ctx = $('view').getContext('2d');
+        ctx.putImageData(rfImage, 0, 0);
+        ctx.fillStyle = '#ffffff';
+        ctx.beginPath();
+        ctx.arc(250, 250, Math.max(0, api.get('RadiusOfStimulus')), 0, 2 * Math.PI);
+        ctx.fill();
       }
       requestAnimationFrame(poll);
     };
@@ -879,6 +890,11 @@
       } finally {
         polling = false;
         experiment.running = false;
+        if (!broken) {
+          api.set('ActivePage', page);
+          // The stimulus picture of the last radius measured.
+          if (page === 2) api.previewStimulus();
+        }
         run.disabled = state.values.StimulusType === 2;
         stop.disabled = true;
         for (const g of groups) $('reset-' + g.section).disabled = false;
