@@ -184,7 +184,10 @@ try {
   });
   const setMs = median(timing.times);
   console.log(`benchmark: tessivo.set() median ${setMs.toFixed(3)} ms, longest ${Math.max(...timing.times).toFixed(3)} ms (${timing.times.length} calls)`);
-  check('set() returns in well under 1 ms', setMs < 0.5 && Math.max(...timing.times) < 5, setMs.toFixed(3));
+  // The median and nineteen calls in twenty; a rare pause of the garbage
+  // collector is not the call's own time.
+  const p95 = [...timing.times].sort((x, y) => x - y)[Math.floor(timing.times.length * 0.95)];
+  check('set() returns in well under 1 ms', setMs < 0.5 && p95 < 1, `${setMs.toFixed(3)} ms, 95th percentile ${p95.toFixed(3)} ms`);
   // The run above centred the stimulus: the start-up values again, then
   // two changes in one frame.
   const lastCase = await page.evaluate(() => {
@@ -195,6 +198,27 @@ try {
     return t.psth()[60];
   });
   check('the readers bring the computation up to date', sameNumber(lastCase, zeroSpont.psth[60]), `${lastCase} vs ${zeroSpont.psth[60]}`);
+
+  // A notice that no longer holds goes: the stimulus moved off the field
+  // and back.
+  const notice = await page.evaluate(async () => {
+    const t = window.tessivo;
+    const alertText = () => (document.getElementById('alert').hidden ? '' : document.getElementById('alert-text').textContent);
+    const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    t.set('RadiusOfStimulus', 5);
+    t.set('StimulusXOffset', 240);
+    t.readouts();
+    await frame();
+    const off = alertText();
+    t.set('StimulusXOffset', 0);
+    t.readouts();
+    await frame();
+    const back = alertText();
+    t.load('[ReceptiveField]\n');
+    return { off, back };
+  });
+  check('the notice that the stimulus does not cover the field goes once it does', /does not cover/.test(notice.off) && notice.back === '',
+    JSON.stringify(notice));
 
   check('no uncaught error reached the console', errors.length === 0, errors.slice(0, 5).join(' | '));
 } catch (e) {
