@@ -43,7 +43,10 @@
   const rows = {};   // key -> { p, range, number, row }
   let state = null;  // the last tessivo_state()
   let page = 1;
-  let rfImage = null, stimulusImage = null;
+  // The receptive-field (1) and stimulus (2) pictures, copied out of the
+  // model when first wanted after they changed: a run or a computation on
+  // another view copies nothing.
+  let pictures = { 1: null, 2: null };
   let experiment = { points: [], count: 0, measured: 0, running: false };
   const strip = [];
   let audio = null;
@@ -192,6 +195,12 @@
     };
   }
   const on = (target, type, fn) => target.addEventListener(type, guarded(fn));
+
+  function picture(which) {
+    if (!pictures[which]) pictures[which] = imageOf(which);
+    return pictures[which];
+  }
+  function picturesChanged() { pictures = { 1: null, 2: null }; }
 
   function imageOf(which) {
     const ptr = api.image(which);
@@ -457,8 +466,7 @@
     if (failed || message) showAlert(message, 'model');
     else if (alertFrom === 'model') hideAlert();
     if (!failed) {
-      rfImage = imageOf(1);
-      stimulusImage = imageOf(2);
+      picturesChanged();
     }
     refresh();
     live();
@@ -595,10 +603,10 @@
     let desc = '';
     let hint = '';
     if (page === 1 || page === 2) {
-      const img = page === 1 ? rfImage : stimulusImage;
+      const img = page === 1 ? picture(1) : picture(2);
       if (img) ctx.putImageData(img, 0, 0); else { ctx.fillStyle = '#000'; ctx.fillRect(0, 0, 500, 500); }
       if (page === 2 && img) drawHandle(ctx);
-      const centre = rfImage ? rfImage.data[(250 * 500 + 250) * 4 + 1] > 0 ? 'an ON centre (green) and an OFF surround (red)'
+      const centre = picture(1) ? picture(1).data[(250 * 500 + 250) * 4 + 1] > 0 ? 'an ON centre (green) and an OFF surround (red)'
         : 'an OFF centre (red) and an ON surround (green)' : '';
       if (page === 1 && !(ro.BorderRadius >= 1)) {
         desc = 'The receptive field has radius ' + text(ro.BorderRadius) + ': there is no centre and no surround, '
@@ -657,16 +665,16 @@
       requestAnimationFrame(guarded(() => {
         previewAsked = false;
         if (page !== 2 || experiment.running || broken) return;
-        if (api.previewStimulus() === 0) stimulusImage = imageOf(2);
+        if (api.previewStimulus() === 0) pictures[2] = null;
         const ctx = $('view').getContext('2d');
-        ctx.putImageData(stimulusImage, 0, 0);
+        ctx.putImageData(picture(2), 0, 0);
         drawHandle(ctx);
       }));
       return;
     }
-    if (page !== 1 || !rfImage) return;
+    if (page !== 1 || !picture(1)) return;
     const ctx = $('view').getContext('2d');
-    ctx.putImageData(rfImage, 0, 0);
+    ctx.putImageData(picture(1), 0, 0);
     ctx.fillStyle = '#ffffff';
     ctx.beginPath();
     ctx.arc(250 + api.get('StimulusXOffset'), 250 - api.get('StimulusYOffset'), Math.max(0, api.get('RadiusOfStimulus')), 0, 2 * Math.PI);
@@ -871,9 +879,9 @@
       $('progress').value = api.experimentProgress();
       // The radius under test, and on the stimulus view the stimulus itself.
       showValue(rows.RadiusOfStimulus, api.get('RadiusOfStimulus'));
-      if (page === 2 && rfImage) {
+      if (page === 2 && picture(1)) {
         const ctx = $('view').getContext('2d');
-        ctx.putImageData(rfImage, 0, 0);
+        ctx.putImageData(picture(1), 0, 0);
         ctx.fillStyle = '#ffffff';
         ctx.beginPath();
         ctx.arc(250, 250, Math.max(0, api.get('RadiusOfStimulus')), 0, 2 * Math.PI);
@@ -924,8 +932,7 @@
       // Shown beside Run, and said once by the status line.
       $('experiment-result').textContent = said + experimentWords();
       setStatus(said + experimentWords());
-      rfImage = imageOf(1);
-      stimulusImage = imageOf(2);
+      picturesChanged();
       selectPage(4);
       refresh();
       live();
@@ -994,8 +1001,7 @@
       return { ok: false, message };
     }
     readState();
-    rfImage = imageOf(1);
-    stimulusImage = imageOf(2);
+    picturesChanged();
     const p = state.values.ActivePage;
     if (p >= 1 && p <= 4) selectPage(p);
     refresh();
@@ -1033,11 +1039,11 @@
     on($('save-png'), 'click', () => {
       // The picture without the resize handle drawn over it.
       let canvas = $('view');
-      if (page <= 2 && (page === 1 ? rfImage : stimulusImage)) {
+      if (page <= 2 && (page === 1 ? picture(1) : picture(2))) {
         canvas = document.createElement('canvas');
         canvas.width = 500;
         canvas.height = 500;
-        canvas.getContext('2d').putImageData(page === 1 ? rfImage : stimulusImage, 0, 0);
+        canvas.getContext('2d').putImageData(page === 1 ? picture(1) : picture(2), 0, 0);
       }
       canvas.toBlob((blob) => download('tessivo-' + pageFiles[page] + '.png', blob), 'image/png');
     });
@@ -1096,23 +1102,26 @@
   }
 
   async function start() {
+    performance.mark('tessivo-script');
     M = await createTessivo();
+    performance.mark('tessivo-module');
     api = bind(M);
     table = JSON.parse(api.parameters());
+    // The receptive field is on screen first, before the controls are
+    // built; the rest follows once the browser has shown it.
+    api.computeField();
+    picturesChanged();
     readState();
+    selectPage(1);
+    performance.mark('tessivo-first-view');
+    await new Promise((resolve) => setTimeout(resolve, 0));
     buildControls();
     setupTabs();
     setupPointer();
     setupFiles();
     setupListen();
-    // The receptive field is on screen first; the rest follows at once.
-    api.computeField();
-    rfImage = imageOf(1);
-    readState();
     showControls();
     selectPage(1);
-    performance.mark('tessivo-first-view');
-    await new Promise((resolve) => setTimeout(resolve, 0));
     commit();
     applyLink();
     setInterval(drawStrip, reducedMotion ? 1000 : 250);
@@ -1183,7 +1192,7 @@
       canvas.width = 500;
       canvas.height = 500;
       const ctx = canvas.getContext('2d');
-      if (n <= 2) ctx.putImageData(n === 1 ? rfImage : stimulusImage, 0, 0);
+      if (n <= 2) ctx.putImageData(n === 1 ? picture(1) : picture(2), 0, 0);
       else if (n === 3) {
         TessivoPlots.drawPSTH(ctx, 500, 500, { bins: doubles(api.psth(), 1024), count: state.computed ? state.readouts.ComputedBinCount : 0,
           timeScale: state.values.TimeScale, offTime: state.readouts.StimulusOffTime, begin: state.values[BEGIN], end: state.values[END], error: '' });
