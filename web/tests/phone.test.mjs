@@ -81,6 +81,29 @@ try {
     && mid.shown !== averageBefore, JSON.stringify(mid));
   await page.evaluate(() => window.tessivo.set('SpontaneousActivity', 30));
 
+  // A screen reader hears one sentence once the average settles, not every
+  // step: the large number is no live region.
+  const spoken = await page.evaluate(async () => {
+    const big = document.getElementById('average');
+    const live = big.closest('[aria-live], [role=status], [role=alert], output');
+    const announce = document.getElementById('average-announce');
+    const changes = [];
+    new MutationObserver(() => changes.push(announce.textContent)).observe(announce, { childList: true, characterData: true, subtree: true });
+    const range = document.getElementById('p-SpontaneousActivity');
+    for (let i = 0; i < 20; ++i) {
+      range.value = String(10 + i);
+      range.dispatchEvent(new Event('input', { bubbles: true }));
+      await new Promise((done) => setTimeout(done, 30));
+    }
+    range.dispatchEvent(new Event('change', { bubbles: true }));
+    await new Promise((done) => setTimeout(done, 1000));
+    window.tessivo.set('SpontaneousActivity', 30);
+    return { live: live ? live.id || live.tagName : '', changes, polite: announce.getAttribute('aria-live') };
+  });
+  check('the large number is outside every live region', spoken.live === '', spoken.live);
+  check('one polite sentence once the average settled', spoken.polite === 'polite' && spoken.changes.length === 1
+    && /^Average [\d.]+ spikes per second\.$/.test(spoken.changes[0]), JSON.stringify(spoken));
+
   // A spot of radius 10 moved by a finger that lands inside it, off its
   // centre: it moves, and keeps its size.
   await page.evaluate(() => { window.tessivo.set('RadiusOfStimulus', 10); window.tessivo.view(2); window.scrollTo(0, 0); });

@@ -220,6 +220,19 @@ try {
   check('the notice that the stimulus does not cover the field goes once it does', /does not cover/.test(notice.off) && notice.back === '',
     JSON.stringify(notice));
 
+  // The view on show goes with a saved file and comes back with it.
+  const views = await page.evaluate(() => {
+    const t = window.tessivo;
+    t.view(3);
+    const saved = t.save();
+    t.view(1);
+    t.load(saved);
+    const back = t.view();
+    t.view(1);
+    return { saved: /ActivePage=3/.test(saved), back };
+  });
+  check('the view on show is saved and restored (ActivePage)', views.saved && views.back === 3, JSON.stringify(views));
+
   check('no uncaught error reached the console', errors.length === 0, errors.slice(0, 5).join(' | '));
 } catch (e) {
   console.log('FAIL', e.stack || e);
