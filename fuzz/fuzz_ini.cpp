@@ -5,9 +5,13 @@
 //   text;
 // - the store's text reads back to the same text (so a file does not change
 //   or grow with every save);
-// - a write reads back, and leaves every other key's value as it was.
+// - a write reads back, and leaves every other key's value as it was;
+// - the browser page's load (its C function, built natively) either refuses
+//   the text with a message and changes nothing, or applies it and leaves
+//   every value and result a finite number.
 #include "files/ini_store.h"
 #include "base/decimal_text.h"
+#include "web/api/tessivo_api.h"
 
 #include <cmath>
 #include <cstdint>
@@ -88,6 +92,28 @@ void CheckStore(std::string_view text)
     Check(IniStore::FromText(after).Text("\n") == after);
 }
 
+// The state as JSON without its message, which a refusal sets.
+std::string StateWithoutMessage()
+{
+    const std::string state = tessivo_state();
+    return state.substr(0, state.find("\"message\""));
+}
+
+void CheckPageLoad(std::string_view text)
+{
+    const std::string before = StateWithoutMessage();
+    const int result = tessivo_load_bytes(text.data(), int(text.size()));
+    Check(result == 0 || result == 1);
+    const std::string after = StateWithoutMessage();
+    if (result == 1) {
+        Check(*tessivo_message() != '\0');
+        Check(after == before);
+        return;
+    }
+    // A number that is not finite is written as null.
+    Check(after.find("null") == std::string::npos);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -95,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CheckNumbers(text);
     CheckStore(text);
+    CheckPageLoad(text);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz target of the INI and decimal readers with clang's libFuzzer
-# (the project's own CMake target, configured with TESSIVO_FUZZER) and runs it
-# for a short while. Usage: run_fuzz.sh [output folder]
+# Builds the fuzz target of the INI and decimal readers and of the browser
+# page's load with clang's libFuzzer (the project's own CMake target,
+# configured with TESSIVO_FUZZER) and runs it for a short while.
+# Usage: run_fuzz.sh [output folder]
 # FUZZ_SECONDS sets the running time (default 15). Exits with 77, which the
 # test runner counts as skipped, when clang is not installed.
 set -euo pipefail

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -39,8 +40,9 @@ using namespace tessivo;
 // browser's language: a number field's value always has one.
 constexpr char kSeparator = '.';
 
-// The page gives the browser its turn at most this often during an
-// experiment, so a run stays responsive without waiting a frame per step.
+// The page gives the browser its turn after the first step and then at
+// most this often during an experiment (about once a frame), so a run stays
+// responsive without waiting a frame per step.
 constexpr double kYieldMilliseconds = 12;
 
 // The page's part in the experiment: Stop, the progress, and the browser's
@@ -73,11 +75,11 @@ public:
         }
 #endif
     }
+    // The first step gives the page its turn at once, so a Stop asked for
+    // as the run starts ends it there, however quick the run would be.
     void StartRun()
     {
-#ifdef __EMSCRIPTEN__
-        lastYield_ = emscripten_get_now();
-#endif
+        lastYield_ = -kYieldMilliseconds;
     }
 
 private:
@@ -117,6 +119,42 @@ Session& session()
 {
     static Session s;
     return s;
+}
+
+// Nothing thrown inside the model may cross into the page: there it would
+// arrive as a bare number with no message. A failure (memory most likely)
+// becomes the page's message and the call's fallback result.
+template <typename Result, typename Work>
+Result Guarded(Result fallback, Work&& work) noexcept
+{
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        try {
+            session().message = e.what();
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    return fallback;
+}
+
+// A text the page can show for a value as the file holds it: control
+// characters written out, so a stray byte is seen and not swallowed.
+std::string Visible(const std::string& text)
+{
+    std::string out;
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+            out += buffer;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }
 
 // ------------------------------------------------------------------ JSON
@@ -245,11 +283,7 @@ SpikeRates LiveRates(Session& s)
     return s.live().Valid() ? SpikeRates::FromState(s.live().State()) : SpikeRates{};
 }
 
-} // namespace
-
-extern "C" {
-
-TESSIVO_EXPORT const char* tessivo_parameters(void)
+const char* ParametersJson()
 {
     Session& s = session();
     std::string& out = s.text;
@@ -287,7 +321,7 @@ TESSIVO_EXPORT const char* tessivo_parameters(void)
     return out.c_str();
 }
 
-TESSIVO_EXPORT const char* tessivo_state(void)
+const char* StateJson()
 {
     Session& s = session();
     const ModelState& st = s.state;
@@ -337,213 +371,92 @@ TESSIVO_EXPORT const char* tessivo_state(void)
     return out.c_str();
 }
 
-TESSIVO_EXPORT int tessivo_set(const char* key, double value)
-{
-    const Parameter* p = Find(key);
-    if (!p)
-        return -1;
-    Store(session().state, *p, value);
-    return 0;
-}
-
-TESSIVO_EXPORT double tessivo_get(const char* key)
-{
-    const Parameter* p = Find(key);
-    return p ? p->ValueIn(session().state) : std::numeric_limits<double>::quiet_NaN();
-}
-
-TESSIVO_EXPORT int tessivo_reset(const char* section)
+// The text the desktop's save writes for the present values.
+const char* SaveText()
 {
     Session& s = session();
-    bool known = false;
-    for (const Parameter& p : Parameters()) {
-        if (!SameKey(p.section, section ? section : ""))
-            continue;
-        known = true;
-        // The switch-off bin and the page are results and places, not settings
-        // a reset button puts back.
-        if (p.integerValue == &ModelParameters::StimulusOffBin || p.integerValue == &ModelParameters::ActivePage)
-            continue;
-        Store(s.state, p, p.startupDefault);
-    }
-    if (!known)
-        return -1;
-    HoldAveragingRange(s);
-    return 0;
-}
-
-TESSIVO_EXPORT int tessivo_compute(void)
-{
-    return Compute(session());
-}
-
-TESSIVO_EXPORT int tessivo_compute_field(void)
-{
-    Session& s = session();
-    s.message.clear();
-    try {
-        s.simulation.CreateNeuron();
-    } catch (const std::exception& e) {
-        s.message = e.what();
-        return 1;
-    }
-    return 0;
-}
-
-TESSIVO_EXPORT const char* tessivo_message(void)
-{
-    return session().message.c_str();
-}
-
-TESSIVO_EXPORT const double* tessivo_psth(void)
-{
-    return session().state.PSTH.data();
-}
-
-TESSIVO_EXPORT int tessivo_psth_length(void)
-{
-    return PSTHLength;
-}
-
-TESSIVO_EXPORT const char* tessivo_psth_text(int form)
-{
-    Session& s = session();
-    s.text = PSTHText(s.state.PSTH, form == 1 ? PSTHTextForm::Tab : PSTHTextForm::Comma, kSeparator);
+    const ModelState& st = s.state;
+    auto text = [](double v) { return FormatDecimal(v, kSeparator); };
+    ParameterEditTexts texts;
+    texts.RadiusOfReceptiveField = text(st.RadiusOfReceptiveField);
+    texts.ExponentialDecay = text(st.ExponentialDecay);
+    texts.DistanceToSoma = text(st.DistanceToSoma);
+    texts.Parameter1 = text(st.Parameter1);
+    texts.Parameter2 = text(st.Parameter2);
+    texts.CircularStimulus = st.StimulusType != GratingStimulus;
+    texts.GratingStimulus = st.StimulusType == GratingStimulus;
+    texts.RadiusOfStimulus = text(st.RadiusOfStimulus);
+    texts.StimulusXOffset = text(st.StimulusXOffset);
+    texts.StimulusYOffset = text(st.StimulusYOffset);
+    texts.RotationOfStimulus = text(st.StimulusRotationAngle);
+    texts.InvertedStimulus = st.InvertedStimulus != 0;
+    texts.SpontaneousActivity = text(st.SpontaneousActivity);
+    texts.TimeScale = text(st.TimeScale);
+    // The view on show comes back with the file; the averaging range is the
+    // experiment's and goes with the file like on the desktop.
+    if (st.ActivePage >= ReceptiveFieldPage && st.ActivePage <= ExperimentPage)
+        texts.ActivePage = st.ActivePage;
+    texts.PSTHBegin = st.PSTHBegin;
+    texts.PSTHEnd = st.PSTHEnd;
+    IniStore store;
+    WriteParameters(store, texts, kSeparator);
+    s.text = store.Text();
     return s.text.c_str();
 }
 
-TESSIVO_EXPORT const unsigned char* tessivo_image(int which)
+// True when every control byte of the text (tabs and line ends aside)
+// stands in the value of a key = value line.
+bool PlainTextOutsideValues(const std::string& content)
 {
-    Session& s = session();
-    const ImageBuffer& image = which == 2 ? s.images.StimulusImage : s.images.ReceptiveFieldImage;
-    const int w = image.Width();
-    const int h = image.Height();
-    s.rgba.resize(size_t(w) * size_t(h) * 4);
-    const unsigned char* row = image.RawData();
-    unsigned char* out = s.rgba.data();
-    for (int y = 0; y < h; ++y, row += image.BytesPerLine()) {
-        const unsigned char* px = row;
-        for (int x = 0; x < w; ++x, px += ImageBuffer::BytesPerPixel(), out += 4) {
-            out[0] = px[2];
-            out[1] = px[1];
-            out[2] = px[0];
-            out[3] = 255;
+    size_t lineStart = 0;
+    size_t equals = std::string::npos;
+    for (size_t i = 0; i < content.size(); ++i) {
+        const char ch = content[i];
+        if (ch == '\n') {
+            lineStart = i + 1;
+            equals = std::string::npos;
+            continue;
         }
+        if (ch == '=' && equals == std::string::npos)
+            equals = i;
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if (u < 0x20 && ch != '\t' && ch != '\r' && (equals == std::string::npos || equals < lineStart))
+            return false;
     }
-    return s.rgba.data();
+    return true;
 }
 
-TESSIVO_EXPORT int tessivo_image_width(void)
+// Each value the file holds that does not read as its parameter's kind, in
+// the words of the command line's --params: the page takes the start-up
+// default for it, as the desktop's load does, and says so.
+std::vector<std::string> UnreadValues(const IniStore& store)
 {
-    return ImageWidth;
-}
-
-TESSIVO_EXPORT int tessivo_image_height(void)
-{
-    return ImageHeight;
-}
-
-TESSIVO_EXPORT int tessivo_live_compute(void)
-{
-    Session& s = session();
-    const bool ok = s.live().Compute(s.state);
-    s.liveMessage = ok ? std::string() : s.live().Error();
-    return ok ? 0 : 1;
-}
-
-TESSIVO_EXPORT const char* tessivo_live_message(void)
-{
-    return session().liveMessage.c_str();
-}
-
-TESSIVO_EXPORT const double* tessivo_live_psth(void)
-{
-    return session().live().State().PSTH.data();
-}
-
-TESSIVO_EXPORT int tessivo_live_bin_count(void)
-{
-    Session& s = session();
-    return s.live().Valid() ? int(LivePSTHPlotInputs(s.live().State()).count) : 0;
-}
-
-TESSIVO_EXPORT double tessivo_live_average(void)
-{
-    const auto average = session().live().Average();
-    return average ? *average : std::numeric_limits<double>::quiet_NaN();
-}
-
-TESSIVO_EXPORT double tessivo_live_stimulus_off_time(void)
-{
-    return session().live().State().StimulusOffTime;
-}
-
-TESSIVO_EXPORT int tessivo_experiment_run(void)
-{
-    Session& s = session();
-    if (s.experimentRunning)
-        return 1;
-    s.experimentRunning = true;
-    s.message.clear();
-    // The averaging range runs from its lower to its higher end.
-    if (s.state.PSTHEnd < s.state.PSTHBegin)
-        std::swap(s.state.PSTHBegin, s.state.PSTHEnd);
-    s.view.stopRequested = false;
-    s.view.progress = 0;
-    s.view.covers = true;
-    s.view.StartRun();
-    int result = 0;
-    try {
-        s.simulation.RunExperiment(s.view);
-        s.view.progress = 100;
-        s.simulation.CompletePendingWork();
-    } catch (const std::exception& e) {
-        s.message = e.what();
-        s.state.PSTHInProgress = false;
-        result = 1;
+    std::vector<std::string> unread;
+    for (const Parameter& p : Parameters()) {
+        const auto text = store.ReadValue(p.section, p.key);
+        if (!text)
+            continue;
+        const bool converts = p.value ? ParseDecimal(*text, kSeparator).has_value() : ParseInteger(*text).has_value();
+        if (converts)
+            continue;
+        unread.push_back(std::string(p.key) + "=" + Visible(*text) + " is not "
+                         + (p.value ? std::string("a number with the decimal separator '") + kSeparator + "'"
+                                    : std::string("a whole number"))
+                         + "; the start-up default " + FormatDecimal(p.startupDefault, kSeparator) + " is taken");
     }
-    s.view.stopRequested = false;
-    s.experimentRunning = false;
-    return result;
+    return unread;
 }
 
-TESSIVO_EXPORT void tessivo_experiment_stop(void)
+// The load: refuses what is not a parameter file, changing nothing, or
+// applies it with the desktop's parameter application.
+int Load(Session& s, const std::string& content)
 {
-    session().view.stopRequested = true;
-}
-
-TESSIVO_EXPORT int tessivo_experiment_progress(void)
-{
-    return session().view.progress;
-}
-
-TESSIVO_EXPORT const double* tessivo_experiment_results(void)
-{
-    return session().state.ExperimentResults.data();
-}
-
-TESSIVO_EXPORT int tessivo_experiment_count(void)
-{
-    return ExperimentLength;
-}
-
-TESSIVO_EXPORT int tessivo_load(const char* text)
-{
-    Session& s = session();
-    s.message.clear();
-    const std::string content = text ? text : "";
-    if (content.size() > IniStore::kMaxFileSize) {
-        s.message = "The file is too large for a parameter file.";
-        return 1;
-    }
     // A parameter file is text of section lines, key = value lines, comments
     // and blank lines; anything else (a picture, a document) is refused
-    // before it can reset every value to its default.
-    const bool binary = std::any_of(content.begin(), content.end(), [](char ch) {
-        const unsigned char u = static_cast<unsigned char>(ch);
-        return u < 0x20 && ch != '\t' && ch != '\r' && ch != '\n';
-    });
-    if (binary) {
+    // before it can reset every value to its default. A stray control byte
+    // inside a value is the value's fault, named below like any value that
+    // does not read; anywhere else it means the file is not text.
+    if (!PlainTextOutsideValues(content)) {
         s.message = "This is not a parameter file: it is not plain text.";
         return 1;
     }
@@ -599,11 +512,22 @@ TESSIVO_EXPORT int tessivo_load(const char* text)
 
     ReadParameters(store, st, kSeparator);
     const ModelParameters read = st;
+    const std::vector<std::string> unread = UnreadValues(store);
     // The desktop's application, step for step, as its load and the command
     // line's --params run it.
     const int result = Compute(s, [&] { ParameterApplication(s.simulation, st, kSeparator, std::move(stands)).Run(); });
-    if (result != 0)
+    std::string said;
+    if (!unread.empty()) {
+        said = "Loaded; values that could not be read: ";
+        for (size_t i = 0; i < unread.size(); ++i)
+            said += (i ? "; " : "") + unread[i];
+        said += ".";
+    }
+    if (result != 0) {
+        if (!said.empty())
+            s.message = said + " " + s.message;
         return 0;
+    }
     // What the application changed, apart from what the computation finds
     // (the field's radius and the switch-off bin): a change the numbers as
     // shown do not tell is not named.
@@ -622,39 +546,283 @@ TESSIVO_EXPORT int tessivo_load(const char* text)
         for (size_t i = 0; i < repaired.size(); ++i)
             note += (i ? "; " : "") + repaired[i];
         note += ".";
-        s.message = s.message.empty() ? note : note + " " + s.message;
+        said += (said.empty() ? "" : " ") + note;
+    }
+    if (!said.empty())
+        s.message = s.message.empty() ? said : said + " " + s.message;
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+TESSIVO_EXPORT const char* tessivo_parameters(void)
+{
+    return Guarded("[]", [] { return ParametersJson(); });
+}
+
+TESSIVO_EXPORT const char* tessivo_state(void)
+{
+    return Guarded("{}", [] { return StateJson(); });
+}
+
+TESSIVO_EXPORT int tessivo_set(const char* key, double value)
+{
+    Session& s = session();
+    const Parameter* p = Find(key);
+    if (!p)
+        return -1;
+    if (!std::isfinite(value))
+        return -2;
+    // The run's parameters are fixed while it runs; only the view may change.
+    if (s.experimentRunning && p->integerValue != &ModelParameters::ActivePage)
+        return -3;
+    Store(s.state, *p, value);
+    return 0;
+}
+
+TESSIVO_EXPORT double tessivo_get(const char* key)
+{
+    const Parameter* p = Find(key);
+    return p ? p->ValueIn(session().state) : std::numeric_limits<double>::quiet_NaN();
+}
+
+TESSIVO_EXPORT int tessivo_reset(const char* section)
+{
+    Session& s = session();
+    if (s.experimentRunning)
+        return -3;
+    bool known = false;
+    for (const Parameter& p : Parameters()) {
+        if (!SameKey(p.section, section ? section : ""))
+            continue;
+        known = true;
+        // The switch-off bin and the page are results and places, not settings
+        // a reset button puts back.
+        if (p.integerValue == &ModelParameters::StimulusOffBin || p.integerValue == &ModelParameters::ActivePage)
+            continue;
+        Store(s.state, p, p.startupDefault);
+    }
+    if (!known)
+        return -1;
+    HoldAveragingRange(s);
+    return 0;
+}
+
+TESSIVO_EXPORT int tessivo_compute(void)
+{
+    return Compute(session());
+}
+
+TESSIVO_EXPORT int tessivo_compute_field(void)
+{
+    Session& s = session();
+    s.message.clear();
+    try {
+        s.simulation.CreateNeuron();
+    } catch (const std::exception& e) {
+        s.message = e.what();
+        return 1;
     }
     return 0;
 }
 
-TESSIVO_EXPORT const char* tessivo_save(void)
+TESSIVO_EXPORT int tessivo_preview_stimulus(void)
 {
     Session& s = session();
-    const ModelState& st = s.state;
-    auto text = [](double v) { return FormatDecimal(v, kSeparator); };
-    ParameterEditTexts texts;
-    texts.RadiusOfReceptiveField = text(st.RadiusOfReceptiveField);
-    texts.ExponentialDecay = text(st.ExponentialDecay);
-    texts.DistanceToSoma = text(st.DistanceToSoma);
-    texts.Parameter1 = text(st.Parameter1);
-    texts.Parameter2 = text(st.Parameter2);
-    texts.CircularStimulus = st.StimulusType != GratingStimulus;
-    texts.GratingStimulus = st.StimulusType == GratingStimulus;
-    texts.RadiusOfStimulus = text(st.RadiusOfStimulus);
-    texts.StimulusXOffset = text(st.StimulusXOffset);
-    texts.StimulusYOffset = text(st.StimulusYOffset);
-    texts.RotationOfStimulus = text(st.StimulusRotationAngle);
-    texts.InvertedStimulus = st.InvertedStimulus != 0;
-    texts.SpontaneousActivity = text(st.SpontaneousActivity);
-    texts.TimeScale = text(st.TimeScale);
-    // The page has no pages of its own to come back to; the averaging range
-    // is the experiment's and goes with the file like on the desktop.
-    texts.PSTHBegin = st.PSTHBegin;
-    texts.PSTHEnd = st.PSTHEnd;
-    IniStore store;
-    WriteParameters(store, texts, kSeparator);
-    s.text = store.Text();
-    return s.text.c_str();
+    if (s.experimentRunning)
+        return 1;
+    // Inside a drag only the picture changes: the PSTH keeps its bins until
+    // the release computes it in full.
+    const bool inProgress = s.state.PSTHInProgress;
+    s.state.PSTHInProgress = true;
+    const int result = Guarded(1, [&s] {
+        s.simulation.CreateStimulus();
+        return 0;
+    });
+    s.state.PSTHInProgress = inProgress;
+    return result;
+}
+
+TESSIVO_EXPORT const char* tessivo_message(void)
+{
+    return session().message.c_str();
+}
+
+TESSIVO_EXPORT const double* tessivo_psth(void)
+{
+    return session().state.PSTH.data();
+}
+
+TESSIVO_EXPORT int tessivo_psth_length(void)
+{
+    return PSTHLength;
+}
+
+TESSIVO_EXPORT const char* tessivo_psth_text(int form)
+{
+    Session& s = session();
+    return Guarded("", [&] {
+        s.text = PSTHText(s.state.PSTH, form == 1 ? PSTHTextForm::Tab : PSTHTextForm::Comma, kSeparator);
+        return s.text.c_str();
+    });
+}
+
+TESSIVO_EXPORT const unsigned char* tessivo_image(int which)
+{
+    Session& s = session();
+    const ImageBuffer& image = which == 2 ? s.images.StimulusImage : s.images.ReceptiveFieldImage;
+    const int w = image.Width();
+    const int h = image.Height();
+    // Made once, at the first picture: the same size every time.
+    if (!Guarded(false, [&] {
+            s.rgba.resize(size_t(w) * size_t(h) * 4);
+            return true;
+        }))
+        return nullptr;
+    const unsigned char* row = image.RawData();
+    unsigned char* out = s.rgba.data();
+    for (int y = 0; y < h; ++y, row += image.BytesPerLine()) {
+        const unsigned char* px = row;
+        for (int x = 0; x < w; ++x, px += ImageBuffer::BytesPerPixel(), out += 4) {
+            out[0] = px[2];
+            out[1] = px[1];
+            out[2] = px[0];
+            out[3] = 255;
+        }
+    }
+    return s.rgba.data();
+}
+
+TESSIVO_EXPORT int tessivo_image_width(void)
+{
+    return ImageWidth;
+}
+
+TESSIVO_EXPORT int tessivo_image_height(void)
+{
+    return ImageHeight;
+}
+
+TESSIVO_EXPORT int tessivo_live_compute(void)
+{
+    Session& s = session();
+    return Guarded(1, [&s] {
+        const bool ok = s.live().Compute(s.state);
+        s.liveMessage = ok ? std::string() : s.live().Error();
+        return ok ? 0 : 1;
+    });
+}
+
+TESSIVO_EXPORT const char* tessivo_live_message(void)
+{
+    return session().liveMessage.c_str();
+}
+
+TESSIVO_EXPORT const double* tessivo_live_psth(void)
+{
+    return session().live().State().PSTH.data();
+}
+
+TESSIVO_EXPORT int tessivo_live_bin_count(void)
+{
+    Session& s = session();
+    return s.live().Valid() ? int(LivePSTHPlotInputs(s.live().State()).count) : 0;
+}
+
+TESSIVO_EXPORT double tessivo_live_average(void)
+{
+    const auto average = session().live().Average();
+    return average ? *average : std::numeric_limits<double>::quiet_NaN();
+}
+
+TESSIVO_EXPORT double tessivo_live_stimulus_off_time(void)
+{
+    return session().live().State().StimulusOffTime;
+}
+
+TESSIVO_EXPORT int tessivo_experiment_run(void)
+{
+    Session& s = session();
+    if (s.experimentRunning)
+        return 1;
+    s.experimentRunning = true;
+    s.message.clear();
+    // The averaging range runs from its lower to its higher end.
+    if (s.state.PSTHEnd < s.state.PSTHBegin)
+        std::swap(s.state.PSTHBegin, s.state.PSTHEnd);
+    s.view.stopRequested = false;
+    s.view.progress = 0;
+    s.view.covers = true;
+    s.view.StartRun();
+    int result = 0;
+    try {
+        s.simulation.RunExperiment(s.view);
+        s.view.progress = 100;
+        s.simulation.CompletePendingWork();
+    } catch (const std::exception& e) {
+        s.message = e.what();
+        s.state.PSTHInProgress = false;
+        result = 1;
+    } catch (...) {
+        s.message = "The experiment failed.";
+        s.state.PSTHInProgress = false;
+        result = 1;
+    }
+    s.view.stopRequested = false;
+    s.experimentRunning = false;
+    return result;
+}
+
+TESSIVO_EXPORT void tessivo_experiment_stop(void)
+{
+    session().view.stopRequested = true;
+}
+
+TESSIVO_EXPORT int tessivo_experiment_progress(void)
+{
+    return session().view.progress;
+}
+
+TESSIVO_EXPORT const double* tessivo_experiment_results(void)
+{
+    return session().state.ExperimentResults.data();
+}
+
+TESSIVO_EXPORT int tessivo_experiment_count(void)
+{
+    return ExperimentLength;
+}
+
+TESSIVO_EXPORT int tessivo_experiment_measured(void)
+{
+    return std::clamp(session().state.ExperimentIndex, 0, ExperimentLength);
+}
+
+TESSIVO_EXPORT int tessivo_load(const char* text)
+{
+    return tessivo_load_bytes(text, text ? int(std::strlen(text)) : 0);
+}
+
+TESSIVO_EXPORT int tessivo_load_bytes(const char* bytes, int length)
+{
+    Session& s = session();
+    s.message.clear();
+    if (length < 0 || size_t(length) > IniStore::kMaxFileSize) {
+        s.message = "The file is too large for a parameter file.";
+        return 1;
+    }
+    if (s.experimentRunning) {
+        s.message = "A file cannot be loaded while the experiment runs.";
+        return 1;
+    }
+    return Guarded(1, [&] { return Load(s, bytes ? std::string(bytes, size_t(length)) : std::string()); });
+}
+
+TESSIVO_EXPORT const char* tessivo_save(void)
+{
+    return Guarded("", [] { return SaveText(); });
 }
 
 TESSIVO_EXPORT double tessivo_max_file_size(void)
@@ -666,8 +834,11 @@ TESSIVO_EXPORT void tessivo_listen_start(double seed)
 {
     Session& s = session();
     const double limited = std::isfinite(seed) ? std::clamp(std::floor(seed), 0.0, 1.8e19) : 1.0;
-    s.train = std::make_unique<SpikeTrain>(std::uint64_t(limited));
-    s.train->SetRates(LiveRates(s));
+    Guarded(0, [&s, limited] {
+        s.train = std::make_unique<SpikeTrain>(std::uint64_t(limited));
+        s.train->SetRates(LiveRates(s));
+        return 0;
+    });
 }
 
 TESSIVO_EXPORT void tessivo_listen_update(void)
@@ -681,10 +852,12 @@ TESSIVO_EXPORT const short* tessivo_listen_render(int count)
 {
     Session& s = session();
     count = std::clamp(count, 0, 1 << 20);
-    s.samples.assign(size_t(count), 0);
-    if (s.train)
-        s.train->Render(s.samples.data(), count);
-    return s.samples.data();
+    return Guarded(static_cast<const short*>(nullptr), [&s, count] {
+        s.samples.assign(size_t(count), 0);
+        if (s.train)
+            s.train->Render(s.samples.data(), count);
+        return static_cast<const short*>(s.samples.data());
+    });
 }
 
 TESSIVO_EXPORT int tessivo_listen_sample_rate(void)

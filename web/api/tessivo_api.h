@@ -24,13 +24,16 @@ const char* tessivo_parameters(void);
 const char* tessivo_state(void);
 
 // A parameter by its settings key. Set stores the value as given; the page
-// quantises slider positions itself. Returns 0, or -1 for an unknown key.
+// quantises slider positions and checks ranges itself. Returns 0, -1 for an
+// unknown key, -2 for a value that is not a finite number, -3 while the
+// experiment runs (only ActivePage may change then).
 int tessivo_set(const char* key, double value);
 double tessivo_get(const char* key);
 
 // Puts one group (a settings section: "ReceptiveField", "Stimulus", "PSTH",
 // "CircularStimulusExperiment") back to its start-up defaults, the averaging
-// range held within the switch-off bin. Returns -1 for an unknown group.
+// range held within the switch-off bin. Returns -1 for an unknown group, -3
+// while the experiment runs.
 int tessivo_reset(const char* section);
 
 // The full computation: receptive field, stimulus and PSTH. Returns 0, or 1
@@ -38,6 +41,10 @@ int tessivo_reset(const char* section);
 int tessivo_compute(void);
 // The receptive field alone (its image first of all).
 int tessivo_compute_field(void);
+// The stimulus alone (its image), for the picture during a drag; the PSTH
+// keeps its bins until the next full computation. Returns 0, or 1 when it
+// failed or an experiment runs.
+int tessivo_preview_stimulus(void);
 // The last error, or the notice that the stimulus does not cover the field;
 // empty when there is none.
 const char* tessivo_message(void);
@@ -72,15 +79,23 @@ void tessivo_experiment_stop(void);
 int tessivo_experiment_progress(void);
 const double* tessivo_experiment_results(void);
 int tessivo_experiment_count(void);
+// How many radii the last run measured (from radius 0 up): fewer than the
+// field's radius after a stop or a failed step.
+int tessivo_experiment_measured(void);
 
 // Parameter files. Load applies the text with the desktop's parameter
 // application, step for step as its load and the command line's --params
 // (missing keys take their defaults, values out of range are repaired, the
 // sliders take what they can show) and computes; a text that is not a
 // parameter file changes nothing. Returns 0
-// when applied, 1 when refused; tessivo_message tells what was repaired or
-// why it was refused. Save gives the text the desktop's save writes.
+// when applied, 1 when refused; tessivo_message tells what was repaired,
+// names each value that could not be read (it takes its start-up default,
+// as on the desktop), or says why the text was refused. Load_bytes reads
+// `length` bytes, NUL bytes included; load reads up to the first NUL.
+// Refused while the experiment runs. Save gives the text the desktop's
+// save writes, with the view on show as ActivePage.
 int tessivo_load(const char* text);
+int tessivo_load_bytes(const char* bytes, int length);
 const char* tessivo_save(void);
 // Larger files are refused before they are read.
 double tessivo_max_file_size(void);

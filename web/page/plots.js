@@ -144,22 +144,27 @@ const TessivoPlots = (() => {
     ctx.fillText('stimulus on', f.X(0) + 4, f.top + 2);
   }
 
-  // The averages by radius 1 .. count - 1 (radius 0 is measured, not shown).
-  function drawExperiment(ctx, width, height, points, count) {
+  // The averages by radius 1 .. shown - 1 (radius 0 is measured, not shown;
+  // radii a stopped run never reached are not drawn) on an axis up to the
+  // field's radius, count.
+  function drawExperiment(ctx, width, height, points, count, shown = count) {
     const n = Math.max(2, count);
-    const [lo, hi] = count > 1 ? range(points, 1, count) : [0, 1];
-    const f = frame(ctx, width, height, 0, n, lo, hi, 'Radius of stimulus (pixels)',
-                    'Average spike frequency (spikes/s)');
-    if (count <= 1) {
+    const [lo, hi] = shown > 1 ? range(points, 1, shown) : [0, 1];
+    // Shorter titles where the plot is small (a phone), so none is cut.
+    const small = width < 320;
+    const f = frame(ctx, width, height, 0, n, lo, hi, small ? 'Radius (pixels)' : 'Radius of stimulus (pixels)',
+                    small ? 'Average (spikes/s)' : 'Average spike frequency (spikes/s)');
+    if (shown <= 1) {
       ctx.fillStyle = ink;
       ctx.textAlign = 'center';
-      ctx.fillText('Run the experiment to see the averages by radius.', f.left + f.w / 2, f.top + f.h / 2);
+      ctx.fillText(count > 1 ? 'No radius was measured.' : 'Run the experiment to see the averages by radius.',
+                   f.left + f.w / 2, f.top + f.h / 2);
       return;
     }
     ctx.strokeStyle = '#1e5ac8';
     ctx.lineWidth = 2;
     ctx.beginPath();
-    for (let i = 1; i < count; ++i) {
+    for (let i = 1; i < shown; ++i) {
       const x = f.X(i), y = f.Y(points[i]);
       if (i === 1) ctx.moveTo(x, y); else ctx.lineTo(x, y);
     }

@@ -72,8 +72,11 @@ async function openPage(viewport) {
 try {
   const size = statSync(htmlPath).size;
   const page = await openPage({ width: 1280, height: 800 });
-  const firstView = await page.evaluate(() => performance.getEntriesByName('tessivo-first-view')[0].startTime);
-  console.log(`benchmark: tessivo.html ${(size / 1024).toFixed(0)} KiB; first view drawn ${firstView.toFixed(0)} ms after opening`);
+  const marks = await page.evaluate(() => Object.fromEntries(['tessivo-script', 'tessivo-module', 'tessivo-first-view']
+    .map((n) => [n, performance.getEntriesByName(n)[0].startTime])));
+  const firstView = marks['tessivo-first-view'];
+  console.log(`benchmark: tessivo.html ${(size / 1024).toFixed(0)} KiB; first view drawn ${firstView.toFixed(0)} ms after opening `
+    + `(scripts run at ${marks['tessivo-script'].toFixed(0)} ms, model ready at ${marks['tessivo-module'].toFixed(0)} ms)`);
   check('the page is one file of at most 1 MB', size <= 1 << 20, `${size} bytes`);
 
   // Numbers against the native build.
@@ -144,7 +147,9 @@ try {
   for (let i = 1; i <= 6; ++i) await touch('touchMove', [at(290 + 34 + 5 * i, 240)]);
   await touch('touchEnd', []);
   const resized = await page.evaluate(() => window.tessivo.get('RadiusOfStimulus'));
-  check('dragging the rim by touch resizes the stimulus', resized === 64, String(resized));
+  // The picture is shown smaller than its 500 pixels when the window is
+  // short, so a finger's place maps to the model's pixel within one.
+  check('dragging the rim by touch resizes the stimulus', Math.abs(resized - 64) <= 1, String(resized));
   await page.click('#reset-Stimulus');
 
   // The experiment: a long run (on the stimulus view every step is computed
@@ -176,6 +181,24 @@ try {
   check('the experiment\'s points equal the desktop\'s', points.length === n && points.every((v, i) => sameNumber(v, defaults.points[i])));
   const browserMs = median(runs);
   console.log(`benchmark: experiment ${browserMs.toFixed(1)} ms in chromium, ${desktopExperimentMs.toFixed(1)} ms on the desktop build (ratio ${(browserMs / desktopExperimentMs).toFixed(2)})`);
+  // From Run to the plotted result, on each view.
+  const byView = [];
+  for (const v of [1, 2, 3, 4]) {
+    byView.push(median(await page.evaluate(async (view) => {
+      const out = [];
+      for (let i = 0; i < 3; ++i) {
+        window.tessivo.view(view);
+        const t0 = performance.now();
+        await window.tessivo.runExperiment();
+        await new Promise((done) => requestAnimationFrame(done));
+        out.push(performance.now() - t0);
+      }
+      return out;
+    }, v)));
+  }
+  console.log(`benchmark: experiment from Run to the plot on views 1 to 4: ${byView.map((m) => m.toFixed(1)).join(', ')} ms `
+    + `(ratios to the desktop build ${byView.map((m) => (m / desktopExperimentMs).toFixed(2)).join(', ')})`);
+  await page.evaluate(() => window.tessivo.view(1));
   await page.click('#reset-Stimulus');
   await page.waitForFunction(() => !document.getElementById('run').disabled);
 

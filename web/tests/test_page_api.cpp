@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -68,6 +69,48 @@ TEST(PageApi, LoadTakesDefaultsForMissingKeysAndNamesWhatItRepaired)
     EXPECT_NE(message.find("DistanceToSoma -5 became 1"), std::string::npos) << message;
     EXPECT_NE(message.find("TimeScale 0 became 1"), std::string::npos) << message;
     EXPECT_EQ(message.find("SpontaneousActivity"), std::string::npos) << message;
+}
+
+// Every byte is read, a NUL included: the value that holds it is named in
+// the words of the command line's --params and takes its start-up default,
+// and the keys after it are read.
+TEST(PageApi, LoadReadsEveryByteAndNamesEachValueItCouldNotRead)
+{
+    StartFresh();
+    const std::string text = std::string("[ReceptiveField]\nDistanceToSoma=NaN\nExponentialDecay=0,07\n[Stimulus]\n"
+                                         "RadiusOfStimulus=2")
+                             + '\0' + "0\nStimulusXOffset=11\nStimulusType=1.5\n";
+    ASSERT_EQ(tessivo_load_bytes(text.data(), int(text.size())), 0) << tessivo_message();
+    EXPECT_EQ(tessivo_get("StimulusXOffset"), 11);
+    EXPECT_EQ(tessivo_get("RadiusOfStimulus"), 36);
+    EXPECT_EQ(tessivo_get("DistanceToSoma"), 18);
+    const std::string message = tessivo_message();
+    for (const char* named :
+         {"DistanceToSoma=NaN is not a number with the decimal separator '.'; the start-up default 18 is taken",
+          "ExponentialDecay=0,07 is not a number with the decimal separator '.'; the start-up default 0.05 is taken",
+          "RadiusOfStimulus=2\\x000 is not a number", "StimulusType=1.5 is not a whole number"})
+        EXPECT_NE(message.find(named), std::string::npos) << named << "\n" << message;
+
+    // Up to the NUL only, as a C string: the key after it is not there.
+    EXPECT_EQ(tessivo_load(text.c_str()), 0);
+    EXPECT_EQ(tessivo_get("StimulusXOffset"), 0);
+
+    // Control bytes outside a value mean the text is not a parameter file.
+    const std::string binary = std::string("[Stimulus]\n") + '\x01' + "\x02=3\n";
+    EXPECT_EQ(tessivo_load_bytes(binary.data(), int(binary.size())), 1);
+    EXPECT_NE(std::string(tessivo_message()).find("not plain text"), std::string::npos);
+    EXPECT_EQ(tessivo_load_bytes("[Stimulus]", -1), 1);
+}
+
+TEST(PageApi, SetRefusesUnknownNamesAndValuesThatAreNotFinite)
+{
+    StartFresh();
+    EXPECT_EQ(tessivo_set("NoSuchKey", 1), -1);
+    EXPECT_EQ(tessivo_set(nullptr, 1), -1);
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_EQ(tessivo_set("ExponentialDecay", bad), -2);
+    EXPECT_EQ(tessivo_get("ExponentialDecay"), 0.05);
+    EXPECT_NE(std::string(tessivo_save()).find("ExponentialDecay=0.05"), std::string::npos);
 }
 
 TEST(PageApi, SavedTextLoadsBackToTheSameValues)
