@@ -23,7 +23,9 @@
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#if !defined(__EMSCRIPTEN__)
 #include <sys/xattr.h>
+#endif
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/vfs.h>
@@ -354,13 +356,38 @@ std::string DestinationOfMissing(const std::string& fileName)
     return name;
 }
 
+// The token recorded on a temporary. The browser page's build has no file
+// system that keeps attributes: there nothing is marked, so nothing is ever
+// taken for a leftover.
+bool RecordToken(int fd, const std::string& token)
+{
+#if defined(__EMSCRIPTEN__)
+    (void)fd;
+    (void)token;
+    return false;
+#else
+    return ::fsetxattr(fd, kTemporaryTokenAttribute, token.data(), token.size(), 0) == 0;
+#endif
+}
+
+ssize_t RecordedToken(int fd, std::string& recorded)
+{
+#if defined(__EMSCRIPTEN__)
+    (void)fd;
+    (void)recorded;
+    return -1;
+#else
+    return ::fgetxattr(fd, kTemporaryTokenAttribute, recorded.data(), recorded.size());
+#endif
+}
+
 } // namespace
 
 bool MarkTemporary(int fd, const std::string& token)
 {
     if (::flock(fd, LOCK_EX) != 0)
         return false;
-    return ::fsetxattr(fd, kTemporaryTokenAttribute, token.data(), token.size(), 0) == 0;
+    return RecordToken(fd, token);
 }
 
 bool RemoveIfStaleTemporary(const std::string& path, const std::string& token,
@@ -376,7 +403,7 @@ bool RemoveIfStaleTemporary(const std::string& path, const std::string& token,
         return false;
     // The token the writer recorded, and no writer holding the lock.
     std::string recorded(kTokenLength + 1, '\0');
-    const ssize_t length = ::fgetxattr(fd, kTemporaryTokenAttribute, recorded.data(), recorded.size());
+    const ssize_t length = RecordedToken(fd, recorded);
     if (length != ssize_t(token.size()) || recorded.compare(0, token.size(), token) != 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)

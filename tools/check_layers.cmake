@@ -33,7 +33,7 @@ set(allowed_tests/image_files ${allowed_image_files} tests/support)
 set(allowed_tests/batch       ${allowed_batch} tests/support)
 set(allowed_tests/reference   ${allowed_model})
 set(allowed_tests/support     ${allowed_model})
-set(allowed_fuzz              ${allowed_files})
+set(allowed_fuzz              ${allowed_files} web)
 # The window's tests check it against the command line and the page's C
 # functions; the install tests see the icon; the page's tests its C
 # functions; the benchmarks measure every layer.
