@@ -86,6 +86,11 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
             StimulusPointerMove(buttons, x, y, field);
         };
         field->OnPointerUp = [this, field](Qt::MouseButton, int x, int y) { StimulusPointerUp(x, y, field); };
+        field->OnKeyStep = [this](int right, int up, int grow) {
+            StimulusKeyStep(right, up, grow);
+            // Said at once, as each step is taken.
+            LiveResponse->DescribeFieldNow();
+        };
         // The item's keys close it again from the live window itself.
         auto* keys = new QAction(LiveResponse);
         keys->setShortcuts(MenuLiveResponse->Keys());

@@ -289,6 +289,19 @@ void LiveResponseWindow::Describe()
     }
 }
 
+void LiveResponseWindow::DescribeFieldNow()
+{
+    if (!isVisible())
+        return;
+    Frame();
+    if (!fieldShown_)
+        return;
+    const QString words = LiveFieldWords(fieldPicture_.ComputedWith(),
+                                         fieldPicture_.Valid() ? fieldPicture_.BorderRadius() : -1, decimalSeparator_);
+    if (FieldPicture->accessibleDescription() != words)
+        FieldPicture->setAccessibleDescription(words);
+}
+
 double LiveResponseWindow::Now() const
 {
     return double(clock_.nsecsElapsed()) / 1e9;

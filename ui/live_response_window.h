@@ -104,6 +104,10 @@ public:
     // the ones last computed, computes and shows the response. Returns
     // whether it computed. The frame timer calls it while the window is shown.
     bool Frame();
+    // Follows the parameters now and gives the field picture its new
+    // description at once, not a throttled moment later: a step taken by
+    // key is said as it is taken.
+    void DescribeFieldNow();
 
     // After every computation, with the parameters it used (for tests and
     // measurements).

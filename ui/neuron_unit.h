@@ -292,6 +292,10 @@ public:
     // preview while it shows the Stimulus page.
     void StimulusPointerMove(Qt::MouseButtons buttons, int x, int y, QWidget* pointerOver);
     void StimulusPointerUp(int x, int y, QWidget* pointerOver);
+    // The stimulus moved `right` and `up` pixels and its radius grown by
+    // `grow`, by keys, through the same track bars; then computed, as after
+    // a release.
+    void StimulusKeyStep(int right, int up, int grow);
 
     // ---- Entry controls ----
     void RadiusOfReceptiveFieldEditEnter(QObject* sender);
