@@ -6,6 +6,7 @@
 #include "base/decimal_text.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
+#include "ui/accessibility.h"
 #include "ui/announcements.h"
 #include "ui/dialogs.h"
 #include "ui/neuron_unit.h"
@@ -591,9 +592,34 @@ void ResetClicked(Form& f, ResetButton which)
             f.PSTHbeginTrackBar->SetMax(f.State.StimulusOffBin);
             f.PSTHendTrackBar->SetMax(f.State.StimulusOffBin);
         });
+        if (f.StartupDone != 0)
+            tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("Circular experiment settings reset: averaging from bin %1 "
+                                                           "to %2; nothing recomputed.")
+                                                .arg(f.State.PSTHBegin)
+                                                .arg(f.State.PSTHEnd));
         return;
     }
     f.CalculatePeriStimulusTimeHistogramButtonClick(&f);
+    // Said once, for everything the reset computed again: the PSTH's own
+    // sentence would leave out the field or the stimulus it changed.
+    if (f.StartupDone == 0 || !f.Images)
+        return;
+    const QString psth = tessivo::ui::PSTHSummary(f, QStringLiteral("PSTH computed"));
+    switch (which) {
+    case ResetButton::Neuron:
+        tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("Neuron settings reset. Receptive field computed: ")
+                                        + tessivo::ui::ReceptiveFieldSummary(f) + QStringLiteral(". ") + psth);
+        break;
+    case ResetButton::Stimulus:
+        tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("Stimulus settings reset. Stimulus computed: ")
+                                        + tessivo::ui::StimulusSummary(f) + QStringLiteral(". ") + psth);
+        break;
+    case ResetButton::PSTH:
+        tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("PSTH settings reset. ") + psth);
+        break;
+    case ResetButton::Experiment:
+        break;
+    }
 }
 
 } // namespace

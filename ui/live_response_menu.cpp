@@ -7,6 +7,7 @@
 #include "ui/neuron_unit.h"
 
 #include "files/live_settings.h"
+#include "ui/announcements.h"
 #include "ui/event_guard.h"
 #include "ui/live_field_view.h"
 #include "ui/live_response_window.h"
@@ -90,6 +91,15 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
             StimulusKeyStep(right, up, grow);
             // Said at once, as each step is taken.
             LiveResponse->DescribeFieldNow();
+        };
+        // The settled average is said where the user works: in the main
+        // window while it has the keyboard (a drag there, a number typed),
+        // else in the live window.
+        LiveResponse->OnAverageSettled = [this](const QString& sentence) {
+            if (isActiveWindow())
+                tessivo::ui::AnnouncerOf(*this).Say(sentence);
+            else
+                LiveResponse->AverageAnnouncement->Say(sentence);
         };
         // The item's keys close it again from the live window itself.
         auto* keys = new QAction(LiveResponse);

@@ -5,6 +5,7 @@
 #include "model/stimulus_shape.h"
 #include "paint/qt_canvas.h"
 #include "ui/accessibility.h"
+#include "ui/announcements.h"
 #include "ui/dialogs.h"
 #include "ui/live_field_view.h"
 #include "ui/live_window_words.h"
@@ -201,9 +202,12 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     listenRow->addWidget(ListenCheckBox);
     listenRow->addWidget(ListenStatus, 1);
     listenRow->addWidget(KeepButton);
+    AverageAnnouncement = new Announcer(this);
+    AverageAnnouncement->setObjectName(QStringLiteral("LiveAverageAnnouncement"));
     auto* plots = new QVBoxLayout;
     plots->addWidget(PSTHPlot, 3);
     plots->addLayout(numberRow);
+    plots->addWidget(AverageAnnouncement);
     plots->addWidget(StripChart, 2);
     plots->addLayout(listenRow);
     // The field beside the plots in a wide window (a projector, maximised),
@@ -213,6 +217,11 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     arrangement_->addLayout(plots, 3);
     resize(620, 600);
     MakeAccessible(unavailable);
+
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMilliseconds);
+    connect(settle_, &QTimer::timeout, this, [this] { RunGuarded([this] { SaySettledAverage(); }); });
 
     frameTimer_ = new QTimer(this);
     frameTimer_->setInterval(kFrameMilliseconds);
@@ -355,8 +364,25 @@ void LiveResponseWindow::Compute(const ModelParameters& parameters)
 
     DrawPSTH();
     DrawStrip();
+    // Each change starts the wait again: the average is said once it stands.
+    settle_->start();
     if (OnComputed)
         OnComputed(parameters);
+}
+
+void LiveResponseWindow::SaySettledAverage()
+{
+    if (!isVisible() || !computed_)
+        return;
+    const QString sentence = LiveAverageWords(model_.Valid(), model_.Average(), decimalSeparator_);
+    // The same average again is nothing new to say.
+    if (sentence == settledSaid_)
+        return;
+    settledSaid_ = sentence;
+    if (OnAverageSettled)
+        OnAverageSettled(sentence);
+    else
+        AverageAnnouncement->Say(sentence);
 }
 
 void LiveResponseWindow::DrawPSTH()

@@ -37,6 +37,7 @@ class QToolButton;
 
 namespace tessivo::ui {
 
+class Announcer;
 class FieldView;
 class FileDialog;
 class SpikeSound;
@@ -65,6 +66,9 @@ public:
     static constexpr double kStripSeconds = 20;
     // What a screen reader is told changes at most this often.
     static constexpr int kDescribeMilliseconds = 500;
+    // The average is said once it has stood this long after a change: not
+    // at each step of a drag, and never more than about twice a second.
+    static constexpr int kSettleMilliseconds = 600;
 
     using ParameterSource = std::function<ModelParameters()>;
 
@@ -109,6 +113,16 @@ public:
     // key is said as it is taken.
     void DescribeFieldNow();
 
+    // The line that says the average once it has settled, where the live
+    // window has the keyboard.
+    Announcer* AverageAnnouncement = nullptr;
+    // Says the settled average ("Average spike frequency: 23.5 spikes per
+    // second"); the owner says it where the user works. Unset, the live
+    // window's own line says it.
+    std::function<void(const QString& sentence)> OnAverageSettled;
+    // The sentence said last (empty before the first).
+    QString SettledSaid() const { return settledSaid_; }
+
     // After every computation, with the parameters it used (for tests and
     // measurements).
     std::function<void(const ModelParameters&)> OnComputed;
@@ -142,6 +156,7 @@ private:
     void SaveStripPoints();
     void MakeAccessible(const QString& soundUnavailable);
     void Describe();
+    void SaySettledAverage();
 
     // Words for a screen reader, at most a few times a second.
     std::unique_ptr<ThrottledCall> describe_;
@@ -161,6 +176,8 @@ private:
     bool fieldShown_ = false;
     ModelParameters previewedWith_;
     QBoxLayout* arrangement_ = nullptr;
+    QTimer* settle_ = nullptr;
+    QString settledSaid_;
 };
 
 } // namespace tessivo::ui

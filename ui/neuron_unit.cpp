@@ -15,6 +15,7 @@
 #include "ui/output_preview.h"
 #include "ui/screen_fit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -73,6 +74,25 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
     ClientAreaFit->ScrollByKeys(OutputImage);
     // The focus is shown from the start, not only once Tab has been pressed.
     setAttribute(Qt::WA_KeyboardFocusChange);
+    // Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous page from
+    // wherever the focus is (a number field, the picture), as a click on
+    // the tab does.
+    auto pageKeys = [this](const QList<QKeySequence>& keys, int step) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, step] {
+            tessivo::ui::RunGuarded([this, step] {
+                const int count = NeuronPageControl->count();
+                NeuronPageControl->setCurrentIndex((NeuronPageControl->currentIndex() + step + count) % count);
+            });
+        });
+    };
+    pageKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, 1);
+    pageKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_Backtab),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+             -1);
 }
 
 TNeuronModelMainForm::~TNeuronModelMainForm()

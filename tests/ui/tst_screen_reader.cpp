@@ -11,10 +11,14 @@
 #include "ui/accessibility.h"
 #include "ui/announcements.h"
 #include "ui/entry_controls.h"
+#include "ui/live_response_window.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QLabel>
@@ -65,10 +69,147 @@ private slots:
     void focusFrameStandsOutInEveryTheme_data();
     void focusFrameStandsOutInEveryTheme();
 
+    void ctrlTabSwitchesPagesFromAnywhere_data();
+    void ctrlTabSwitchesPagesFromAnywhere();
+    void tabsSayWhichIsSelected();
+    void resetSaysWhatItComputedAgain_data();
+    void resetSaysWhatItComputedAgain();
+    void settledAverageIsSaidOnce();
+
 private:
     TNeuronModelMainForm& Form() { return *fixture_.form; }
     WindowFixture fixture_;
 };
+
+void TestScreenReader::ctrlTabSwitchesPagesFromAnywhere_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("page");
+    QTest::addRow("number field") << "SpeedEdit" << 0;
+    QTest::addRow("track bar") << "TimeScaleTrackBar" << 3;
+    QTest::addRow("output image") << "OutputImage" << 1;
+    QTest::addRow("table") << "PSTHStringGrid" << 3;
+    QTest::addRow("About text, round to the first page") << "AboutMemo" << 4;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab change the page wherever the focus is, as a
+// click on the tab does: the page change runs and shows its picture.
+void TestScreenReader::ctrlTabSwitchesPagesFromAnywhere()
+{
+    QFETCH(QString, control);
+    QFETCH(int, page);
+    tessivo::tk::PageControl* pages = Form().NeuronPageControl;
+    pages->setCurrentIndex(page);
+    auto* widget = Form().findChild<QWidget*>(control);
+    QVERIFY(widget);
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+    const int next = (page + 1) % pages->count();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages->currentIndex(), next);
+    if (next == 3)
+        QCOMPARE(Form().State.ActivePage, tessivo::PSTHPage);
+    if (next == 0)
+        QCOMPARE(Form().State.ActivePage, tessivo::ReceptiveFieldPage);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages->currentIndex(), page);
+    // A number field keeps what it holds: Ctrl+Tab typed nothing into it.
+    if (control == "SpeedEdit")
+        QCOMPARE(Form().SpeedEdit->text(),
+                 tessivo::ui::EntryMemberOf(Form(), tessivo::ui::Entry::Parameter1).edit->text());
+}
+
+// Each tab says whether it is the selected one, and says so again when the
+// page changes; pressing a tab brings up its page.
+void TestScreenReader::tabsSayWhichIsSelected()
+{
+    tessivo::tk::PageControl* pages = Form().NeuronPageControl;
+    QAccessibleInterface* list = Accessible(pages->tabBar());
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    QCOMPARE(list->childCount(), pages->count());
+    for (int current = 0; current < pages->count(); ++current) {
+        pages->setCurrentIndex(current);
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* tab = list->child(i);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), pages->tabText(i));
+            QVERIFY(tab->state().selectable);
+            QCOMPARE(bool(tab->state().selected), i == current);
+            QCOMPARE(list->indexOfChild(tab), i);
+        }
+    }
+    QAccessibleInterface* stimulus = list->child(1);
+    stimulus->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pages->currentIndex(), 1);
+    QCOMPARE(Form().State.ActivePage, tessivo::StimulusPage);
+}
+
+void TestScreenReader::resetSaysWhatItComputedAgain_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("said");
+    QTest::addRow("neuron") << "ResetNeuronButton"
+                            << QStringList{"Neuron settings reset. Receptive field computed: ", "PSTH computed: peak "};
+    QTest::addRow("stimulus") << "ResetStimulusButton"
+                              << QStringList{"Stimulus settings reset. Stimulus computed: circular stimulus",
+                                             "PSTH computed: peak "};
+    QTest::addRow("PSTH") << "ResetPSTHButton" << QStringList{"PSTH settings reset. PSTH computed: peak "};
+    QTest::addRow("experiment") << "ResetCircularExperimentButton"
+                                << QStringList{"Circular experiment settings reset: averaging from bin ",
+                                               "nothing recomputed."};
+}
+
+void TestScreenReader::resetSaysWhatItComputedAgain()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, said);
+    auto* reset = Form().findChild<QAbstractButton*>(button);
+    QVERIFY(reset);
+    Form().NeuronPageControl->setCurrentWidget(reset->parentWidget());
+    reset->click();
+    tessivo::ui::Announcer& line = tessivo::ui::AnnouncerOf(Form());
+    QTRY_VERIFY2(line.Said().startsWith(said.first()), qPrintable(line.Said()));
+    for (const QString& part : said)
+        QVERIFY2(line.Said().contains(part), qPrintable(line.Said()));
+}
+
+// With the live window open, a change made in the main window is answered
+// by one sentence with the average once it has settled, in the main
+// window's line where the user works; a drag's many steps make one.
+void TestScreenReader::settledAverageIsSaidOnce()
+{
+    TNeuronModelMainForm& form = Form();
+    form.MenuLiveResponse->trigger();
+    QVERIFY(form.LiveResponse && QTest::qWaitForWindowExposed(form.LiveResponse));
+    form.activateWindow();
+    QTRY_VERIFY(form.isActiveWindow());
+    tessivo::ui::Announcer& line = tessivo::ui::AnnouncerOf(form);
+    QTRY_VERIFY2(line.Said().startsWith("Average spike frequency: "), qPrintable(line.Said()));
+
+    // Thirteen steps of a drag, 100 ms apart: nothing said while it moves.
+    QStringList heard;
+    QString last = line.Said();
+    QElapsedTimer clock;
+    clock.start();
+    form.NeuronPageControl->setCurrentIndex(3);
+    qint64 lastChange = 0;
+    for (int step = 1; step <= 13; ++step) {
+        form.SpontaneousActivityTrackBar->SetPosition(step * 5);
+        lastChange = clock.elapsed();
+        QTest::qWait(100);
+        if (line.Said() != last)
+            heard << (last = line.Said());
+    }
+    QVERIFY2(heard.isEmpty(), qPrintable(heard.join(" | ")));
+    QTRY_VERIFY(line.Said() != last);
+    // Said once the last step had stood its while, not before.
+    QVERIFY2(clock.elapsed() - lastChange >= tessivo::ui::LiveResponseWindow::kSettleMilliseconds - 20,
+             qPrintable(QString::number(clock.elapsed() - lastChange)));
+    QCOMPARE(line.Said(), form.LiveResponse->SettledSaid());
+    QVERIFY2(QRegularExpression("^Average spike frequency: -?[0-9.]+ spikes per second$").match(line.Said()).hasMatch(),
+             qPrintable(line.Said()));
+}
 
 void TestScreenReader::fieldsAndBarsSayWhatTheParameterIs()
 {
