@@ -329,6 +329,13 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
+    // Named after the page in front, as the toolkit's own tab bar is.
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty() && Bar()->currentIndex() >= 0)
+            return QString(Bar()->tabText(Bar()->currentIndex())).remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(type);
+    }
     int childCount() const override { return Bar()->count(); }
     QAccessibleInterface* child(int index) const override
     {

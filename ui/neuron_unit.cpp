@@ -90,9 +90,9 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
         });
     };
     pageKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, 1);
-    pageKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_Backtab),
-              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
-             -1);
+    // One sequence only: the key maps offer Shift+Tab also as Backtab with
+    // and without Shift, and two matches of one action would cancel out.
+    pageKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}, -1);
 }
 
 TNeuronModelMainForm::~TNeuronModelMainForm()
