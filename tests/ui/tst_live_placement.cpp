@@ -81,6 +81,9 @@ private slots:
 
     void neverOverTheControlsAndTheSamePlaceAfterARestart_data();
     void neverOverTheControlsAndTheSamePlaceAfterARestart();
+    void keptExactlyAfterARestart_data();
+    void keptExactlyAfterARestart();
+    void reopenedBesideTheMovedMainWindow();
     void wholeOnAScreenAfterAChangeOfScreens();
     void readableMaximisedOnAProjector();
     void defaultPlaceRules_data();
@@ -162,6 +165,90 @@ void TestLivePlacement::neverOverTheControlsAndTheSamePlaceAfterARestart()
     QCOMPARE(again.LiveResponse->size(), size);
     QVERIFY(!again.LiveResponse->frameGeometry().intersects(again.LivePlaceInputs().controls));
     QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+void TestLivePlacement::keptExactlyAfterARestart_data()
+{
+    QTest::addColumn<QString>("mainScreen");
+    QTest::addColumn<QString>("liveScreen");
+    QTest::addColumn<QRect>("place"); // the live window's frame, from its screen's top-left
+    QTest::addColumn<int>("state");
+    const int normal = Qt::WindowNoState;
+    QTest::addRow("moved over the controls") << "laptop 1366x768"
+                                             << "laptop 1366x768" << QRect(840, 30, 520, 700) << normal;
+    QTest::addRow("maximised") << "monitor 1920x1080"
+                               << "monitor 1920x1080" << QRect(1300, 40, 600, 640) << int(Qt::WindowMaximized);
+    QTest::addRow("full screen on a projector beside the laptop")
+        << "laptop 1366x768"
+        << "projector 1024x768" << QRect(60, 20, 900, 720) << int(Qt::WindowFullScreen);
+    QTest::addRow("on another monitor") << "monitor 1920x1080"
+                                        << "monitor 2560x1440" << QRect(200, 100, 900, 800) << normal;
+}
+
+// Where the teacher left the live window, at the size and in the state it
+// had, it comes back after a restart, on the screen it was on; taken back
+// from maximised or full screen, it has the place it had before.
+void TestLivePlacement::keptExactlyAfterARestart()
+{
+    QFETCH(QString, mainScreen);
+    QFETCH(QString, liveScreen);
+    QFETCH(QRect, place);
+    QFETCH(int, state);
+    QScreen* mainOn = ScreenNamed(mainScreen);
+    QScreen* liveOn = ScreenNamed(liveScreen);
+    QVERIFY(StartOn(mainOn));
+    Form().MenuLiveResponse->trigger();
+    LiveResponseWindow* live = Form().LiveResponse;
+    QVERIFY(live && live->isVisible());
+    const QSize frame = live->frameGeometry().size() - live->size();
+    live->windowHandle()->setScreen(liveOn);
+    live->resize(place.size() - frame);
+    live->move(liveOn->geometry().topLeft() + place.topLeft());
+    QTRY_COMPARE(live->frameGeometry(), place.translated(liveOn->geometry().topLeft()));
+    const QPoint fromMain = live->frameGeometry().topLeft() - Form().frameGeometry().topLeft();
+    if (state != Qt::WindowNoState) {
+        live->setWindowState(Qt::WindowStates(state));
+        QTRY_VERIFY(live->windowState().testFlag(Qt::WindowState(state)));
+        QTRY_VERIFY(live->width() > place.width());
+    }
+    Form().close();
+    fixture_.form.reset();
+
+    QVERIFY(StartOn(mainOn));
+    LiveResponseWindow* again = Form().LiveResponse;
+    QVERIFY(again && again->isVisible());
+    QTRY_COMPARE(int(again->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)), state);
+    QCOMPARE(again->screen()->name(), liveScreen);
+    if (state != Qt::WindowNoState) {
+        QTRY_VERIFY(again->width() > place.width());
+        again->setWindowState(Qt::WindowNoState);
+        QTRY_COMPARE(again->size(), place.size() - frame);
+    }
+    QTRY_COMPARE(again->frameGeometry().topLeft() - Form().frameGeometry().topLeft(), fromMain);
+    QCOMPARE(again->size(), place.size() - frame);
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+// Closed, the main window moved, opened again: beside the main window as
+// it was, not where it was on the desktop.
+void TestLivePlacement::reopenedBesideTheMovedMainWindow()
+{
+    QScreen* on = ScreenNamed("monitor 2560x1440");
+    QVERIFY(StartOn(on));
+    TNeuronModelMainForm& form = Form();
+    form.MenuLiveResponse->trigger();
+    LiveResponseWindow* live = form.LiveResponse;
+    QVERIFY(live && live->isVisible());
+    QTRY_VERIFY(live->frameGeometry().left() > form.frameGeometry().right());
+    const QPoint fromMain = live->frameGeometry().topLeft() - form.frameGeometry().topLeft();
+    live->close();
+    QVERIFY(!live->isVisible());
+    const QPoint moved = form.pos() + QPoint(-150, 200);
+    form.move(moved);
+    QTRY_COMPARE(form.pos(), moved);
+    form.MenuLiveResponse->trigger();
+    QVERIFY(live->isVisible());
+    QTRY_COMPARE(live->frameGeometry().topLeft() - form.frameGeometry().topLeft(), fromMain);
 }
 
 void TestLivePlacement::wholeOnAScreenAfterAChangeOfScreens()
