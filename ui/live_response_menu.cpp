@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 using tessivo::Floor;
 
@@ -30,6 +31,7 @@ namespace {
 // The live window's keys beside its place in the settings file.
 constexpr const char* kWindowStateKey = "WindowState";
 constexpr const char* kScreenKey = "Screen";
+constexpr const char* kTextSizeKey = "TextSizePercent";
 constexpr const char* kNormal = "normal";
 constexpr const char* kMaximised = "maximised";
 constexpr const char* kFullScreen = "full screen";
@@ -116,6 +118,8 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
             else
                 LiveResponse->AverageAnnouncement->Say(sentence);
         };
+        LiveResponse->SetTextScale(LiveResponseTextScale);
+        LiveResponse->OnTextScaleChanged = [this](double scale) { LiveResponseTextScale = scale; };
         // The item's keys close it again from the live window itself.
         auto* keys = new QAction(LiveResponse);
         keys->setShortcuts(MenuLiveResponse->Keys());
@@ -345,11 +349,16 @@ void TNeuronModelMainForm::ReadLiveResponsePlace()
                                                              : Qt::WindowNoState;
             LiveResponseScreen =
                 QString::fromStdString(store.ReadString(tessivo::kLiveResponseSection, kScreenKey, ""));
+            // A whole percentage, held to what the window offers.
+            const int percent = store.ReadInteger(tessivo::kLiveResponseSection, kTextSizeKey, 100);
+            LiveResponseTextScale = std::clamp(percent / 100.0, tessivo::ui::LiveResponseWindow::kSmallestTextScale,
+                                               tessivo::ui::LiveResponseWindow::kLargestTextScale);
         }
     } catch (const std::exception&) {
         LiveResponsePlace = tessivo::LiveResponseSettings();
         LiveResponseWindowState = Qt::WindowNoState;
         LiveResponseScreen.clear();
+        LiveResponseTextScale = 1.0;
     }
 }
 
@@ -377,6 +386,10 @@ void TNeuronModelMainForm::WriteLiveResponsePlace(tessivo::IniStore& store)
                                                                                 : kNormal;
     if (store.ReadString(tessivo::kLiveResponseSection, kWindowStateKey, "") != state)
         store.WriteString(tessivo::kLiveResponseSection, kWindowStateKey, state);
+    const int percent = int(std::lround(LiveResponseTextScale * 100));
+    if (store.ReadInteger(tessivo::kLiveResponseSection, kTextSizeKey, 100) != percent
+        || !store.ReadValue(tessivo::kLiveResponseSection, kTextSizeKey))
+        store.WriteInteger(tessivo::kLiveResponseSection, kTextSizeKey, percent);
     const std::string screen = LiveResponseScreen.toStdString();
     if (store.ReadString(tessivo::kLiveResponseSection, kScreenKey, "") != screen)
         store.WriteString(tessivo::kLiveResponseSection, kScreenKey, screen);

@@ -20,6 +20,7 @@
 #include "paint/live_plots.h"
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 
@@ -95,6 +96,22 @@ public:
     QAction* CopyStripChartAction = nullptr;
     QAction* SaveStripChartAction = nullptr;
     QAction* SaveStripPointsAction = nullptr;
+    // For a projector: full screen (F11; Escape leaves it), and the text
+    // larger (Ctrl+plus, Ctrl+wheel up), smaller (Ctrl+minus, Ctrl+wheel
+    // down) or back to the size that follows the window (Ctrl+0). In the
+    // pictures' context menus too.
+    QAction* FullScreenAction = nullptr;
+    QAction* LargerTextAction = nullptr;
+    QAction* SmallerTextAction = nullptr;
+    QAction* TextAsWindowAction = nullptr;
+    static constexpr double kSmallestTextScale = 0.5;
+    static constexpr double kLargestTextScale = 4.0;
+    // The user's text size over the one that follows the window, 1 as it
+    // follows it; held within the bounds above.
+    double TextScale() const { return textScale_; }
+    void SetTextScale(double scale);
+    // After the user changed the text size.
+    std::function<void(double scale)> OnTextScaleChanged;
     // The save dialog the commands show: the main window's own, shared with
     // its save commands; one of this window's when none is given.
     FileDialog* SaveDialog = nullptr;
@@ -137,6 +154,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -149,6 +168,10 @@ private:
     void ListenToggled(bool on);
     double Now() const;
     void BuildKeepActions();
+    void BuildViewActions();
+    // The large number's and the captions' fonts for the window's size and
+    // the text scale.
+    void ScaleText();
     // Whether the picture changed.
     bool UpdateFieldPicture(const ModelParameters& parameters);
     void ArrangeForSize();
@@ -177,6 +200,8 @@ private:
     ModelParameters previewedWith_;
     QBoxLayout* arrangement_ = nullptr;
     QTimer* settle_ = nullptr;
+    double textScale_ = 1.0;
+    QFont baseFont_;
     QString settledSaid_;
 };
 

@@ -231,6 +231,8 @@ public:
     // the screen it was on.
     Qt::WindowStates LiveResponseWindowState = Qt::WindowNoState;
     QString LiveResponseScreen;
+    // Its text size over the one that follows its window.
+    double LiveResponseTextScale = 1.0;
 
     // ---- Window events ----
     void FormCreate(QObject* sender);

@@ -17,7 +17,12 @@
 #include "base/decimal_text.h"
 #include "paint/live_plots.h"
 
+#include <QApplication>
+#include <QAction>
+#include <QFontInfo>
+#include <QLabel>
 #include <QGuiApplication>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QWindow>
@@ -84,6 +89,7 @@ private slots:
     void keptExactlyAfterARestart_data();
     void keptExactlyAfterARestart();
     void reopenedBesideTheMovedMainWindow();
+    void projectorModeAndTextSize();
     void wholeOnAScreenAfterAChangeOfScreens();
     void readableMaximisedOnAProjector();
     void defaultPlaceRules_data();
@@ -249,6 +255,71 @@ void TestLivePlacement::reopenedBesideTheMovedMainWindow()
     form.MenuLiveResponse->trigger();
     QVERIFY(live->isVisible());
     QTRY_COMPARE(live->frameGeometry().topLeft() - form.frameGeometry().topLeft(), fromMain);
+}
+
+// For a projector: F11 (or the pictures' menu item) fills the screen and
+// Escape leaves it before it closes anything; the text follows the window
+// and the user's size on top (Ctrl+plus, Ctrl+minus, Ctrl+0, Ctrl+wheel),
+// kept for the next start.
+void TestLivePlacement::projectorModeAndTextSize()
+{
+    QScreen* on = ScreenNamed("monitor 1920x1080");
+    QVERIFY(StartOn(on));
+    Form().MenuLiveResponse->trigger();
+    LiveResponseWindow* live = Form().LiveResponse;
+    QVERIFY(live && QTest::qWaitForWindowExposed(live));
+    auto numberPixels = [live] { return QFontInfo(live->AverageNumber->font()).pixelSize(); };
+    auto captionPixels = [live] { return QFontInfo(live->AverageCaption->font()).pixelSize(); };
+    auto plotText = [live] {
+        return tessivo::LivePlotStyleFor(live->PSTHPlot->width(), live->PSTHPlot->height(), live->TextScale())
+            .textPixels;
+    };
+    const int number = numberPixels();
+    const int caption = captionPixels();
+
+    live->AverageNumber->setFocus();
+    QTest::keyClick(live, Qt::Key_F11);
+    QTRY_VERIFY(live->isFullScreen());
+    QVERIFY(live->FullScreenAction->isChecked());
+    // Following the window: everything larger, from the number to the axes.
+    // (1080 rows against the 600 of a desktop's window: 1.8 times.)
+    QTRY_VERIFY2(numberPixels() * 10 >= number * 17, qPrintable(QString("%1 %2").arg(number).arg(numberPixels())));
+    QVERIFY2(captionPixels() * 10 >= caption * 17, qPrintable(QString("%1 %2").arg(caption).arg(captionPixels())));
+    QTRY_COMPARE(live->PSTHPlot->Picture().size(), live->PSTHPlot->size());
+    const int plotFull = plotText();
+    QVERIFY(plotFull >= 20);
+    QTest::keyClick(live, Qt::Key_Escape);
+    QTRY_VERIFY(!live->isFullScreen());
+    QVERIFY(live->isVisible());
+    QTRY_COMPARE(numberPixels(), number);
+
+    // The user's size on top.
+    QTest::keyClick(live, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(live->TextScale(), 1.25);
+    QVERIFY(numberPixels() > number && captionPixels() > caption);
+    QTest::keyClick(live, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(live, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(live->TextScale(), 0.8);
+    QTest::keyClick(live, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(live->TextScale(), 1.0);
+    QCOMPARE(numberPixels(), number);
+    QWheelEvent wheel(QPointF(10, 10), live->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(live, &wheel);
+    QCOMPARE(live->TextScale(), 1.5625);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(live, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(live->TextScale(), LiveResponseWindow::kLargestTextScale);
+    live->FullScreenAction->trigger();
+    QTRY_VERIFY(live->isFullScreen());
+    live->FullScreenAction->trigger();
+    QTRY_VERIFY(!live->isFullScreen());
+
+    Form().close();
+    fixture_.form.reset();
+    QVERIFY(StartOn(on));
+    QVERIFY(Form().LiveResponse);
+    QCOMPARE(Form().LiveResponse->TextScale(), LiveResponseWindow::kLargestTextScale);
 }
 
 void TestLivePlacement::wholeOnAScreenAfterAChangeOfScreens()

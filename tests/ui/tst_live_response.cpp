@@ -749,7 +749,9 @@ void TestLiveResponse::keepsWhatItShows()
                        live.SaveStripChartAction, live.SaveStripPointsAction})
         QVERIFY(kept.contains(a));
     QCOMPARE(live.PSTHPlot->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QCOMPARE(live.PSTHPlot->actions(), (QList<QAction*>{live.CopyPSTHPlotAction, live.SavePSTHPlotAction}));
+    // What can be kept of it first, then the projector's view commands.
+    QCOMPARE(live.PSTHPlot->actions().mid(0, 2), (QList<QAction*>{live.CopyPSTHPlotAction, live.SavePSTHPlotAction}));
+    QVERIFY(live.PSTHPlot->actions().contains(live.FullScreenAction));
     QVERIFY(live.StripChart->actions().contains(live.SaveStripPointsAction));
 
     live.CopyPSTHPlotAction->trigger();
