@@ -305,6 +305,7 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
     p.drawLine(QPointF(f.area.left(), zero), QPointF(f.area.right(), zero));
 
     // The spontaneous rate: dashed, labelled at its right end.
+    QRectF spontaneousLabel;
     if (std::isfinite(data.spontaneousRate)) {
         const double ys = f.Y(data.spontaneousRate);
         p.setPen(QPen(kSpontaneousLine, style.line, Qt::DashLine, Qt::FlatCap));
@@ -312,6 +313,7 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
         const QString text = QStringLiteral("spontaneous ") + Number(data.spontaneousRate, 2, label);
         const QRectF box(f.area.right() - metrics.horizontalAdvance(text) - 6, ys - metrics.height() - 2,
                          metrics.horizontalAdvance(text) + 4, metrics.height());
+        spontaneousLabel = box;
         p.fillRect(box, QColor(255, 255, 255, 200));
         p.setPen(kSpontaneousLine);
         p.drawText(box, Qt::AlignCenter, text);
@@ -349,9 +351,15 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
             QRectF(f.area.left() + margin, zero + style.line + 2, half, below),
             QRectF(f.area.center().x(), f.area.top() + 2, half, std::max(0.0, zero - f.area.top() - 4)),
             QRectF(f.area.left() + margin, f.area.top() + 2, half, std::max(0.0, zero - f.area.top() - 4)),
+            // Narrower, in the middle, where a peak at the start and the
+            // label at the end leave room.
+            QRectF(f.area.left() + f.area.width() / 3, f.area.top() + 2, f.area.width() / 3,
+                   std::max(0.0, zero - f.area.top() - 4)),
+            QRectF(f.area.left() + f.area.width() / 3, zero + style.line + 2, f.area.width() / 3, below),
         };
         auto barsMet = [&](const QRectF& box) {
-            int met = 0;
+            // The spontaneous rate's label counts as many bars.
+            int met = spontaneousLabel.intersects(box) ? bins + 1 : 0;
             for (int j = 0; j < bins; ++j) {
                 const double y = f.Y(data.bins[j]);
                 const QRectF bar(QPointF(f.X(j * timeScale), std::min(y, zero)),
@@ -365,7 +373,7 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
         int bestAlign = Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap;
         int fewest = -1;
         for (const QRectF& room : places) {
-            const bool right = room.left() > f.area.left() + margin;
+            const bool right = room.right() >= f.area.right() - margin;
             const int align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap;
             const QRectF needed = metrics.boundingRect(room.toRect(), align, note);
             if (needed.height() > room.height() || room.isEmpty())
