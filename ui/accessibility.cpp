@@ -190,6 +190,9 @@ public:
             || (element == CE_TabBarTab && widget && widget->hasFocus() && (option->state & State_Selected));
         if (focused && (element == CE_PushButton || element == CE_TabBarTab))
             DrawFocusFrame(painter, option->rect, option->palette);
+        // Tables and other framed views: two pixels, not the style's one.
+        if (element == CE_ShapedFrame && (option->state & State_HasFocus))
+            DrawFocusFrame(painter, option->rect, option->palette);
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -866,8 +869,37 @@ void PaintFocus(QPainter& painter, const QWidget& widget)
 
 QColor FocusColour(const QPalette& palette)
 {
+    // Every colour a frame is drawn on: the window and the pages (a shade
+    // lighter in some styles), the fields and tables, the buttons.
     const QColor window = palette.color(QPalette::Window);
-    return StandingOut(palette.color(QPalette::Highlight), window, 3.0);
+    const QColor under[] = {window, window.lighter(110), palette.color(QPalette::Base), palette.color(QPalette::Button),
+                            palette.color(QPalette::Button).lighter(130)};
+    auto worst = [&under](const QColor& colour) {
+        double lowest = 21;
+        for (const QColor& background : under)
+            lowest = std::min(lowest, ContrastRatio(colour, background));
+        return lowest;
+    };
+    const QColor highlight = palette.color(QPalette::Highlight);
+    if (worst(highlight) >= 3.0)
+        return highlight;
+    // Toward black or white, whichever stands out more from all of them,
+    // just far enough.
+    const QColor target = worst(Qt::black) >= worst(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+    QColor best = highlight;
+    for (int step = 1; step <= 40; ++step) {
+        const double t = step / 40.0;
+        const QColor mixed = QColor::fromRgbF(float(highlight.redF() + (target.redF() - highlight.redF()) * t),
+                                              float(highlight.greenF() + (target.greenF() - highlight.greenF()) * t),
+                                              float(highlight.blueF() + (target.blueF() - highlight.blueF()) * t));
+        if (worst(mixed) >= 3.0)
+            return mixed;
+        if (worst(mixed) > worst(best))
+            best = mixed;
+    }
+    // Backgrounds both light and dark: the colour that stands out most
+    // from the least different of them, and at least 3:1 from the window.
+    return worst(best) >= worst(highlight) ? StandingOut(best, window, 3.0) : StandingOut(highlight, window, 3.0);
 }
 
 void ReadableHighlight(QPalette& palette)

@@ -455,6 +455,10 @@ QPalette DarkPalette()
 QPalette HighContrastPalette()
 {
     QPalette p(Qt::white, Qt::black);
+    // White on black throughout, buttons too.
+    p.setColor(QPalette::Button, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::white);
     p.setColor(QPalette::Base, Qt::black);
     p.setColor(QPalette::Text, Qt::white);
     p.setColor(QPalette::Highlight, Qt::yellow);
@@ -504,17 +508,34 @@ void TestScreenReader::focusFrameStandsOutInEveryTheme()
     QCOMPARE(QApplication::palette().color(QPalette::Highlight), palette.color(QPalette::Highlight));
 
     Form().NeuronPageControl->setCurrentIndex(0);
+    // The colours a frame is drawn on, as measured: the window, a page
+    // (a shade lighter in some styles), a field or a table, a button.
+    const QPalette& shown = QApplication::palette();
+    const QColor under[] = {window, window.lighter(110), shown.color(QPalette::Base), shown.color(QPalette::Button)};
+    QStringList measured;
+    for (const QColor& background : under)
+        measured << background.name() + " " + QString::number(tessivo::ui::ContrastRatio(focus, background), 'f', 2);
+    qInfo("focus frame %s against %s", qPrintable(focus.name()), qPrintable(measured.join(", ")));
+    for (const QColor& background : under)
+        QVERIFY2(tessivo::ui::ContrastRatio(focus, background) >= 3.0,
+                 qPrintable(focus.name() + " on " + background.name() + ": "
+                            + QString::number(tessivo::ui::ContrastRatio(focus, background), 'f', 2)));
     const QList<QWidget*> controls = {Form().SpeedEdit, Form().SpeedTrackBar, Form().ResetNeuronButton,
                                       Form().RadiusOfReceptiveFieldEdit};
     for (QWidget* control : controls) {
         control->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(control->hasFocus());
-        // Drawn: a frame two pixels wide all round, in the focus colour.
-        for (const QColor& pixel : EdgeBand(control->grab().toImage(), 2)) {
+        // Drawn: a frame two pixels wide all round, in the focus colour;
+        // what lies just inside it is the control's own colour.
+        const QImage grabbed = control->grab().toImage();
+        for (const QColor& pixel : EdgeBand(grabbed, 2)) {
             QVERIFY2(tessivo::ui::ContrastRatio(pixel, window) >= 3.0,
                      qPrintable(control->objectName() + " " + pixel.name()));
             QCOMPARE(pixel.rgb(), focus.rgb());
         }
+        const QColor inside = grabbed.pixelColor(2, grabbed.height() / 2);
+        QVERIFY2(tessivo::ui::ContrastRatio(focus, inside) >= 3.0,
+                 qPrintable(control->objectName() + " on " + inside.name()));
     }
     // An edit field without the focus still shows where it is.
     Form().ResetNeuronButton->setFocus();
