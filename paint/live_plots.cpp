@@ -23,6 +23,7 @@ constexpr double kBaseWidth = 420;
 constexpr double kBaseHeight = 220;
 constexpr int kBaseTextPixels = 11;
 constexpr int kLargestTextPixels = 64;
+constexpr int kSmallestTextPixels = 8;
 
 QString Number(double value, int decimals, const PlotLabel& label)
 {
@@ -179,11 +180,13 @@ void DrawAxes(QPainter& p, const LivePlotGeometry& f, const AxisTicks& xTicks, c
 
 } // namespace
 
-LivePlotStyle LivePlotStyleFor(int width, int height)
+LivePlotStyle LivePlotStyleFor(int width, int height, double textScale)
 {
-    const double grow = std::max(1.0, std::min(width / kBaseWidth, height / kBaseHeight));
+    const double scale = std::isfinite(textScale) ? std::clamp(textScale, 0.5, 4.0) : 1.0;
+    const double grow = std::max(1.0, std::min(width / kBaseWidth, height / kBaseHeight)) * scale;
     LivePlotStyle style;
-    style.textPixels = std::min(kLargestTextPixels, int(std::lround(kBaseTextPixels * grow)));
+    // Made smaller by the user, it stays readable on a screen.
+    style.textPixels = std::clamp(int(std::lround(kBaseTextPixels * grow)), kSmallestTextPixels, kLargestTextPixels);
     style.line = std::max(1, int(std::lround(grow)));
     style.tick = std::max(4, style.textPixels / 3);
     return style;
@@ -199,7 +202,7 @@ std::string AveragedRangeText(int averageBegin, int averageEnd)
 }
 
 LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
-                                  const PlotLabel& label)
+                                  const PlotLabel& label, double textScale)
 {
     image.fill(Qt::white);
     QPainter p(&image);
@@ -207,7 +210,7 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
     p.setRenderHint(QPainter::TextAntialiasing, true);
 
     LivePlotGeometry f;
-    f.style = LivePlotStyleFor(image.width(), image.height());
+    f.style = LivePlotStyleFor(image.width(), image.height(), textScale);
     const LivePlotStyle& style = f.style;
     const QFont font = FontOf(style.textPixels);
     p.setFont(font);
@@ -275,6 +278,9 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
     // value, yellow while the stimulus is on and grey after, as in the main
     // window's PSTH; then the outline of the steps.
     const double zero = f.Y(0);
+    // The stimulus-on interval shaded behind the bars, top to bottom.
+    const double on = std::clamp(data.stimulusOffTime, 0.0, x1);
+    p.fillRect(QRectF(QPointF(f.X(0), f.area.top()), QPointF(f.X(on), f.area.bottom())), kLiveStimulusOnShading);
     for (int j = 0; j < bins; ++j) {
         const double t = j * timeScale;
         const QColor colour = t <= data.stimulusOffTime ? kLiveStimulusOnColour : kLiveStimulusOffColour;
@@ -299,6 +305,7 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
     p.drawLine(QPointF(f.area.left(), zero), QPointF(f.area.right(), zero));
 
     // The spontaneous rate: dashed, labelled at its right end.
+    QRectF spontaneousLabel;
     if (std::isfinite(data.spontaneousRate)) {
         const double ys = f.Y(data.spontaneousRate);
         p.setPen(QPen(kSpontaneousLine, style.line, Qt::DashLine, Qt::FlatCap));
@@ -306,6 +313,7 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
         const QString text = QStringLiteral("spontaneous ") + Number(data.spontaneousRate, 2, label);
         const QRectF box(f.area.right() - metrics.horizontalAdvance(text) - 6, ys - metrics.height() - 2,
                          metrics.horizontalAdvance(text) + 4, metrics.height());
+        spontaneousLabel = box;
         p.fillRect(box, QColor(255, 255, 255, 200));
         p.setPen(kSpontaneousLine);
         p.drawText(box, Qt::AlignCenter, text);
@@ -313,7 +321,6 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
 
     // The bands over the bars: the stimulus on, and the averaged bins.
     const double bandTop = f.area.top() - 2 * band - 2;
-    const double on = std::clamp(data.stimulusOffTime, 0.0, x1);
     p.fillRect(QRectF(QPointF(f.X(0), bandTop), QPointF(f.X(on), bandTop + band)), kLiveStimulusOnColour);
     p.setPen(QPen(kOutline, 1));
     p.drawRect(QRectF(QPointF(f.X(0), bandTop), QPointF(f.X(on), bandTop + band)));
@@ -333,23 +340,63 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
     if (low < 0 && bins > 0) {
         const QString note =
             QStringLiteral("Below 0: the model's inhibition goes below zero; a real cell's rate stops at 0.");
-        const double below = f.area.bottom() - zero - style.line - 4;
-        QRectF room(f.area.center().x(), zero + style.line + 2, f.area.width() / 2 - style.textPixels / 2.0,
-                    std::max(0.0, below));
-        QRectF needed = metrics.boundingRect(room.toRect(), Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, note);
-        if (needed.height() > room.height()) {
-            // Too little room below zero: at the top right of the plot,
-            // clear of the zero and spontaneous lines' labels.
-            needed.moveTop(f.area.top() + 2);
+        // Where no bar runs: of the places the note may take (either half
+        // under the zero line, either half under the top), the first that
+        // meets no bar, else the one that meets the fewest.
+        const double half = f.area.width() / 2 - style.textPixels / 2.0;
+        const double below = std::max(0.0, f.area.bottom() - zero - style.line - 4);
+        const double margin = style.textPixels / 2.0;
+        const QRectF places[] = {
+            QRectF(f.area.center().x(), zero + style.line + 2, half, below),
+            QRectF(f.area.left() + margin, zero + style.line + 2, half, below),
+            QRectF(f.area.center().x(), f.area.top() + 2, half, std::max(0.0, zero - f.area.top() - 4)),
+            QRectF(f.area.left() + margin, f.area.top() + 2, half, std::max(0.0, zero - f.area.top() - 4)),
+            // Narrower, in the middle, where a peak at the start and the
+            // label at the end leave room.
+            QRectF(f.area.left() + f.area.width() / 3, f.area.top() + 2, f.area.width() / 3,
+                   std::max(0.0, zero - f.area.top() - 4)),
+            QRectF(f.area.left() + f.area.width() / 3, zero + style.line + 2, f.area.width() / 3, below),
+        };
+        auto barsMet = [&](const QRectF& box) {
+            // The spontaneous rate's label counts as many bars.
+            int met = spontaneousLabel.intersects(box) ? bins + 1 : 0;
+            for (int j = 0; j < bins; ++j) {
+                const double y = f.Y(data.bins[j]);
+                const QRectF bar(QPointF(f.X(j * timeScale), std::min(y, zero)),
+                                 QPointF(f.X((j + 1) * timeScale), std::max(y, zero)));
+                if (bar.intersects(box))
+                    ++met;
+            }
+            return met;
+        };
+        QRectF best;
+        int bestAlign = Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap;
+        int fewest = -1;
+        for (const QRectF& room : places) {
+            const bool right = room.right() >= f.area.right() - margin;
+            const int align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap;
+            const QRectF needed = metrics.boundingRect(room.toRect(), align, note);
+            if (needed.height() > room.height() || room.isEmpty())
+                continue;
+            const int met = barsMet(needed);
+            if (fewest < 0 || met < fewest) {
+                fewest = met;
+                best = needed;
+                bestAlign = align;
+            }
+            if (met == 0)
+                break;
         }
+        if (fewest < 0) // no room anywhere: at the top right, as small plots had it
+            best = metrics.boundingRect(places[2].toRect(), Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, note);
         p.setPen(kNoteText);
-        p.drawText(needed, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, note);
+        p.drawText(best, bestAlign, note);
     }
     return f;
 }
 
 LivePlotGeometry DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
-                                const PlotLabel& label)
+                                const PlotLabel& label, double textScale)
 {
     image.fill(Qt::white);
     QPainter p(&image);
@@ -378,7 +425,7 @@ LivePlotGeometry DrawStripChart(QImage& image, const std::vector<StripPoint>& po
     high += pad;
 
     LivePlotGeometry f;
-    f.style = LivePlotStyleFor(image.width(), image.height());
+    f.style = LivePlotStyleFor(image.width(), image.height(), textScale);
     const QFontMetrics metrics(FontOf(f.style.textPixels));
     const AxisTicks xTicks = NiceTicks(-span, 0, 4);
     const AxisTicks yTicks = NiceTicks(low, high, 4);

@@ -26,7 +26,9 @@ struct LivePlotStyle {
     int line = 1;        // width of axes, outlines and marker lines
     int tick = 4;        // length of the axis ticks
 };
-LivePlotStyle LivePlotStyleFor(int width, int height);
+// `textScale` is the user's choice on top (a projector's "larger text"):
+// text, lines and ticks grow by it as well, text up to a limit.
+LivePlotStyle LivePlotStyleFor(int width, int height, double textScale = 1.0);
 
 // Where a live plot put its values: the plot area and the value ranges it
 // spans, and the style it was drawn in.
@@ -45,23 +47,25 @@ struct LivePlotGeometry {
 inline const QColor kLiveStimulusOnColour(255, 255, 0);
 inline const QColor kLiveStimulusOffColour(192, 192, 192);
 inline const QColor kLiveAveragedColour(40, 90, 220);
+inline const QColor kLiveStimulusOnShading(255, 250, 205);
 
 // The legend's entry for the averaged range: "averaged: bins A–B" (A–B the
 // first and last bin), or what an empty range means.
 std::string AveragedRangeText(int averageBegin, int averageEnd);
 
 // The bins as bars across the time axis, yellow while the stimulus is on and
-// grey after, with a legend above them; a yellow band over the bars marks
-// the stimulus-on interval and a blue one the averaged bins; a line at zero,
+// grey after, with a legend above them; a light yellow shading behind the
+// bars marks the stimulus-on interval and a blue band over them the
+// averaged bins; a line at zero,
 // a labelled dashed line at the spontaneous rate, and where the rate goes
 // below zero, a note on what that means. When `error` is not empty: the axes
 // and the error text instead.
 LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
-                                  const PlotLabel& label);
+                                  const PlotLabel& label, double textScale = 1.0);
 
 // The values as steps over the `span` seconds up to `now`; each holds until
 // the next one begins.
 LivePlotGeometry DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
-                                const PlotLabel& label);
+                                const PlotLabel& label, double textScale = 1.0);
 
 } // namespace tessivo

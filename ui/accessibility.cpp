@@ -190,6 +190,9 @@ public:
             || (element == CE_TabBarTab && widget && widget->hasFocus() && (option->state & State_Selected));
         if (focused && (element == CE_PushButton || element == CE_TabBarTab))
             DrawFocusFrame(painter, option->rect, option->palette);
+        // Tables and other framed views: two pixels, not the style's one.
+        if (element == CE_ShapedFrame && (option->state & State_HasFocus))
+            DrawFocusFrame(painter, option->rect, option->palette);
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -238,6 +241,152 @@ QHash<const QObject*, InterfaceMaker>& Makers()
 class MadeHere {
 public:
     virtual ~MadeHere() = default;
+};
+
+// A page tab of a tab bar. The toolkit's own reports which tab has the
+// focus but not which one is selected, so a screen reader cannot say which
+// page is in front; this one reports both, and is pressed as a click on it.
+class PageTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PageTabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) { }
+
+    bool isValid() const override { return bar_ && index_ < bar_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    void setText(QAccessible::Text, const QString&) override { }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (!isValid())
+            return QString();
+        if (type == QAccessible::Name)
+            return QString(bar_->tabText(index_)).remove(QLatin1Char('&'));
+        if (type == QAccessible::Description && bar_->tabToolTip(index_) != bar_->tabText(index_))
+            return bar_->tabToolTip(index_);
+        return QString();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.invisible = !bar_->isVisible();
+        state.disabled = !bar_->isEnabled() || !bar_->isTabEnabled(index_);
+        state.focusable = true;
+        state.selectable = true;
+        state.selected = bar_->currentIndex() == index_;
+        state.focused = state.selected && bar_->hasFocus();
+        state.offscreen = !bar_->tabRect(index_).intersects(bar_->rect());
+        return state;
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect r = bar_->tabRect(index_);
+        return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid() && bar_->isEnabled() && bar_->isTabEnabled(index_))
+            bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QTabBar> bar_;
+    int index_;
+};
+
+// The tab bar with the tabs above; its tabs tell when their selection
+// changes.
+class PageTabListAccessible : public QAccessibleWidget, public MadeHere {
+public:
+    explicit PageTabListAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList)
+    {
+        previous_ = bar->currentIndex();
+        following_ =
+            QObject::connect(bar, &QTabBar::currentChanged, bar, [this](int index) { SelectionChanged(index); });
+    }
+    ~PageTabListAccessible() override
+    {
+        QObject::disconnect(following_);
+        for (const QAccessible::Id id : std::as_const(tabs_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    // Named after the page in front, as the toolkit's own tab bar is.
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty() && Bar()->currentIndex() >= 0)
+            return QString(Bar()->tabText(Bar()->currentIndex())).remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(type);
+    }
+    int childCount() const override { return Bar()->count(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= Bar()->count())
+            return nullptr;
+        if (const auto known = tabs_.constFind(index); known != tabs_.constEnd())
+            return QAccessible::accessibleInterface(*known);
+        auto* made = new PageTabAccessible(Bar(), index);
+        tabs_.insert(index, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (auto it = tabs_.constBegin(); it != tabs_.constEnd(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const int index = Bar()->tabAt(Bar()->mapFromGlobal(QPoint(x, y)));
+        return index >= 0 ? child(index) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return Bar()->hasFocus() ? child(Bar()->currentIndex()) : nullptr;
+    }
+
+private:
+    QTabBar* Bar() const { return static_cast<QTabBar*>(widget()); }
+
+    void SelectionChanged(int index)
+    {
+        QAccessible::State changed;
+        changed.selected = true;
+        for (const int tab : {previous_, index}) {
+            if (QAccessibleInterface* made = child(tab)) {
+                QAccessibleStateChangeEvent event(made, changed);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+        previous_ = index;
+    }
+
+    mutable QHash<int, QAccessible::Id> tabs_;
+    int previous_ = -1;
+    QMetaObject::Connection following_;
 };
 
 class GraphicAccessible : public QAccessibleWidget, public MadeHere {
@@ -720,8 +869,37 @@ void PaintFocus(QPainter& painter, const QWidget& widget)
 
 QColor FocusColour(const QPalette& palette)
 {
+    // Every colour a frame is drawn on: the window and the pages (a shade
+    // lighter in some styles), the fields and tables, the buttons.
     const QColor window = palette.color(QPalette::Window);
-    return StandingOut(palette.color(QPalette::Highlight), window, 3.0);
+    const QColor under[] = {window, window.lighter(110), palette.color(QPalette::Base), palette.color(QPalette::Button),
+                            palette.color(QPalette::Button).lighter(130)};
+    auto worst = [&under](const QColor& colour) {
+        double lowest = 21;
+        for (const QColor& background : under)
+            lowest = std::min(lowest, ContrastRatio(colour, background));
+        return lowest;
+    };
+    const QColor highlight = palette.color(QPalette::Highlight);
+    if (worst(highlight) >= 3.0)
+        return highlight;
+    // Toward black or white, whichever stands out more from all of them,
+    // just far enough.
+    const QColor target = worst(Qt::black) >= worst(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+    QColor best = highlight;
+    for (int step = 1; step <= 40; ++step) {
+        const double t = step / 40.0;
+        const QColor mixed = QColor::fromRgbF(float(highlight.redF() + (target.redF() - highlight.redF()) * t),
+                                              float(highlight.greenF() + (target.greenF() - highlight.greenF()) * t),
+                                              float(highlight.blueF() + (target.blueF() - highlight.blueF()) * t));
+        if (worst(mixed) >= 3.0)
+            return mixed;
+        if (worst(mixed) > worst(best))
+            best = mixed;
+    }
+    // Backgrounds both light and dark: the colour that stands out most
+    // from the least different of them, and at least 3:1 from the window.
+    return worst(best) >= worst(highlight) ? StandingOut(best, window, 3.0) : StandingOut(highlight, window, 3.0);
 }
 
 void ReadableHighlight(QPalette& palette)
@@ -903,6 +1081,10 @@ void MakeAccessible(TNeuronModelMainForm& f)
     // The tab bar's name is the page in front: say when it changes, as a
     // page change by code or by the keyboard changes it.
     QTabBar* tabs = f.NeuronPageControl->tabBar();
+    // Its tabs say which of them is selected.
+    Register(tabs, [](QObject* object) -> QAccessibleInterface* {
+        return new PageTabListAccessible(static_cast<QTabBar*>(object));
+    });
     QObject::connect(tabs, &QTabBar::currentChanged, tabs, [tabs](int) {
         QAccessibleEvent changed(tabs, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);

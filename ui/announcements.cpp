@@ -71,10 +71,21 @@ void Announcer::Say(const QString& sentence)
     QTimer::singleShot(0, this, [this] { Deliver(); });
 }
 
+void Announcer::Lead(const QString& sentence)
+{
+    lead_ = sentence;
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, [this] { Deliver(); });
+}
+
 void Announcer::Deliver()
 {
     scheduled_ = false;
-    said_ = pending_;
+    said_ = lead_.isEmpty() ? pending_ : pending_.isEmpty() ? lead_ : lead_ + QLatin1Char(' ') + pending_;
+    lead_.clear();
+    pending_.clear();
     setText(said_);
     setToolTip(said_);
     // Appearing again is what makes a reader speak it, also when the same

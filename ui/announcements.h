@@ -19,6 +19,9 @@ public:
     // of several asked for in one handler only the last is said, so one
     // action gives one sentence.
     void Say(const QString& sentence);
+    // Says the sentence before the one the same handler says next (or
+    // alone if none follows): what an action did before its result.
+    void Lead(const QString& sentence);
     // What was said last (empty before the first sentence).
     QString Said() const { return said_; }
 
@@ -26,6 +29,7 @@ private:
     void Deliver();
 
     QString pending_;
+    QString lead_;
     QString said_;
     bool scheduled_ = false;
 };

@@ -6,6 +6,8 @@
 #include "base/decimal_text.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
+#include "ui/accessibility.h"
+#include "ui/announcements.h"
 #include "ui/dialogs.h"
 #include "ui/neuron_unit.h"
 #include "ui/output_preview.h"
@@ -45,7 +47,8 @@ std::vector<EntryMember> EntryMembers(TNeuronModelMainForm& f)
         members.push_back({Entry(int(i)), built.edit, built.bar, row.value ? &(s.*(row.value)) : nullptr,
                            row.integerValue ? &(s.*(row.integerValue)) : nullptr,
                            row.value ? &copies.value[i] : nullptr, row.integerValue ? &copies.integer[i] : nullptr,
-                           b.keys, b.enter, b.onEnter, b.onMouseUp, b.textFirst, b.drawing, &row.Edits()});
+                           &copies.computedSinceEntering[i], b.keys, b.enter, b.onEnter, b.onMouseUp, b.textFirst,
+                           b.drawing, &row.Edits()});
     }
     return members;
 }
@@ -76,11 +79,28 @@ QString RangeRefusalMessage(const EntryMember& member, char decimalSeparator)
            + RangeBoundText(member.bar->Max(), member.Scale(), decimalSeparator);
 }
 
+QString ClampSentence(const QString& caption, const QString& typed, const EntryMember& member, const QString& value,
+                      char decimalSeparator)
+{
+    return caption + QStringLiteral(": ") + typed + QStringLiteral(" is outside ")
+           + RangeBoundText(member.bar->Min(), member.Scale(), decimalSeparator) + QStringLiteral(" to ")
+           + RangeBoundText(member.bar->Max(), member.Scale(), decimalSeparator) + QStringLiteral(", set to ") + value
+           + QStringLiteral(".");
+}
+
 } // namespace tessivo::ui
 
 namespace {
 
 using Form = TNeuronModelMainForm;
+
+// The caption a field is known by, as its label shows it.
+QString CaptionOf(const Form& f, const EntryMember& m)
+{
+    const QLabel* label = f.EntryControls[size_t(m.which)].label;
+    QString caption = label ? label->text() : m.edit->accessibleName();
+    return caption.remove(QLatin1Char('&'));
+}
 
 QString RealText(const Form& f, double value)
 {
@@ -185,6 +205,7 @@ void Run(Form& f, Recompute computation)
 // one out of range.
 void FieldEntered(const EntryMember& m)
 {
+    *m.computedSinceEntering = 0;
     if (m.IsInteger())
         *m.integerOnEnter = *m.integerValue;
     else
@@ -211,12 +232,24 @@ void FieldLeft(Form& f, const EntryMember& m)
     }
     if (!accepted) {
         tessivo::ui::CurrentDialogs().ShowMessage(tessivo::ui::RangeRefusalMessage(m, f.DecimalSeparator));
+        // The bar goes back with the value: an Enter may have moved it to
+        // the range's end. Its change handler writes the position's value,
+        // so the value on entering is written after it, fraction and all.
         if (m.IsInteger()) {
+            m.bar->SetPosition(*m.integerOnEnter);
             *m.integerValue = *m.integerOnEnter;
             m.edit->SetText(IntegerText(*m.integerValue));
         } else {
+            m.bar->SetPosition(Floor(*m.valueOnEnter * m.Scale()));
             *m.value = *m.valueOnEnter;
             m.edit->SetText(RealText(f, *m.value));
+        }
+        // An Enter since entering computed the pictures from the value now
+        // refused; they follow the field again, so that no picture shows a
+        // value the field does not.
+        if (*m.computedSinceEntering != 0) {
+            *m.computedSinceEntering = 0;
+            Run(f, m.onEnter);
         }
         m.edit->SetFocus();
         m.edit->SelectAll();
@@ -234,6 +267,8 @@ double RealOfText(const Form& f, const QString& text)
 // stands at its end (leaving the field refuses it afterwards).
 void EnterPressed(Form& f, const EntryMember& m)
 {
+    const QString typedText = m.edit->Text();
+    const int barBefore = m.bar->Position();
     switch (m.enter) {
     case EnterRule::BarThenText: {
         const double typed = RealOfText(f, m.edit->Text());
@@ -256,6 +291,20 @@ void EnterPressed(Form& f, const EntryMember& m)
         break;
     }
     }
+    // The typed value converted (or the steps above stopped with the
+    // error); beyond the range the bar held it at the end it moved to, which
+    // the field now shows. Said with what the computation then says.
+    if (m.bar->Position() != barBefore) {
+        const double typed = m.IsInteger() && m.enter == EnterRule::IntegerThenBar
+                                 ? double(tessivo::ParseIntegerOrThrow(typedText.toStdString()))
+                                 : RealOfText(f, typedText);
+        const double position = typed * (m.enter == EnterRule::BarThenInteger ? 1 : m.Scale());
+        if (position < m.bar->Min() || position >= double(m.bar->Max()) + 1)
+            tessivo::ui::AnnouncerOf(f).Lead(
+                tessivo::ui::ClampSentence(CaptionOf(f, m), typedText, m, m.edit->Text(), f.DecimalSeparator));
+    }
+    if (m.onEnter != Recompute::Nothing)
+        *m.computedSinceEntering = 1;
     Run(f, m.onEnter);
 }
 
@@ -309,6 +358,11 @@ void tessivo::ui::BindEntryHandlers(TNeuronModelMainForm& f)
             HandlerOf(f, h.fieldKeyDown, [&f, which](QObject*, int& key, Qt::KeyboardModifiers shift) {
                 KeyPressed(f, EntryMemberOf(f, which), key, shift);
             });
+        // Pasted text keeps to what the field's keys could type.
+        const tessivo::tk::NumericKeys keys = rows[i].behaviour.keys;
+        built.edit->AcceptsText = [&f, keys](const QString& wouldHold) {
+            return tessivo::tk::NumericTextAllowed(wouldHold, QChar::fromLatin1(f.DecimalSeparator), keys);
+        };
         built.bar->OnChange = HandlerOf(f, h.barChange, [&f, which](QObject*) { TrackBarChanged(f, which); });
         // A bar whose release computes nothing has no release handler.
         if (rows[i].behaviour.onMouseUp != Recompute::Nothing)
@@ -538,9 +592,34 @@ void ResetClicked(Form& f, ResetButton which)
             f.PSTHbeginTrackBar->SetMax(f.State.StimulusOffBin);
             f.PSTHendTrackBar->SetMax(f.State.StimulusOffBin);
         });
+        if (f.StartupDone != 0)
+            tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("Circular experiment settings reset: averaging from bin %1 "
+                                                           "to %2; nothing recomputed.")
+                                                .arg(f.State.PSTHBegin)
+                                                .arg(f.State.PSTHEnd));
         return;
     }
     f.CalculatePeriStimulusTimeHistogramButtonClick(&f);
+    // Said once, for everything the reset computed again: the PSTH's own
+    // sentence would leave out the field or the stimulus it changed.
+    if (f.StartupDone == 0 || !f.Images)
+        return;
+    const QString psth = tessivo::ui::PSTHSummary(f, QStringLiteral("PSTH computed"));
+    switch (which) {
+    case ResetButton::Neuron:
+        tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("Neuron settings reset. Receptive field computed: ")
+                                        + tessivo::ui::ReceptiveFieldSummary(f) + QStringLiteral(". ") + psth);
+        break;
+    case ResetButton::Stimulus:
+        tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("Stimulus settings reset. Stimulus computed: ")
+                                        + tessivo::ui::StimulusSummary(f) + QStringLiteral(". ") + psth);
+        break;
+    case ResetButton::PSTH:
+        tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("PSTH settings reset. ") + psth);
+        break;
+    case ResetButton::Experiment:
+        break;
+    }
 }
 
 } // namespace

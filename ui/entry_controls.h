@@ -87,6 +87,10 @@ struct EntryCopies {
     EntryCopies();
     std::vector<double> value;
     std::vector<int> integer;
+    // 1 once Enter in the field has run its computation since the field
+    // gained the focus: a refused value must then not leave the pictures
+    // computed from a value the field no longer shows.
+    std::vector<int> computedSinceEntering;
 };
 
 // Where an entry's caption, field and bar stand on their page (the bar at
@@ -190,6 +194,7 @@ struct EntryMember {
     int* integerValue;
     double* valueOnEnter;
     int* integerOnEnter;
+    int* computedSinceEntering;
     tk::NumericKeys keys;
     EnterRule enter;
     Recompute onEnter;
@@ -224,5 +229,10 @@ QString RangeBoundText(int bound, int scale, char decimalSeparator);
 
 // "Please enter value from <minimum> to <maximum>".
 QString RangeRefusalMessage(const EntryMember& member, char decimalSeparator);
+
+// What Enter says when the bar held a typed value to its range:
+// "<caption>: <typed> is outside <minimum> to <maximum>, set to <value>."
+QString ClampSentence(const QString& caption, const QString& typed, const EntryMember& member, const QString& value,
+                      char decimalSeparator);
 
 } // namespace tessivo::ui

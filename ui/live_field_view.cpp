@@ -4,6 +4,7 @@
 #include "ui/accessibility.h"
 #include "ui/event_guard.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -88,6 +89,46 @@ void FieldView::mouseReleaseEvent(QMouseEvent* event)
     const Qt::MouseButton button = event->button();
     if (OnPointerUp)
         RunGuarded([&] { OnPointerUp(button, at.x(), at.y()); });
+}
+
+void FieldView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers chord = event->modifiers() & ~Qt::KeypadModifier;
+    if (!OnKeyStep || (chord != Qt::NoModifier && chord != Qt::ShiftModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int step = chord == Qt::ShiftModifier ? 10 : 1;
+    int right = 0;
+    int up = 0;
+    int grow = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        right = -step;
+        break;
+    case Qt::Key_Right:
+        right = step;
+        break;
+    case Qt::Key_Up:
+        up = step;
+        break;
+    case Qt::Key_Down:
+        up = -step;
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        grow = step;
+        break;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        grow = -step;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    RunGuarded([&] { OnKeyStep(right, up, grow); });
 }
 
 } // namespace tessivo::ui

@@ -33,6 +33,11 @@ public:
     // at a model pixel. Run under the error guard.
     std::function<void(Qt::MouseButtons buttons, int x, int y)> OnPointerMove;
     std::function<void(Qt::MouseButton button, int x, int y)> OnPointerUp;
+    // With the focus, the keys move the stimulus as they do on the browser
+    // page: the arrows by one pixel (with Shift by 10), + and - change its
+    // radius by as much. Given the steps right and up and the change of the
+    // radius. Run under the error guard.
+    std::function<void(int right, int up, int grow)> OnKeyStep;
 
     QSize sizeHint() const override { return {320, 320}; }
 
@@ -40,6 +45,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QImage picture_;

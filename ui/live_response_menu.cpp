@@ -6,7 +6,9 @@
 
 #include "ui/neuron_unit.h"
 
+#include "files/ini_store.h"
 #include "files/live_settings.h"
+#include "ui/announcements.h"
 #include "ui/event_guard.h"
 #include "ui/live_field_view.h"
 #include "ui/live_response_window.h"
@@ -20,8 +22,22 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 using tessivo::Floor;
+
+namespace {
+
+// The live window's keys beside its place in the settings file.
+constexpr const char* kWindowStateKey = "WindowState";
+constexpr const char* kScreenKey = "Screen";
+constexpr const char* kTextSizeKey = "TextSizePercent";
+constexpr const char* kNormal = "normal";
+constexpr const char* kMaximised = "maximised";
+constexpr const char* kFullScreen = "full screen";
+
+} // namespace
+
 using tessivo::ImageHeight;
 using tessivo::ImageWidth;
 
@@ -61,6 +77,7 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
     if (!show) {
         if (LiveResponse && LiveResponse->isVisible()) {
             const bool hadKeyboard = LiveResponse->isActiveWindow();
+            RememberLiveResponsePlace();
             LiveResponse->hide();
             if (hadKeyboard)
                 TakeKeyboardBackFromLiveResponse();
@@ -72,6 +89,7 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
             new tessivo::ui::LiveResponseWindow([this] { return ShownParameters(); }, DecimalSeparator, this);
         LiveResponse->OnClosed = [this] {
             MenuLiveResponse->setChecked(false);
+            RememberLiveResponsePlace();
             // Once it is gone from the screen, if it had the keyboard.
             if (LiveResponse->isActiveWindow())
                 QTimer::singleShot(0, this, [this] { TakeKeyboardBackFromLiveResponse(); });
@@ -86,6 +104,22 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
             StimulusPointerMove(buttons, x, y, field);
         };
         field->OnPointerUp = [this, field](Qt::MouseButton, int x, int y) { StimulusPointerUp(x, y, field); };
+        field->OnKeyStep = [this](int right, int up, int grow) {
+            StimulusKeyStep(right, up, grow);
+            // Said at once, as each step is taken.
+            LiveResponse->DescribeFieldNow();
+        };
+        // The settled average is said where the user works: in the main
+        // window while it has the keyboard (a drag there, a number typed),
+        // else in the live window.
+        LiveResponse->OnAverageSettled = [this](const QString& sentence) {
+            if (isActiveWindow())
+                tessivo::ui::AnnouncerOf(*this).Say(sentence);
+            else
+                LiveResponse->AverageAnnouncement->Say(sentence);
+        };
+        LiveResponse->SetTextScale(LiveResponseTextScale);
+        LiveResponse->OnTextScaleChanged = [this](double scale) { LiveResponseTextScale = scale; };
         // The item's keys close it again from the live window itself.
         auto* keys = new QAction(LiveResponse);
         keys->setShortcuts(MenuLiveResponse->Keys());
@@ -93,6 +127,10 @@ void TNeuronModelMainForm::ShowLiveResponse(bool show)
         connect(keys, &QAction::triggered, MenuLiveResponse, &QAction::trigger);
         PlaceLiveResponse();
         FollowScreensForLiveResponse();
+    } else if (!LiveResponse->isVisible()) {
+        // Closed and opened again: beside the main window as it was, though
+        // the main window may have moved since.
+        PlaceLiveResponse();
     }
     if (LiveResponse->isMinimized())
         LiveResponse->setWindowState((LiveResponse->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -174,10 +212,23 @@ void TNeuronModelMainForm::PlaceLiveResponse()
                 ? StoredWindowRect{std::int64_t(in.mainFrame.left()) + stored.LeftOfMain,
                                    std::int64_t(in.mainFrame.top()) + stored.TopOfMain, width, height}
                 : StoredWindowRect{stored.Left, stored.Top, width, height};
+        // Where the teacher put it, it comes back exactly, over the main
+        // window's controls too (it was moved there on purpose), so long as
+        // a screen holds it whole: the one it was on where that is still
+        // there.
+        if (const QScreen* on = LiveResponseScreenFor(kept)) {
+            const QRect fitted = tessivo::ui::FitWindowRect(kept, on->availableGeometry(), in.wanted + in.frame);
+            if (fitted.size() == QSize(int(width), int(height))) {
+                placeFrame(fitted);
+                ApplyKeptLiveResponseState();
+                return;
+            }
+        }
         const QRect fitted = tessivo::ui::FitWindowRect(kept, in.available, in.wanted + in.frame);
         if (fitted.size() == QSize(int(width), int(height)) && fitted.topLeft() == QPoint(int(kept.left), int(kept.top))
             && tessivo::ui::AcceptableLivePlace(fitted, in)) {
             placeFrame(fitted);
+            ApplyKeptLiveResponseState();
             return;
         }
         // Not where it was: placed anew, at the size it had where that fits.
@@ -185,6 +236,64 @@ void TNeuronModelMainForm::PlaceLiveResponse()
             in.wanted = QSize(stored.Width, stored.Height);
     }
     placeFrame(tessivo::ui::DefaultLivePlace(in));
+    ApplyKeptLiveResponseState();
+}
+
+const QScreen* TNeuronModelMainForm::LiveResponseScreenFor(const tessivo::ui::StoredWindowRect& kept) const
+{
+    const QRect rect(int(kept.left), int(kept.top), int(kept.width), int(kept.height));
+    const bool representable = kept.left == rect.left() && kept.top == rect.top() && kept.width == rect.width()
+                               && kept.height == rect.height();
+    if (!representable || rect.isEmpty())
+        return nullptr;
+    // The screen it was on, while there is one of that name.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (!LiveResponseScreen.isEmpty() && screen->name() == LiveResponseScreen)
+            return screen;
+    }
+    // Else the screen that holds it whole.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().contains(rect))
+            return screen;
+    }
+    return nullptr;
+}
+
+void TNeuronModelMainForm::ApplyKeptLiveResponseState()
+{
+    // Maximised or full screen on the screen it was placed on; its place
+    // and size above are the ones it goes back to.
+    const Qt::WindowStates filled = LiveResponseWindowState & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (filled != Qt::WindowNoState)
+        LiveResponse->setWindowState((LiveResponse->windowState() & ~Qt::WindowMinimized) | filled);
+}
+
+void TNeuronModelMainForm::RememberLiveResponsePlace()
+{
+    if (!LiveResponse)
+        return;
+    LiveResponseWindowState = LiveResponse->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    // Filling the screen, its place is the one it had before.
+    const bool filled = LiveResponseWindowState != Qt::WindowNoState;
+    const QRect normal =
+        filled && LiveResponse->normalGeometry().isValid() ? LiveResponse->normalGeometry() : LiveResponse->geometry();
+    // Full screen has no frame; the one it has in its place is the main
+    // window's, drawn by the same window manager.
+    QPoint frameOffset = LiveResponse->geometry().topLeft() - LiveResponse->pos();
+    if (filled && frameOffset.isNull())
+        frameOffset = geometry().topLeft() - pos();
+    const QPoint frameTopLeft = normal.topLeft() - frameOffset;
+    LiveResponsePlace.Left = frameTopLeft.x();
+    LiveResponsePlace.Top = frameTopLeft.y();
+    LiveResponsePlace.Width = normal.width();
+    LiveResponsePlace.Height = normal.height();
+    // Kept from the main window's place too, for the next start.
+    const QPoint fromMain = frameTopLeft - frameGeometry().topLeft();
+    LiveResponsePlace.HasPlaceBesideMain = true;
+    LiveResponsePlace.LeftOfMain = fromMain.x();
+    LiveResponsePlace.TopOfMain = fromMain.y();
+    if (const QScreen* on = LiveResponse->screen())
+        LiveResponseScreen = on->name();
 }
 
 void TNeuronModelMainForm::KeepLiveResponseOnScreen()
@@ -232,8 +341,24 @@ void TNeuronModelMainForm::ReadLiveResponsePlace()
     // main window's own read; the live window then starts closed.
     try {
         LiveResponsePlace = tessivo::ReadLiveResponseSettings(SettingsFilePath);
+        if (!SettingsFilePath.empty()) {
+            const tessivo::IniStore store(SettingsFilePath);
+            const std::string state = store.ReadString(tessivo::kLiveResponseSection, kWindowStateKey, "");
+            LiveResponseWindowState = state == kMaximised    ? Qt::WindowMaximized
+                                      : state == kFullScreen ? Qt::WindowFullScreen
+                                                             : Qt::WindowNoState;
+            LiveResponseScreen =
+                QString::fromStdString(store.ReadString(tessivo::kLiveResponseSection, kScreenKey, ""));
+            // A whole percentage, held to what the window offers.
+            const int percent = store.ReadInteger(tessivo::kLiveResponseSection, kTextSizeKey, 100);
+            LiveResponseTextScale = std::clamp(percent / 100.0, tessivo::ui::LiveResponseWindow::kSmallestTextScale,
+                                               tessivo::ui::LiveResponseWindow::kLargestTextScale);
+        }
     } catch (const std::exception&) {
         LiveResponsePlace = tessivo::LiveResponseSettings();
+        LiveResponseWindowState = Qt::WindowNoState;
+        LiveResponseScreen.clear();
+        LiveResponseTextScale = 1.0;
     }
 }
 
@@ -242,15 +367,9 @@ void TNeuronModelMainForm::PutAwayLiveResponse()
     if (!LiveResponse)
         return;
     LiveResponsePlace.Open = LiveResponse->isVisible();
-    LiveResponsePlace.Left = LiveResponse->x();
-    LiveResponsePlace.Top = LiveResponse->y();
-    LiveResponsePlace.Width = LiveResponse->width();
-    LiveResponsePlace.Height = LiveResponse->height();
-    // Kept from the main window's place too, for the next start.
-    const QPoint fromMain = LiveResponse->pos() - frameGeometry().topLeft();
-    LiveResponsePlace.HasPlaceBesideMain = true;
-    LiveResponsePlace.LeftOfMain = fromMain.x();
-    LiveResponsePlace.TopOfMain = fromMain.y();
+    // A closed window's place was taken as it closed.
+    if (LiveResponsePlace.Open)
+        RememberLiveResponsePlace();
     LiveResponse->hide();
     // The main window's dialogs are released at close.
     LiveResponse->SaveDialog = nullptr;
@@ -262,4 +381,16 @@ void TNeuronModelMainForm::WriteLiveResponsePlace(tessivo::IniStore& store)
     if (!LiveResponse)
         return;
     tessivo::WriteLiveResponseSettings(store, LiveResponsePlace);
+    const char* state = LiveResponseWindowState.testFlag(Qt::WindowFullScreen)  ? kFullScreen
+                        : LiveResponseWindowState.testFlag(Qt::WindowMaximized) ? kMaximised
+                                                                                : kNormal;
+    if (store.ReadString(tessivo::kLiveResponseSection, kWindowStateKey, "") != state)
+        store.WriteString(tessivo::kLiveResponseSection, kWindowStateKey, state);
+    const int percent = int(std::lround(LiveResponseTextScale * 100));
+    if (store.ReadInteger(tessivo::kLiveResponseSection, kTextSizeKey, 100) != percent
+        || !store.ReadValue(tessivo::kLiveResponseSection, kTextSizeKey))
+        store.WriteInteger(tessivo::kLiveResponseSection, kTextSizeKey, percent);
+    const std::string screen = LiveResponseScreen.toStdString();
+    if (store.ReadString(tessivo::kLiveResponseSection, kScreenKey, "") != screen)
+        store.WriteString(tessivo::kLiveResponseSection, kScreenKey, screen);
 }

@@ -5,6 +5,7 @@
 #include "model/stimulus_shape.h"
 #include "paint/qt_canvas.h"
 #include "ui/accessibility.h"
+#include "ui/announcements.h"
 #include "ui/dialogs.h"
 #include "ui/live_field_view.h"
 #include "ui/live_window_words.h"
@@ -25,9 +26,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QAction>
+#include <QFontInfo>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessivo::ui {
 
@@ -197,13 +202,17 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     numberRow->addWidget(AverageCaption, 1);
     numberRow->addWidget(AverageNumber);
     BuildKeepActions();
+    BuildViewActions();
     auto* listenRow = new QHBoxLayout;
     listenRow->addWidget(ListenCheckBox);
     listenRow->addWidget(ListenStatus, 1);
     listenRow->addWidget(KeepButton);
+    AverageAnnouncement = new Announcer(this);
+    AverageAnnouncement->setObjectName(QStringLiteral("LiveAverageAnnouncement"));
     auto* plots = new QVBoxLayout;
     plots->addWidget(PSTHPlot, 3);
     plots->addLayout(numberRow);
+    plots->addWidget(AverageAnnouncement);
     plots->addWidget(StripChart, 2);
     plots->addLayout(listenRow);
     // The field beside the plots in a wide window (a projector, maximised),
@@ -211,8 +220,20 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     arrangement_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
     arrangement_->addWidget(FieldPicture, 2);
     arrangement_->addLayout(plots, 3);
+    baseFont_ = font();
+    // The smallest size is the one of the text at a desktop's size: the
+    // text grown for a projector gives way when the window is made small
+    // again, rather than holding it large.
+    arrangement_->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(arrangement_->minimumSize());
     resize(620, 600);
+    ScaleText();
     MakeAccessible(unavailable);
+
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMilliseconds);
+    connect(settle_, &QTimer::timeout, this, [this] { RunGuarded([this] { SaySettledAverage(); }); });
 
     frameTimer_ = new QTimer(this);
     frameTimer_->setInterval(kFrameMilliseconds);
@@ -289,6 +310,19 @@ void LiveResponseWindow::Describe()
     }
 }
 
+void LiveResponseWindow::DescribeFieldNow()
+{
+    if (!isVisible())
+        return;
+    Frame();
+    if (!fieldShown_)
+        return;
+    const QString words = LiveFieldWords(fieldPicture_.ComputedWith(),
+                                         fieldPicture_.Valid() ? fieldPicture_.BorderRadius() : -1, decimalSeparator_);
+    if (FieldPicture->accessibleDescription() != words)
+        FieldPicture->setAccessibleDescription(words);
+}
+
 double LiveResponseWindow::Now() const
 {
     return double(clock_.nsecsElapsed()) / 1e9;
@@ -342,8 +376,25 @@ void LiveResponseWindow::Compute(const ModelParameters& parameters)
 
     DrawPSTH();
     DrawStrip();
+    // Each change starts the wait again: the average is said once it stands.
+    settle_->start();
     if (OnComputed)
         OnComputed(parameters);
+}
+
+void LiveResponseWindow::SaySettledAverage()
+{
+    if (!isVisible() || !computed_)
+        return;
+    const QString sentence = LiveAverageWords(model_.Valid(), model_.Average(), decimalSeparator_);
+    // The same average again is nothing new to say.
+    if (sentence == settledSaid_)
+        return;
+    settledSaid_ = sentence;
+    if (OnAverageSettled)
+        OnAverageSettled(sentence);
+    else
+        AverageAnnouncement->Say(sentence);
 }
 
 void LiveResponseWindow::DrawPSTH()
@@ -354,7 +405,8 @@ void LiveResponseWindow::DrawPSTH()
     std::string error = model_.Valid() ? std::string() : model_.Error();
     if (!computed_)
         error = " ";
-    DrawLivePSTHPlot(picture, LivePSTHPlotInputs(model_.State()), error, RoundedDecimalLabels(decimalSeparator_));
+    DrawLivePSTHPlot(picture, LivePSTHPlotInputs(model_.State()), error, RoundedDecimalLabels(decimalSeparator_),
+                     textScale_);
     PSTHPlot->SetPicture(std::move(picture));
 }
 
@@ -364,7 +416,7 @@ void LiveResponseWindow::DrawStrip()
     if (StripChart->width() <= 0 || StripChart->height() <= 0)
         return;
     QImage picture(StripChart->size(), QImage::Format_RGB32);
-    DrawStripChart(picture, strip_, Now(), kStripSeconds, RoundedDecimalLabels(decimalSeparator_));
+    DrawStripChart(picture, strip_, Now(), kStripSeconds, RoundedDecimalLabels(decimalSeparator_), textScale_);
     StripChart->SetPicture(std::move(picture));
 }
 
@@ -418,6 +470,94 @@ void LiveResponseWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ArrangeForSize();
+    ScaleText();
+}
+
+void LiveResponseWindow::BuildViewActions()
+{
+    auto make = [this](const QString& text, const char* name, const QList<QKeySequence>& keys,
+                       std::function<void()> run) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [run = std::move(run)] { RunGuarded(run); });
+        return action;
+    };
+    FullScreenAction = make(QStringLiteral("Full screen"), "LiveFullScreenAction", {QKeySequence(Qt::Key_F11)},
+                            [this] { setWindowState(windowState() ^ Qt::WindowFullScreen); });
+    FullScreenAction->setCheckable(true);
+    LargerTextAction = make(QStringLiteral("Larger text"), "LiveLargerTextAction",
+                            {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                            [this] { SetTextScale(textScale_ * 1.25); });
+    SmallerTextAction = make(QStringLiteral("Smaller text"), "LiveSmallerTextAction",
+                             {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { SetTextScale(textScale_ / 1.25); });
+    TextAsWindowAction = make(QStringLiteral("Text size as the window"), "LiveTextAsWindowAction",
+                              {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { SetTextScale(1.0); });
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    for (QWidget* picture : std::initializer_list<QWidget*>{FieldPicture, PSTHPlot, StripChart}) {
+        picture->setContextMenuPolicy(Qt::ActionsContextMenu);
+        if (!picture->actions().isEmpty())
+            picture->addAction(separator);
+        picture->addActions({FullScreenAction, LargerTextAction, SmallerTextAction, TextAsWindowAction});
+    }
+}
+
+void LiveResponseWindow::SetTextScale(double scale)
+{
+    const double held = std::isfinite(scale) ? std::clamp(scale, kSmallestTextScale, kLargestTextScale) : 1.0;
+    // Steps that come back to the start land on it exactly.
+    const double snapped = std::abs(held - 1.0) < 1e-9 ? 1.0 : held;
+    if (snapped == textScale_)
+        return;
+    textScale_ = snapped;
+    ScaleText();
+    DrawPSTH();
+    DrawStrip();
+    if (OnTextScaleChanged)
+        OnTextScaleChanged(textScale_);
+}
+
+void LiveResponseWindow::ScaleText()
+{
+    // The text follows the window as the plots' does: from a desktop's
+    // window of 620 x 600 up, by the smaller of the two growths.
+    const double grow = std::max(1.0, std::min(width() / 620.0, height() / 600.0)) * textScale_;
+    QFont caption = baseFont_;
+    const double basePixels = baseFont_.pixelSize() > 0 ? baseFont_.pixelSize() : QFontInfo(baseFont_).pixelSize();
+    caption.setPixelSize(std::max(6, int(std::lround(basePixels * grow))));
+    for (QWidget* text : std::initializer_list<QWidget*>{AverageCaption, ListenCheckBox, ListenStatus, KeepButton,
+                                                         AverageAnnouncement}) {
+        if (text && text->font() != caption)
+            text->setFont(caption);
+    }
+    QFont large = caption;
+    large.setPixelSize(std::max(12, int(std::lround(std::max(37.0, basePixels * 3) * grow))));
+    large.setBold(true);
+    if (AverageNumber && AverageNumber->font() != large) {
+        AverageNumber->setFont(large);
+        AverageNumber->setMinimumWidth(AverageNumber->fontMetrics().horizontalAdvance(QStringLiteral("-8888.88")));
+    }
+}
+
+void LiveResponseWindow::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers().testFlag(Qt::ControlModifier) && event->angleDelta().y() != 0) {
+        const double steps = event->angleDelta().y() / 120.0;
+        SetTextScale(textScale_ * std::pow(1.25, steps));
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+void LiveResponseWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && FullScreenAction)
+        FullScreenAction->setChecked(isFullScreen());
 }
 
 void LiveResponseWindow::ListenToggled(bool on)
@@ -444,6 +584,11 @@ void LiveResponseWindow::keyPressEvent(QKeyEvent* event)
     // Escape closes, as it closes a dialog; the main window takes the
     // keyboard back.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // Full screen, it first leaves full screen.
+        if (isFullScreen()) {
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
+            return;
+        }
         close();
         return;
     }

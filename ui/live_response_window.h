@@ -20,6 +20,7 @@
 #include "paint/live_plots.h"
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 
@@ -37,6 +38,7 @@ class QToolButton;
 
 namespace tessivo::ui {
 
+class Announcer;
 class FieldView;
 class FileDialog;
 class SpikeSound;
@@ -65,6 +67,9 @@ public:
     static constexpr double kStripSeconds = 20;
     // What a screen reader is told changes at most this often.
     static constexpr int kDescribeMilliseconds = 500;
+    // The average is said once it has stood this long after a change: not
+    // at each step of a drag, and never more than about twice a second.
+    static constexpr int kSettleMilliseconds = 600;
 
     using ParameterSource = std::function<ModelParameters()>;
 
@@ -91,6 +96,22 @@ public:
     QAction* CopyStripChartAction = nullptr;
     QAction* SaveStripChartAction = nullptr;
     QAction* SaveStripPointsAction = nullptr;
+    // For a projector: full screen (F11; Escape leaves it), and the text
+    // larger (Ctrl+plus, Ctrl+wheel up), smaller (Ctrl+minus, Ctrl+wheel
+    // down) or back to the size that follows the window (Ctrl+0). In the
+    // pictures' context menus too.
+    QAction* FullScreenAction = nullptr;
+    QAction* LargerTextAction = nullptr;
+    QAction* SmallerTextAction = nullptr;
+    QAction* TextAsWindowAction = nullptr;
+    static constexpr double kSmallestTextScale = 0.5;
+    static constexpr double kLargestTextScale = 4.0;
+    // The user's text size over the one that follows the window, 1 as it
+    // follows it; held within the bounds above.
+    double TextScale() const { return textScale_; }
+    void SetTextScale(double scale);
+    // After the user changed the text size.
+    std::function<void(double scale)> OnTextScaleChanged;
     // The save dialog the commands show: the main window's own, shared with
     // its save commands; one of this window's when none is given.
     FileDialog* SaveDialog = nullptr;
@@ -104,6 +125,20 @@ public:
     // the ones last computed, computes and shows the response. Returns
     // whether it computed. The frame timer calls it while the window is shown.
     bool Frame();
+    // Follows the parameters now and gives the field picture its new
+    // description at once, not a throttled moment later: a step taken by
+    // key is said as it is taken.
+    void DescribeFieldNow();
+
+    // The line that says the average once it has settled, where the live
+    // window has the keyboard.
+    Announcer* AverageAnnouncement = nullptr;
+    // Says the settled average ("Average spike frequency: 23.5 spikes per
+    // second"); the owner says it where the user works. Unset, the live
+    // window's own line says it.
+    std::function<void(const QString& sentence)> OnAverageSettled;
+    // The sentence said last (empty before the first).
+    QString SettledSaid() const { return settledSaid_; }
 
     // After every computation, with the parameters it used (for tests and
     // measurements).
@@ -119,6 +154,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -131,6 +168,10 @@ private:
     void ListenToggled(bool on);
     double Now() const;
     void BuildKeepActions();
+    void BuildViewActions();
+    // The large number's and the captions' fonts for the window's size and
+    // the text scale.
+    void ScaleText();
     // Whether the picture changed.
     bool UpdateFieldPicture(const ModelParameters& parameters);
     void ArrangeForSize();
@@ -138,6 +179,7 @@ private:
     void SaveStripPoints();
     void MakeAccessible(const QString& soundUnavailable);
     void Describe();
+    void SaySettledAverage();
 
     // Words for a screen reader, at most a few times a second.
     std::unique_ptr<ThrottledCall> describe_;
@@ -157,6 +199,10 @@ private:
     bool fieldShown_ = false;
     ModelParameters previewedWith_;
     QBoxLayout* arrangement_ = nullptr;
+    QTimer* settle_ = nullptr;
+    double textScale_ = 1.0;
+    QFont baseFont_;
+    QString settledSaid_;
 };
 
 } // namespace tessivo::ui

@@ -16,6 +16,7 @@
 #include "ui/output_preview.h"
 #include "ui/screen_fit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -74,6 +75,25 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
     ClientAreaFit->ScrollByKeys(OutputImage);
     // The focus is shown from the start, not only once Tab has been pressed.
     setAttribute(Qt::WA_KeyboardFocusChange);
+    // Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous page from
+    // wherever the focus is (a number field, the picture), as a click on
+    // the tab does.
+    auto pageKeys = [this](const QList<QKeySequence>& keys, int step) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, step] {
+            tessivo::ui::RunGuarded([this, step] {
+                const int count = NeuronPageControl->count();
+                NeuronPageControl->setCurrentIndex((NeuronPageControl->currentIndex() + step + count) % count);
+            });
+        });
+    };
+    pageKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, 1);
+    // One sequence only: the key maps offer Shift+Tab also as Backtab with
+    // and without Shift, and two matches of one action would cancel out.
+    pageKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}, -1);
 }
 
 TNeuronModelMainForm::~TNeuronModelMainForm()

@@ -37,10 +37,12 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QScreen;
 
 namespace tessivo::ui {
 class ScreenFit;
 struct LivePlaceInputs;
+struct StoredWindowRect;
 } // namespace tessivo::ui
 
 namespace tessivo {
@@ -224,6 +226,13 @@ public:
     // written at close.
     tessivo::ui::LiveResponseWindow* LiveResponse = nullptr;
     tessivo::LiveResponseSettings LiveResponsePlace;
+    // Kept beside the place: whether it filled the screen (maximised or
+    // full screen; the place above is then the one it goes back to), and
+    // the screen it was on.
+    Qt::WindowStates LiveResponseWindowState = Qt::WindowNoState;
+    QString LiveResponseScreen;
+    // Its text size over the one that follows its window.
+    double LiveResponseTextScale = 1.0;
 
     // ---- Window events ----
     void FormCreate(QObject* sender);
@@ -257,6 +266,11 @@ public:
     // beside it where the screen has room, else over its output image; never
     // over its controls, and whole on one screen.
     void PlaceLiveResponse();
+    // The screen a kept place goes on: the one it was on while it is still
+    // there, else one that holds it whole; none when no screen does.
+    const QScreen* LiveResponseScreenFor(const tessivo::ui::StoredWindowRect& kept) const;
+    // Maximised or full screen again, as it was kept.
+    void ApplyKeptLiveResponseState();
     // What the placement needs to know of the main window and its screen.
     tessivo::ui::LivePlaceInputs LivePlaceInputs() const;
     // Brings the live window whole onto the screen it is on, after a change
@@ -292,6 +306,10 @@ public:
     // preview while it shows the Stimulus page.
     void StimulusPointerMove(Qt::MouseButtons buttons, int x, int y, QWidget* pointerOver);
     void StimulusPointerUp(int x, int y, QWidget* pointerOver);
+    // The stimulus moved `right` and `up` pixels and its radius grown by
+    // `grow`, by keys, through the same track bars; then computed, as after
+    // a release.
+    void StimulusKeyStep(int right, int up, int grow);
 
     // ---- Entry controls ----
     void RadiusOfReceptiveFieldEditEnter(QObject* sender);
@@ -464,6 +482,9 @@ private:
     // Takes the live window's place and state, then hides it: a window left
     // open would keep the program running after the main window closed.
     void PutAwayLiveResponse();
+    // Takes the live window's place, size, state and screen into the
+    // settings kept for it, so that it comes back there.
+    void RememberLiveResponsePlace();
     void WriteLiveResponsePlace(tessivo::IniStore& store);
     void FollowScreensForLiveResponse();
     void FillAboutText();

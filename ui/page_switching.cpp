@@ -196,3 +196,20 @@ void TNeuronModelMainForm::StimulusPointerUp(int x, int y, QWidget* pointerOver)
     }
     CreateStimulusButtonClick(this);
 }
+
+void TNeuronModelMainForm::StimulusKeyStep(int right, int up, int grow)
+{
+    // A drag under way or an experiment running has the stimulus already.
+    if (!Simulator || ExperimentRunning || StimulusMoveDragging || StimulusResizeDragging)
+        return;
+    tessivo::ModelState& s = State;
+    // Each bar holds its value within its range; a bar that cannot move
+    // leaves its value as it is.
+    if (right != 0)
+        StimulusXOffsetTrackBar->SetPosition(Floor(s.StimulusXOffset) + right);
+    if (up != 0)
+        StimulusYOffsetTrackBar->SetPosition(Floor(s.StimulusYOffset) + up);
+    if (grow != 0)
+        RadiusOfStimulusTrackBar->SetPosition(Floor(s.RadiusOfStimulus) + grow);
+    CreateStimulusButtonClick(this);
+}

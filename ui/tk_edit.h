@@ -9,9 +9,15 @@
 // message box without setting off any field's handlers; every OnExit
 // follows an OnEnter.
 //
-// OnKeyDown runs for every key pressed in the field, before the field (or
-// the window's focus navigation, for Tab) acts on it. A handler that sets
-// the key to 0 swallows the key.
+// OnKeyDown runs for every key pressed in the field that may type a
+// character, before the field (or the window's focus navigation, for Tab)
+// acts on it. A handler that sets the key to 0 swallows the key. Keys that
+// only move the cursor, select or work with the clipboard (Home, End,
+// Shift+arrows, Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z and the platform's
+// other chords for these) type nothing: they go to the field itself, as in
+// any other text field. Text that arrives whole (pasted, dropped, the
+// middle button) is let in only where AcceptsText allows the text the field
+// would then hold; nothing is let in while it refuses.
 //
 // A read-only field shows a value the user can reach and read but not
 // change: it runs none of the three handlers.
@@ -19,6 +25,8 @@
 #include "ui/tk_events.h"
 
 #include <QLineEdit>
+
+#include <functional>
 
 class QLabel;
 
@@ -38,13 +46,28 @@ public:
     NotifyEvent OnEnter;
     NotifyEvent OnExit;
     KeyEvent OnKeyDown;
+    std::function<bool(const QString& wouldHold)> AcceptsText;
+
+    // Whether the key only moves, selects or uses the clipboard.
+    static bool IsEditingKey(const QKeyEvent& event);
+    // Puts the clipboard's text in place of the selection (or at the
+    // cursor) when AcceptsText allows the result; says whether it did.
+    bool PasteChecked();
 
 protected:
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The text the field would hold with `inserted` in place of the
+    // selection, or at the cursor.
+    QString WouldHold(const QString& inserted) const;
+    bool Accepts(const QString& inserted) const;
+
     bool entered_ = false;
 };
 

@@ -170,4 +170,21 @@ void FilterNumericKey(int& key, const QString& text, QChar decimalSeparator, Num
         key = Key::None;
 }
 
+bool NumericTextAllowed(const QString& text, QChar decimalSeparator, NumericKeys kind)
+{
+    if (text.size() > kNumericFieldMaxLength)
+        return false;
+    const bool separatorAllowed =
+        kind == NumericKeys::Decimal && (decimalSeparator == QLatin1Char('.') || decimalSeparator == QLatin1Char(','));
+    int separators = 0;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            continue;
+        if (separatorAllowed && c == decimalSeparator && ++separators == 1)
+            continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace tessivo::tk

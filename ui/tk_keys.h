@@ -90,4 +90,9 @@ enum class NumericKeys {
 // never the shift state.
 void FilterNumericKey(int& key, const QString& text, QChar decimalSeparator, NumericKeys kind);
 
+// Whether a numeric field may hold `text` when it arrives whole (pasted,
+// dropped): only what its keys could have typed, digits and, for decimal
+// fields, one separator of the user's, no longer than the field takes keys.
+bool NumericTextAllowed(const QString& text, QChar decimalSeparator, NumericKeys kind);
+
 } // namespace tessivo::tk

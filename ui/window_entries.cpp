@@ -18,7 +18,10 @@ const Parameter& WindowEntry::Edits() const
     return value ? ParameterOf(value) : ParameterOf(integerValue);
 }
 
-EntryCopies::EntryCopies() : value(WindowEntries().size()), integer(WindowEntries().size())
+EntryCopies::EntryCopies()
+    : value(WindowEntries().size())
+    , integer(WindowEntries().size())
+    , computedSinceEntering(WindowEntries().size())
 {
 }
 

@@ -164,3 +164,43 @@ TEST(LivePlot, StyleGrowsWithTheSmallerSide)
     EXPECT_EQ(LivePlotStyleFor(840, 440).textPixels, 22);
     EXPECT_GE(LivePlotStyleFor(840, 440).line, 2);
 }
+
+// The stimulus-on interval is shaded behind the bars, top to bottom of the
+// plot, and nowhere after it; the note on rates below zero goes where no
+// bar runs.
+TEST(LivePlot, StimulusOnShadedAndTheNoteClearOfTheBars)
+{
+    const KnownResponse known;
+    QImage image(900, 500, QImage::Format_RGB32);
+    const LivePlotGeometry f = DrawLivePSTHPlot(image, known.data, "", RoundedDecimalLabels('.'));
+    // Above the bars (which reach 25 at most), inside and after the on time.
+    const int above = int(f.Y(f.y1)) + 3;
+    EXPECT_EQ(image.pixelColor(int(f.X(20)), above), kLiveStimulusOnShading);
+    EXPECT_EQ(image.pixelColor(int(f.X(20)), int(f.Y(-5))).rgb(), kLiveStimulusOnColour.rgb()) << "the bar over it";
+    EXPECT_EQ(image.pixelColor(int(f.X(80)), above), QColor(Qt::white));
+    // The note is dark red text; none of it over a bar's colour means it
+    // stands where no bar runs: the bars below zero fill the left half
+    // under the zero line, so it must be elsewhere.
+    const QColor note(110, 20, 20);
+    int noteInk = 0;
+    for (int y = int(f.area.top()); y < int(f.area.bottom()); ++y)
+        for (int x = int(f.area.left()); x < int(f.area.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == note) {
+                ++noteInk;
+                const double t = (x - f.area.left()) / f.area.width() * (f.x1 - f.x0) + f.x0;
+                const bool underZero = y > f.Y(0) && y < f.Y(-10);
+                EXPECT_FALSE(t < 50 && underZero) << "note ink over a bar at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(noteInk, 0);
+}
+
+TEST(LivePlot, TextScaleOnTopOfTheWindowsGrowth)
+{
+    EXPECT_EQ(LivePlotStyleFor(420, 220, 2.0).textPixels, 22);
+    EXPECT_EQ(LivePlotStyleFor(840, 440, 1.5).textPixels, 33);
+    EXPECT_EQ(LivePlotStyleFor(420, 220, 100.0).textPixels, 44) << "held at four times";
+    EXPECT_EQ(LivePlotStyleFor(420, 220, 0.8).textPixels, 9) << "smaller on the user's word";
+    EXPECT_EQ(LivePlotStyleFor(420, 220, -1.0).textPixels, 8) << "held at half, and readable";
+}

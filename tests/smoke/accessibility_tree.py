@@ -10,7 +10,11 @@ event stream a screen reader listens to:
   - a sentence is announced (a notification appears) after a PSTH, at the
     end of an experiment and at its stop, and the focus stays on an enabled
     control (Stop) during the run;
-  - the tab bar's name change is sent;
+  - the tab bar's name change is sent; each tab says whether it is
+    selected, and Ctrl+Tab changes the page from a number field;
+  - with the live window open, a change in the main window is answered by
+    one announcement of the average once it settles;
+  - a reset says what it computed again;
   - the live window is a window, takes the focus, reads its average with
     its unit, describes its plots (at most a few changes a second while a
     parameter moves), lets Tab reach every control and closes on Escape,
@@ -46,6 +50,9 @@ KEY_PAGE_UP = 0xff55
 KEY_PAGE_DOWN = 0xff56
 KEY_ESCAPE = 0xff1b
 KEY_TAB = 0xff09
+KEYCODE_CONTROL = 37  # Control_L of the virtual display's keyboard
+KEYCODE_SHIFT = 50  # Shift_L
+KEYCODE_TAB = 23
 
 HIDDEN_BUTTONS = ("Create neuron", "Create stimulus", "Calculate peri-stimulus-time-histogram (PSTH)")
 LIVE_TITLE = "Live response - Tessivo"
@@ -129,7 +136,7 @@ class Listener:
 
     KINDS = ("object:state-changed:showing", "object:state-changed:focused",
              "object:property-change:accessible-name", "object:property-change:accessible-description",
-             "window:activate")
+             "window:activate", "object:state-changed:selected")
 
     def __init__(self, kinds=KINDS):
         self.events = []
@@ -214,6 +221,15 @@ def activate_window(title):
 
 def press(keysym):
     pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+def press_with(keycodes, keycode):
+    """The key with the modifier keys held down, all by keycode (a key
+    given by its symbol is sent with the modifiers that symbol needs)."""
+    for code in keycodes + [keycode]:
+        pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_PRESS)
+    for code in reversed(keycodes + [keycode]):
+        pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_RELEASE)
 
 
 def focus(node, listener):
@@ -334,6 +350,65 @@ def experiment_checks(app, listener):
     listener.pump(0.5)
     check(pyatspi.STATE_FOCUSED in states(run) and pyatspi.STATE_ENABLED in states(run),
           "after the stop the focus is back on Run, enabled")
+
+
+def selected_tab(app):
+    tabs = nodes(app, pyatspi.ROLE_PAGE_TAB_LIST)[0]
+    return [n.name for n in nodes(tabs, pyatspi.ROLE_PAGE_TAB) if pyatspi.STATE_SELECTED in states(n)]
+
+
+def page_key_checks(app, listener):
+    pick_page(app, 0, listener)
+    check(selected_tab(app) == ["Receptive field"], f"the tab in front says it is selected ({selected_tab(app)!r})")
+    speed = one(app, pyatspi.ROLE_TEXT, "Parameter #1")
+    focus(speed, listener)
+    text = speed.queryText().getText(0, -1)
+    start = len(listener.events)
+    press_with([KEYCODE_CONTROL], KEYCODE_TAB)
+    heard = listener.wait_for(lambda e: e[0] == "object:state-changed:selected" and e[3] == 1
+                              and e[1] == pyatspi.ROLE_PAGE_TAB, seconds=5, start=start)
+    check(selected_tab(app) == ["Stimulus"], f"Ctrl+Tab from a number field goes to the next page "
+                                             f"({selected_tab(app)!r})")
+    check(heard is not None and heard[2] == "Stimulus", f"the newly selected tab says so ({heard!r})")
+    press_with([KEYCODE_CONTROL, KEYCODE_SHIFT], KEYCODE_TAB)
+    listener.pump(0.5)
+    check(selected_tab(app) == ["Receptive field"], f"Ctrl+Shift+Tab goes back ({selected_tab(app)!r})")
+    check(speed.queryText().getText(0, -1) == text, "the field typed nothing of it")
+
+    # A reset says all it computed again, not only the PSTH.
+    reset = one(app, pyatspi.ROLE_PUSH_BUTTON, "Reset neuron settings")
+    start = len(listener.events)
+    reset.queryAction().doAction(0)
+    said = listener.wait_for(lambda e: e[1] == pyatspi.ROLE_NOTIFICATION and e[3] == 1
+                             and e[0] == "object:state-changed:showing", seconds=10, start=start)
+    check(said is not None and said[2].startswith("Neuron settings reset. Receptive field computed: ")
+          and "PSTH computed: peak " in said[2], f"the reset says what it computed ({said[2] if said else None!r})")
+
+
+def settled_average_checks(app, listener, main_title):
+    """With the live window open, a change in the main window is said once,
+    with the live average, when it has settled."""
+    pick_page(app, 3, listener)
+    item = one(app, pyatspi.ROLE_MENU_ITEM, "Live response")
+    item.queryAction().doAction(0)
+    listener.pump(1.5)
+    activate_window(main_title)
+    listener.pump(0.5)
+    bar = one(app, pyatspi.ROLE_SLIDER, "Spontaneous activity")
+    focus(bar, listener)
+    listener.pump(1.0)
+    value = bar.queryValue()
+    start = len(listener.events)
+    began = time.time()
+    for step in range(1, 14):
+        value.currentValue = 40 + 2 * step
+        listener.pump(0.1)
+    listener.pump(2.0)
+    averages = [e for e in listener.announcements(start) if e.startswith("Average spike frequency: ")]
+    check(len(averages) == 1 and re.fullmatch(r"Average spike frequency: -?[0-9.]+ spikes per second", averages[0]),
+          f"13 changes in {time.time() - began:.1f} s are answered by one average ({averages!r})")
+    item.queryAction().doAction(0)
+    listener.pump(0.5)
 
 
 def focused_since(listener, start):
@@ -497,7 +572,9 @@ def main():
         tree_checks(app)
         psth_checks(app, listener)
         experiment_checks(app, listener)
+        page_key_checks(app, listener)
         live_checks(app, listener)
+        settled_average_checks(app, listener, frame.name)
     if mode == "--scroll":
         listener = Listener()
         listener.pump(1)

@@ -271,8 +271,8 @@ void TestAccessibility::otherKeysStayInTheField_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
-    QTest::addRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier);
-    QTest::addRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    // Ctrl+Tab and Ctrl+Shift+Tab change the page from here
+    // (tst_screen_reader: ctrlTabSwitchesPagesFromAnywhere).
     QTest::addRow("letter") << int(Qt::Key_X) << int(Qt::NoModifier);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/tk_keys.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -69,6 +70,10 @@ private slots:
     void shiftedDigitKeysReachTheField();
 
     void swallowedKeysNeverReachTheField();
+    void editingKeysActOnTheField_data();
+    void editingKeysActOnTheField();
+    void numericTextAllowed_data();
+    void numericTextAllowed();
     void swallowedTabKeepsTheFocus();
     void failedKeyHandlerSwallowsItsKey();
 
@@ -258,12 +263,128 @@ void TestEdit::swallowedKeysNeverReachTheField()
     QTest::keyClick(edit, Qt::Key_Left);
     QTest::keyClick(edit, Qt::Key_Delete);
     QCOMPARE(edit->Text(), QString("1.2"));
-    // Select-all is a shortcut like any other: swallowed, so typing appends.
+    // A chord that types nothing is the field's own: select-all, then a
+    // digit replaces the text.
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_4);
-    QCOMPARE(edit->Text(), QString("1.24"));
+    QCOMPARE(edit->Text(), QString("4"));
     QCOMPARE(seen.mid(0, 7), (QList<int>{49, 65, 190, 50, 190, Key::Minus, 51}));
     QCOMPARE(seen.at(7), 103);
+    QCOMPARE(seen.count(Key::A), 1); // the typed "a", not the chord
+}
+
+// Keys that move, select or use the clipboard act as in any text field and
+// never reach the key handler; what they edit keeps to the filter's rules
+// (a paste that would make text the keys could not type is refused whole).
+void TestEdit::editingKeysActOnTheField_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QList<int>>("keys"); // key, modifiers, key, modifiers, ...
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+
+    const int ctrl = int(Qt::ControlModifier);
+    const int shift = int(Qt::ShiftModifier);
+    const int none = 0;
+    QTest::addRow("Home, then typing") << "10" << 2 << "" << QList<int>{Qt::Key_Home, none} << "99"
+                                       << "9910";
+    QTest::addRow("End, then typing") << "10" << 0 << "" << QList<int>{Qt::Key_End, none} << "5"
+                                      << "105";
+    QTest::addRow("Ctrl+A replaces") << "10" << 1 << "" << QList<int>{Qt::Key_A, ctrl} << "99"
+                                     << "99";
+    QTest::addRow("Shift+Home selects") << "1234" << 2 << "" << QList<int>{Qt::Key_Home, shift} << "9"
+                                        << "934";
+    QTest::addRow("Shift+Left selects") << "1234" << 4 << "" << QList<int>{Qt::Key_Left, shift, Qt::Key_Left, shift}
+                                        << "7"
+                                        << "127";
+    QTest::addRow("cut and paste back") << "1234" << 4 << "" << QList<int>{Qt::Key_Left, shift, Qt::Key_X, ctrl,
+                                                                           Qt::Key_Home, none,  Qt::Key_V, ctrl}
+                                        << ""
+                                        << "4123";
+    QTest::addRow("paste a number over the selection")
+        << "10" << 0 << "2.5" << QList<int>{Qt::Key_A, ctrl, Qt::Key_V, ctrl} << ""
+        << "2.5";
+    QTest::addRow("paste trims a line end") << "" << 0 << " 42\n"
+                                            << QList<int>{Qt::Key_V, ctrl} << ""
+                                            << "42";
+    QTest::addRow("paste of a minus refused") << "10" << 2 << "-5" << QList<int>{Qt::Key_V, ctrl} << ""
+                                              << "10";
+    QTest::addRow("paste of a second separator refused") << "1.5" << 3 << "0.5" << QList<int>{Qt::Key_V, ctrl} << ""
+                                                         << "1.5";
+    QTest::addRow("paste of letters refused") << "1" << 1 << "1e3" << QList<int>{Qt::Key_V, ctrl} << ""
+                                              << "1";
+    QTest::addRow("paste past the length refused")
+        << QString(60, '1') << 60 << "123" << QList<int>{Qt::Key_V, ctrl} << "" << QString(60, '1');
+    QTest::addRow("Shift+Insert pastes") << "" << 0 << "7" << QList<int>{Qt::Key_Insert, shift} << ""
+                                         << "7";
+    QTest::addRow("undo") << "12" << 2 << "" << QList<int>{Qt::Key_Backspace, none, Qt::Key_Z, ctrl} << ""
+                          << "12";
+}
+
+void TestEdit::editingKeysActOnTheField()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, clipboard);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+
+    TwoFields window;
+    QVERIFY(window.ShowAndActivate());
+    Edit* edit = window.first;
+    edit->setFocus();
+    QList<int> seen;
+    edit->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers) {
+        seen << key;
+        FilterNumericKey(key, edit->Text(), QChar('.'), NumericKeys::Decimal);
+    };
+    edit->AcceptsText = [](const QString& text) { return NumericTextAllowed(text, QChar('.'), NumericKeys::Decimal); };
+    edit->setText(before);
+    edit->setCursorPosition(cursor);
+    QApplication::clipboard()->setText(clipboard);
+    for (int i = 0; i + 1 < keys.size(); i += 2)
+        QTest::keyClick(edit, Qt::Key(keys[i]), Qt::KeyboardModifiers(keys[i + 1]));
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->Text(), after);
+    // Only the typed characters, Backspace and the modifier keys pressed on
+    // their own went through the handler.
+    for (int key : seen)
+        QVERIFY2(IsDigitKey(key) || key == Key::Backspace || key == Key::Shift || key == Key::Control,
+                 qPrintable(QString::number(key)));
+}
+
+void TestEdit::numericTextAllowed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<NumericKeys>("kind");
+    QTest::addColumn<bool>("allowed");
+
+    const auto decimal = NumericKeys::Decimal;
+    const auto digits = NumericKeys::DigitsOnly;
+    QTest::addRow("empty") << "" << QChar('.') << decimal << true;
+    QTest::addRow("one point") << "0.25" << QChar('.') << decimal << true;
+    QTest::addRow("two points") << "0.2.5" << QChar('.') << decimal << false;
+    QTest::addRow("comma under a point") << "0,25" << QChar('.') << decimal << false;
+    QTest::addRow("comma under a comma") << "0,25" << QChar(',') << decimal << true;
+    QTest::addRow("point, digits only") << "1.5" << QChar('.') << digits << false;
+    QTest::addRow("minus") << "-1" << QChar('.') << decimal << false;
+    QTest::addRow("exponent") << "1e5" << QChar('.') << decimal << false;
+    QTest::addRow("space") << "1 5" << QChar('.') << decimal << false;
+    QTest::addRow("62 digits") << QString(62, '9') << QChar('.') << decimal << true;
+    QTest::addRow("63 digits") << QString(63, '9') << QChar('.') << decimal << false;
+}
+
+void TestEdit::numericTextAllowed()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QFETCH(NumericKeys, kind);
+    QFETCH(bool, allowed);
+    QCOMPARE(NumericTextAllowed(text, separator, kind), allowed);
 }
 
 // The filter looks at the key only: a shifted digit key passes and its

@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include "model/simulation.h"
+#include "ui/announcements.h"
 #include "ui/entry_controls.h"
 #include "ui/neuron_unit.h"
 #include "paint/qt_canvas.h"
@@ -68,6 +69,7 @@ private slots:
     void enterKey_data();
     void enterKey();
     void enterBeyondTheRangeReachesTheComputation();
+    void fieldBarAndPictureAgreeAfterARefusal();
     void enterOnTextThatIsNoNumber_data();
     void enterOnTextThatIsNoNumber();
     void rangeEndWithFractionAndBarStill();
@@ -360,13 +362,73 @@ void TestEntryControls::enterBeyondTheRangeReachesTheComputation()
     QVERIFY(form_->State.RadiusOfReceptiveField != radiusWithThirteen);
 
     // Leaving the field refuses the value and goes back to the one it had
-    // on entering, without computing anything.
+    // on entering; the field was computed with the refused value, so it is
+    // computed again with the one the field shows.
     MarkAllStale(form_->State);
     period.bar->setFocus();
     QCOMPARE(dialogs_->messages, QStringList{"Please enter value from 0 to 15"});
     QCOMPARE(form_->State.Parameter2, 15.0);
     QCOMPARE(period.edit->text(), QString("15"));
+    QCOMPARE(period.bar->Position(), 15);
     QTRY_VERIFY(period.edit->hasFocus());
+    QCOMPARE(WhatRan(form_->State), Recompute::ReceptiveField);
+    expected->CopyParametersFrom(form_->State);
+    tessivo::Simulation(*expected, images).CreateNeuron();
+    QCOMPARE(form_->State.BorderRadius, expected->BorderRadius);
+}
+
+// The field, the bar and the pictures agree after every Enter and every
+// refusal: typed beyond the range, Enter holds the value at the bar's end
+// and says so; typed beyond it again with the bar already there, the value
+// reaches the computation; leaving then refuses it, and the value on
+// entering comes back to the field, the bar and the picture alike.
+void TestEntryControls::fieldBarAndPictureAgreeAfterARefusal()
+{
+    OpenComputedForm();
+    const EntryMember speed = Member(Entry::Parameter1);
+    speed.bar->SetPosition(14);
+    form_->CreateNeuronButtonClick(form_.get());
+    const double borderWithFourteen = form_->State.BorderRadius;
+
+    TypeInto(speed, "40");
+    QTest::keyClick(speed.edit, Qt::Key_Return);
+    QCOMPARE(speed.bar->Position(), 26);
+    QCOMPARE(speed.edit->text(), QString("26"));
+    QCOMPARE(form_->State.Parameter1, 26.0);
+    QTRY_VERIFY(tessivo::ui::AnnouncerOf(*form_).Said().startsWith(
+        "Parameter #1: 40 is outside 0 to 26, set to 26. Receptive field computed: "));
+
+    // Within the range nothing is said of a range.
+    speed.edit->selectAll();
+    QTest::keyClicks(speed.edit, "20");
+    QTest::keyClick(speed.edit, Qt::Key_Return);
+    QTRY_VERIFY(tessivo::ui::AnnouncerOf(*form_).Said().startsWith("Receptive field computed: "));
+    speed.edit->selectAll();
+    QTest::keyClicks(speed.edit, "26");
+    QTest::keyClick(speed.edit, Qt::Key_Return);
+
+    speed.edit->selectAll();
+    QTest::keyClicks(speed.edit, "40");
+    QTest::keyClick(speed.edit, Qt::Key_Return);
+    QCOMPARE(form_->State.Parameter1, 40.0);
+    QCOMPARE(speed.bar->Position(), 26);
+
+    speed.bar->setFocus();
+    QCOMPARE(dialogs_->messages, QStringList{"Please enter value from 0 to 26"});
+    QCOMPARE(speed.edit->text(), QString("14"));
+    QCOMPARE(speed.bar->Position(), 14);
+    QCOMPARE(form_->State.Parameter1, 14.0);
+    QCOMPARE(form_->State.BorderRadius, borderWithFourteen);
+    QTRY_VERIFY(speed.edit->hasFocus());
+
+    // Refused without an Enter: nothing was computed from it, nothing is.
+    dialogs_->messages.clear();
+    speed.edit->selectAll();
+    QTest::keyClicks(speed.edit, "30");
+    MarkAllStale(form_->State);
+    speed.bar->setFocus();
+    QCOMPARE(dialogs_->messages, QStringList{"Please enter value from 0 to 26"});
+    QCOMPARE(speed.edit->text(), QString("14"));
     QCOMPARE(WhatRan(form_->State), Recompute::Nothing);
 }
 

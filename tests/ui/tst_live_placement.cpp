@@ -17,7 +17,12 @@
 #include "base/decimal_text.h"
 #include "paint/live_plots.h"
 
+#include <QApplication>
+#include <QAction>
+#include <QFontInfo>
+#include <QLabel>
 #include <QGuiApplication>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QWindow>
@@ -81,6 +86,10 @@ private slots:
 
     void neverOverTheControlsAndTheSamePlaceAfterARestart_data();
     void neverOverTheControlsAndTheSamePlaceAfterARestart();
+    void keptExactlyAfterARestart_data();
+    void keptExactlyAfterARestart();
+    void reopenedBesideTheMovedMainWindow();
+    void projectorModeAndTextSize();
     void wholeOnAScreenAfterAChangeOfScreens();
     void readableMaximisedOnAProjector();
     void defaultPlaceRules_data();
@@ -162,6 +171,155 @@ void TestLivePlacement::neverOverTheControlsAndTheSamePlaceAfterARestart()
     QCOMPARE(again.LiveResponse->size(), size);
     QVERIFY(!again.LiveResponse->frameGeometry().intersects(again.LivePlaceInputs().controls));
     QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+void TestLivePlacement::keptExactlyAfterARestart_data()
+{
+    QTest::addColumn<QString>("mainScreen");
+    QTest::addColumn<QString>("liveScreen");
+    QTest::addColumn<QRect>("place"); // the live window's frame, from its screen's top-left
+    QTest::addColumn<int>("state");
+    const int normal = Qt::WindowNoState;
+    QTest::addRow("moved over the controls") << "laptop 1366x768"
+                                             << "laptop 1366x768" << QRect(840, 30, 520, 700) << normal;
+    QTest::addRow("maximised") << "monitor 1920x1080"
+                               << "monitor 1920x1080" << QRect(1300, 40, 600, 640) << int(Qt::WindowMaximized);
+    QTest::addRow("full screen on a projector beside the laptop")
+        << "laptop 1366x768"
+        << "projector 1024x768" << QRect(60, 20, 900, 720) << int(Qt::WindowFullScreen);
+    QTest::addRow("on another monitor") << "monitor 1920x1080"
+                                        << "monitor 2560x1440" << QRect(200, 100, 900, 800) << normal;
+}
+
+// Where the teacher left the live window, at the size and in the state it
+// had, it comes back after a restart, on the screen it was on; taken back
+// from maximised or full screen, it has the place it had before.
+void TestLivePlacement::keptExactlyAfterARestart()
+{
+    QFETCH(QString, mainScreen);
+    QFETCH(QString, liveScreen);
+    QFETCH(QRect, place);
+    QFETCH(int, state);
+    QScreen* mainOn = ScreenNamed(mainScreen);
+    QScreen* liveOn = ScreenNamed(liveScreen);
+    QVERIFY(StartOn(mainOn));
+    Form().MenuLiveResponse->trigger();
+    LiveResponseWindow* live = Form().LiveResponse;
+    QVERIFY(live && live->isVisible());
+    const QSize frame = live->frameGeometry().size() - live->size();
+    live->windowHandle()->setScreen(liveOn);
+    live->resize(place.size() - frame);
+    live->move(liveOn->geometry().topLeft() + place.topLeft());
+    QTRY_COMPARE(live->frameGeometry(), place.translated(liveOn->geometry().topLeft()));
+    const QPoint fromMain = live->frameGeometry().topLeft() - Form().frameGeometry().topLeft();
+    if (state != Qt::WindowNoState) {
+        live->setWindowState(Qt::WindowStates(state));
+        QTRY_VERIFY(live->windowState().testFlag(Qt::WindowState(state)));
+        QTRY_VERIFY(live->width() > place.width());
+    }
+    Form().close();
+    fixture_.form.reset();
+
+    QVERIFY(StartOn(mainOn));
+    LiveResponseWindow* again = Form().LiveResponse;
+    QVERIFY(again && again->isVisible());
+    QTRY_COMPARE(int(again->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)), state);
+    QCOMPARE(again->screen()->name(), liveScreen);
+    if (state != Qt::WindowNoState) {
+        QTRY_VERIFY(again->width() > place.width());
+        again->setWindowState(Qt::WindowNoState);
+        QTRY_COMPARE(again->size(), place.size() - frame);
+    }
+    QTRY_COMPARE(again->frameGeometry().topLeft() - Form().frameGeometry().topLeft(), fromMain);
+    QCOMPARE(again->size(), place.size() - frame);
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+// Closed, the main window moved, opened again: beside the main window as
+// it was, not where it was on the desktop.
+void TestLivePlacement::reopenedBesideTheMovedMainWindow()
+{
+    QScreen* on = ScreenNamed("monitor 2560x1440");
+    QVERIFY(StartOn(on));
+    TNeuronModelMainForm& form = Form();
+    form.MenuLiveResponse->trigger();
+    LiveResponseWindow* live = form.LiveResponse;
+    QVERIFY(live && live->isVisible());
+    QTRY_VERIFY(live->frameGeometry().left() > form.frameGeometry().right());
+    const QPoint fromMain = live->frameGeometry().topLeft() - form.frameGeometry().topLeft();
+    live->close();
+    QVERIFY(!live->isVisible());
+    const QPoint moved = form.pos() + QPoint(-150, 200);
+    form.move(moved);
+    QTRY_COMPARE(form.pos(), moved);
+    form.MenuLiveResponse->trigger();
+    QVERIFY(live->isVisible());
+    QTRY_COMPARE(live->frameGeometry().topLeft() - form.frameGeometry().topLeft(), fromMain);
+}
+
+// For a projector: F11 (or the pictures' menu item) fills the screen and
+// Escape leaves it before it closes anything; the text follows the window
+// and the user's size on top (Ctrl+plus, Ctrl+minus, Ctrl+0, Ctrl+wheel),
+// kept for the next start.
+void TestLivePlacement::projectorModeAndTextSize()
+{
+    QScreen* on = ScreenNamed("monitor 1920x1080");
+    QVERIFY(StartOn(on));
+    Form().MenuLiveResponse->trigger();
+    LiveResponseWindow* live = Form().LiveResponse;
+    QVERIFY(live && QTest::qWaitForWindowExposed(live));
+    auto numberPixels = [live] { return QFontInfo(live->AverageNumber->font()).pixelSize(); };
+    auto captionPixels = [live] { return QFontInfo(live->AverageCaption->font()).pixelSize(); };
+    auto plotText = [live] {
+        return tessivo::LivePlotStyleFor(live->PSTHPlot->width(), live->PSTHPlot->height(), live->TextScale())
+            .textPixels;
+    };
+    const int number = numberPixels();
+    const int caption = captionPixels();
+
+    live->AverageNumber->setFocus();
+    QTest::keyClick(live, Qt::Key_F11);
+    QTRY_VERIFY(live->isFullScreen());
+    QVERIFY(live->FullScreenAction->isChecked());
+    // Following the window: everything larger, from the number to the axes.
+    // (1080 rows against the 600 of a desktop's window: 1.8 times.)
+    QTRY_VERIFY2(numberPixels() * 10 >= number * 17, qPrintable(QString("%1 %2").arg(number).arg(numberPixels())));
+    QVERIFY2(captionPixels() * 10 >= caption * 17, qPrintable(QString("%1 %2").arg(caption).arg(captionPixels())));
+    QTRY_COMPARE(live->PSTHPlot->Picture().size(), live->PSTHPlot->size());
+    const int plotFull = plotText();
+    QVERIFY(plotFull >= 20);
+    QTest::keyClick(live, Qt::Key_Escape);
+    QTRY_VERIFY(!live->isFullScreen());
+    QVERIFY(live->isVisible());
+    QTRY_COMPARE(numberPixels(), number);
+
+    // The user's size on top.
+    QTest::keyClick(live, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(live->TextScale(), 1.25);
+    QVERIFY(numberPixels() > number && captionPixels() > caption);
+    QTest::keyClick(live, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(live, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(live->TextScale(), 0.8);
+    QTest::keyClick(live, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(live->TextScale(), 1.0);
+    QCOMPARE(numberPixels(), number);
+    QWheelEvent wheel(QPointF(10, 10), live->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(live, &wheel);
+    QCOMPARE(live->TextScale(), 1.5625);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(live, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(live->TextScale(), LiveResponseWindow::kLargestTextScale);
+    live->FullScreenAction->trigger();
+    QTRY_VERIFY(live->isFullScreen());
+    live->FullScreenAction->trigger();
+    QTRY_VERIFY(!live->isFullScreen());
+
+    Form().close();
+    fixture_.form.reset();
+    QVERIFY(StartOn(on));
+    QVERIFY(Form().LiveResponse);
+    QCOMPARE(Form().LiveResponse->TextScale(), LiveResponseWindow::kLargestTextScale);
 }
 
 void TestLivePlacement::wholeOnAScreenAfterAChangeOfScreens()

@@ -183,6 +183,8 @@ private slots:
     void keepsWhatItShows();
     void fieldDragsAsTheStimulusPage_data();
     void fieldDragsAsTheStimulusPage();
+    void fieldKeysStepTheStimulus_data();
+    void fieldKeysStepTheStimulus();
 
 private:
     TNeuronModelMainForm& Form() { return *fixture_.form; }
@@ -747,7 +749,9 @@ void TestLiveResponse::keepsWhatItShows()
                        live.SaveStripChartAction, live.SaveStripPointsAction})
         QVERIFY(kept.contains(a));
     QCOMPARE(live.PSTHPlot->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QCOMPARE(live.PSTHPlot->actions(), (QList<QAction*>{live.CopyPSTHPlotAction, live.SavePSTHPlotAction}));
+    // What can be kept of it first, then the projector's view commands.
+    QCOMPARE(live.PSTHPlot->actions().mid(0, 2), (QList<QAction*>{live.CopyPSTHPlotAction, live.SavePSTHPlotAction}));
+    QVERIFY(live.PSTHPlot->actions().contains(live.FullScreenAction));
     QVERIFY(live.StripChart->actions().contains(live.SaveStripPointsAction));
 
     live.CopyPSTHPlotAction->trigger();
@@ -806,6 +810,61 @@ void TestLiveResponse::keepsWhatItShows()
 // parameters exactly as the same drag on the Stimulus page's output image,
 // whatever page the main window shows; while it lasts the picture shows
 // the preview.
+void TestLiveResponse::fieldKeysStepTheStimulus_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QList<double>>("after"); // x offset, y offset, radius
+
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    // From the default spot: offsets 0 and 30, radius 36.
+    QTest::addRow("right") << int(Qt::Key_Right) << none << 1 << QList<double>{1, 30, 36};
+    QTest::addRow("left by 10") << int(Qt::Key_Left) << shift << 1 << QList<double>{-10, 30, 36};
+    QTest::addRow("up") << int(Qt::Key_Up) << none << 2 << QList<double>{0, 32, 36};
+    QTest::addRow("down by 10") << int(Qt::Key_Down) << shift << 1 << QList<double>{0, 20, 36};
+    QTest::addRow("plus") << int(Qt::Key_Plus) << none << 1 << QList<double>{0, 30, 37};
+    QTest::addRow("equals key grows too") << int(Qt::Key_Equal) << none << 1 << QList<double>{0, 30, 37};
+    QTest::addRow("minus by 10") << int(Qt::Key_Minus) << shift << 1 << QList<double>{0, 30, 26};
+    QTest::addRow("keypad minus") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << 3 << QList<double>{0, 30, 33};
+    QTest::addRow("held at the edge") << int(Qt::Key_Left) << shift << 30 << QList<double>{-250, 30, 36};
+    QTest::addRow("radius held at 0") << int(Qt::Key_Minus) << shift << 5 << QList<double>{0, 30, 0};
+    QTest::addRow("other keys do nothing") << int(Qt::Key_A) << none << 1 << QList<double>{0, 30, 36};
+}
+
+// With the focus on the live field, the keys step the stimulus as on the
+// browser page, through the main window's track bars (which hold the
+// range), and compute it; the field's description says the new place at
+// once.
+void TestLiveResponse::fieldKeysStepTheStimulus()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, presses);
+    QFETCH(QList<double>, after);
+    TNeuronModelMainForm& form = Form();
+    LiveResponseWindow& live = OpenLive();
+    QVERIFY(QTest::qWaitForWindowExposed(&live));
+    tessivo::ui::FieldView* field = live.FieldPicture;
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    const QString before = field->accessibleDescription();
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const tessivo::ModelState& s = form.State;
+    QCOMPARE((QList<double>{s.StimulusXOffset, s.StimulusYOffset, s.RadiusOfStimulus}), after);
+    QCOMPARE(form.StimulusXOffsetTrackBar->Position(), int(after[0]));
+    QCOMPARE(form.StimulusYOffsetTrackBar->Position(), int(after[1]));
+    QCOMPARE(form.RadiusOfStimulusTrackBar->Position(), int(after[2]));
+    QVERIFY(!form.State.StimulusStale);
+    const bool moved = after != QList<double>{0, 30, 36};
+    QCOMPARE(field->accessibleDescription() != before, moved);
+    if (moved)
+        QVERIFY2(field->accessibleDescription().contains(QString::number(int(after[2]))),
+                 qPrintable(field->accessibleDescription()));
+}
+
 void TestLiveResponse::fieldDragsAsTheStimulusPage_data()
 {
     QTest::addColumn<QList<QPoint>>("path"); // first: hovered; then dragged with the left button

@@ -11,10 +11,14 @@
 #include "ui/accessibility.h"
 #include "ui/announcements.h"
 #include "ui/entry_controls.h"
+#include "ui/live_response_window.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QLabel>
@@ -65,10 +69,147 @@ private slots:
     void focusFrameStandsOutInEveryTheme_data();
     void focusFrameStandsOutInEveryTheme();
 
+    void ctrlTabSwitchesPagesFromAnywhere_data();
+    void ctrlTabSwitchesPagesFromAnywhere();
+    void tabsSayWhichIsSelected();
+    void resetSaysWhatItComputedAgain_data();
+    void resetSaysWhatItComputedAgain();
+    void settledAverageIsSaidOnce();
+
 private:
     TNeuronModelMainForm& Form() { return *fixture_.form; }
     WindowFixture fixture_;
 };
+
+void TestScreenReader::ctrlTabSwitchesPagesFromAnywhere_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("page");
+    QTest::addRow("number field") << "SpeedEdit" << 0;
+    QTest::addRow("track bar") << "TimeScaleTrackBar" << 3;
+    QTest::addRow("output image") << "OutputImage" << 1;
+    QTest::addRow("table") << "PSTHStringGrid" << 3;
+    QTest::addRow("About text, round to the first page") << "AboutMemo" << 4;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab change the page wherever the focus is, as a
+// click on the tab does: the page change runs and shows its picture.
+void TestScreenReader::ctrlTabSwitchesPagesFromAnywhere()
+{
+    QFETCH(QString, control);
+    QFETCH(int, page);
+    tessivo::tk::PageControl* pages = Form().NeuronPageControl;
+    pages->setCurrentIndex(page);
+    auto* widget = Form().findChild<QWidget*>(control);
+    QVERIFY(widget);
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+    const int next = (page + 1) % pages->count();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages->currentIndex(), next);
+    if (next == 3)
+        QCOMPARE(Form().State.ActivePage, tessivo::PSTHPage);
+    if (next == 0)
+        QCOMPARE(Form().State.ActivePage, tessivo::ReceptiveFieldPage);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages->currentIndex(), page);
+    // A number field keeps what it holds: Ctrl+Tab typed nothing into it.
+    if (control == "SpeedEdit")
+        QCOMPARE(Form().SpeedEdit->text(),
+                 tessivo::ui::EntryMemberOf(Form(), tessivo::ui::Entry::Parameter1).edit->text());
+}
+
+// Each tab says whether it is the selected one, and says so again when the
+// page changes; pressing a tab brings up its page.
+void TestScreenReader::tabsSayWhichIsSelected()
+{
+    tessivo::tk::PageControl* pages = Form().NeuronPageControl;
+    QAccessibleInterface* list = Accessible(pages->tabBar());
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    QCOMPARE(list->childCount(), pages->count());
+    for (int current = 0; current < pages->count(); ++current) {
+        pages->setCurrentIndex(current);
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* tab = list->child(i);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), pages->tabText(i));
+            QVERIFY(tab->state().selectable);
+            QCOMPARE(bool(tab->state().selected), i == current);
+            QCOMPARE(list->indexOfChild(tab), i);
+        }
+    }
+    QAccessibleInterface* stimulus = list->child(1);
+    stimulus->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pages->currentIndex(), 1);
+    QCOMPARE(Form().State.ActivePage, tessivo::StimulusPage);
+}
+
+void TestScreenReader::resetSaysWhatItComputedAgain_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("said");
+    QTest::addRow("neuron") << "ResetNeuronButton"
+                            << QStringList{"Neuron settings reset. Receptive field computed: ", "PSTH computed: peak "};
+    QTest::addRow("stimulus") << "ResetStimulusButton"
+                              << QStringList{"Stimulus settings reset. Stimulus computed: circular stimulus",
+                                             "PSTH computed: peak "};
+    QTest::addRow("PSTH") << "ResetPSTHButton" << QStringList{"PSTH settings reset. PSTH computed: peak "};
+    QTest::addRow("experiment") << "ResetCircularExperimentButton"
+                                << QStringList{"Circular experiment settings reset: averaging from bin ",
+                                               "nothing recomputed."};
+}
+
+void TestScreenReader::resetSaysWhatItComputedAgain()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, said);
+    auto* reset = Form().findChild<QAbstractButton*>(button);
+    QVERIFY(reset);
+    Form().NeuronPageControl->setCurrentWidget(reset->parentWidget());
+    reset->click();
+    tessivo::ui::Announcer& line = tessivo::ui::AnnouncerOf(Form());
+    QTRY_VERIFY2(line.Said().startsWith(said.first()), qPrintable(line.Said()));
+    for (const QString& part : said)
+        QVERIFY2(line.Said().contains(part), qPrintable(line.Said()));
+}
+
+// With the live window open, a change made in the main window is answered
+// by one sentence with the average once it has settled, in the main
+// window's line where the user works; a drag's many steps make one.
+void TestScreenReader::settledAverageIsSaidOnce()
+{
+    TNeuronModelMainForm& form = Form();
+    form.MenuLiveResponse->trigger();
+    QVERIFY(form.LiveResponse && QTest::qWaitForWindowExposed(form.LiveResponse));
+    form.activateWindow();
+    QTRY_VERIFY(form.isActiveWindow());
+    tessivo::ui::Announcer& line = tessivo::ui::AnnouncerOf(form);
+    QTRY_VERIFY2(line.Said().startsWith("Average spike frequency: "), qPrintable(line.Said()));
+
+    // Thirteen steps of a drag, 100 ms apart: nothing said while it moves.
+    QStringList heard;
+    QString last = line.Said();
+    QElapsedTimer clock;
+    clock.start();
+    form.NeuronPageControl->setCurrentIndex(3);
+    qint64 lastChange = 0;
+    for (int step = 1; step <= 13; ++step) {
+        form.SpontaneousActivityTrackBar->SetPosition(step * 5);
+        lastChange = clock.elapsed();
+        QTest::qWait(100);
+        if (line.Said() != last)
+            heard << (last = line.Said());
+    }
+    QVERIFY2(heard.isEmpty(), qPrintable(heard.join(" | ")));
+    QTRY_VERIFY(line.Said() != last);
+    // Said once the last step had stood its while, not before.
+    QVERIFY2(clock.elapsed() - lastChange >= tessivo::ui::LiveResponseWindow::kSettleMilliseconds - 20,
+             qPrintable(QString::number(clock.elapsed() - lastChange)));
+    QCOMPARE(line.Said(), form.LiveResponse->SettledSaid());
+    QVERIFY2(QRegularExpression("^Average spike frequency: -?[0-9.]+ spikes per second$").match(line.Said()).hasMatch(),
+             qPrintable(line.Said()));
+}
 
 void TestScreenReader::fieldsAndBarsSayWhatTheParameterIs()
 {
@@ -314,6 +455,10 @@ QPalette DarkPalette()
 QPalette HighContrastPalette()
 {
     QPalette p(Qt::white, Qt::black);
+    // White on black throughout, buttons too.
+    p.setColor(QPalette::Button, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::white);
     p.setColor(QPalette::Base, Qt::black);
     p.setColor(QPalette::Text, Qt::white);
     p.setColor(QPalette::Highlight, Qt::yellow);
@@ -363,17 +508,34 @@ void TestScreenReader::focusFrameStandsOutInEveryTheme()
     QCOMPARE(QApplication::palette().color(QPalette::Highlight), palette.color(QPalette::Highlight));
 
     Form().NeuronPageControl->setCurrentIndex(0);
+    // The colours a frame is drawn on, as measured: the window, a page
+    // (a shade lighter in some styles), a field or a table, a button.
+    const QPalette& shown = QApplication::palette();
+    const QColor under[] = {window, window.lighter(110), shown.color(QPalette::Base), shown.color(QPalette::Button)};
+    QStringList measured;
+    for (const QColor& background : under)
+        measured << background.name() + " " + QString::number(tessivo::ui::ContrastRatio(focus, background), 'f', 2);
+    qInfo("focus frame %s against %s", qPrintable(focus.name()), qPrintable(measured.join(", ")));
+    for (const QColor& background : under)
+        QVERIFY2(tessivo::ui::ContrastRatio(focus, background) >= 3.0,
+                 qPrintable(focus.name() + " on " + background.name() + ": "
+                            + QString::number(tessivo::ui::ContrastRatio(focus, background), 'f', 2)));
     const QList<QWidget*> controls = {Form().SpeedEdit, Form().SpeedTrackBar, Form().ResetNeuronButton,
                                       Form().RadiusOfReceptiveFieldEdit};
     for (QWidget* control : controls) {
         control->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(control->hasFocus());
-        // Drawn: a frame two pixels wide all round, in the focus colour.
-        for (const QColor& pixel : EdgeBand(control->grab().toImage(), 2)) {
+        // Drawn: a frame two pixels wide all round, in the focus colour;
+        // what lies just inside it is the control's own colour.
+        const QImage grabbed = control->grab().toImage();
+        for (const QColor& pixel : EdgeBand(grabbed, 2)) {
             QVERIFY2(tessivo::ui::ContrastRatio(pixel, window) >= 3.0,
                      qPrintable(control->objectName() + " " + pixel.name()));
             QCOMPARE(pixel.rgb(), focus.rgb());
         }
+        const QColor inside = grabbed.pixelColor(2, grabbed.height() / 2);
+        QVERIFY2(tessivo::ui::ContrastRatio(focus, inside) >= 3.0,
+                 qPrintable(control->objectName() + " on " + inside.name()));
     }
     // An edit field without the focus still shows where it is.
     Form().ResetNeuronButton->setFocus();
