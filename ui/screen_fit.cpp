@@ -53,11 +53,6 @@ ScreenFit::ScreenFit(QMainWindow* window, QWidget* client, QSize clientSize)
     });
 }
 
-QPoint ScreenFit::Scrolled() const
-{
-    return QPoint(horizontal_->isVisible() ? horizontal_->value() : 0, vertical_->isVisible() ? vertical_->value() : 0);
-}
-
 void ScreenFit::BringIntoView(QWidget* widget)
 {
     if (!horizontal_->isVisible() && !vertical_->isVisible())

@@ -32,8 +32,6 @@ public:
 
     QScrollBar* HorizontalBar() const { return horizontal_; }
     QScrollBar* VerticalBar() const { return vertical_; }
-    // Where the client area's top-left corner is scrolled to.
-    QPoint Scrolled() const;
     // Scrolls so that the widget (inside the client area) is in view.
     void BringIntoView(QWidget* widget);
     // While the widget has the focus, the arrow keys scroll the client

@@ -1,17 +1,10 @@
 #include "ui/window_geometry.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
-#include <limits>
 
 namespace tessivo::ui {
 
 namespace {
-
-constexpr std::int64_t kIntMin = std::numeric_limits<int>::min();
-constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
 
 // Each stored value fits in 64 bits with room to spare only if it is held
 // to a range far below 2^62; longer values cannot be a place on any screen.
@@ -23,17 +16,6 @@ std::int64_t Held(std::int64_t value)
 }
 
 } // namespace
-
-std::optional<QPoint> StoredWindowRect::Centre() const
-{
-    if (!HasSize())
-        return std::nullopt;
-    const std::int64_t x = Held(left) + Held(width) / 2;
-    const std::int64_t y = Held(top) + Held(height) / 2;
-    if (x < kIntMin || x > kIntMax || y < kIntMin || y > kIntMax)
-        return std::nullopt;
-    return QPoint(int(x), int(y));
-}
 
 QRect FitWindowRect(const StoredWindowRect& stored, const QRect& area, QSize fallbackSize)
 {
@@ -56,12 +38,6 @@ QRect FitWindowRect(const StoredWindowRect& stored, const QRect& area, QSize fal
     const std::int64_t top = std::clamp(Held(stored.top), areaTop, areaTop + areaHeight - height);
     // All four now lie within the area, so within the int range.
     return QRect(int(left), int(top), int(width), int(height));
-}
-
-QScreen* ScreenHoldingCentre(const StoredWindowRect& stored)
-{
-    const auto centre = stored.Centre();
-    return centre ? QGuiApplication::screenAt(*centre) : nullptr;
 }
 
 } // namespace tessivo::ui

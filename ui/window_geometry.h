@@ -10,9 +10,6 @@
 #include <QSize>
 
 #include <cstdint>
-#include <optional>
-
-class QScreen;
 
 namespace tessivo::ui {
 
@@ -26,9 +23,6 @@ struct StoredWindowRect {
 
     // Width and height above 0.
     bool HasSize() const { return width > 0 && height > 0; }
-    // The centre, or nothing when it lies outside the int range (or the
-    // rectangle has no size).
-    std::optional<QPoint> Centre() const;
 };
 
 // The rectangle fitted to `area` (a screen's available area): no larger than
@@ -39,8 +33,5 @@ struct StoredWindowRect {
 // as a wish for a window filling the screen. An empty area gives an empty
 // rectangle.
 QRect FitWindowRect(const StoredWindowRect& stored, const QRect& area, QSize fallbackSize);
-
-// The screen on which the stored rectangle's centre lies, or nullptr.
-QScreen* ScreenHoldingCentre(const StoredWindowRect& stored);
 
 } // namespace tessivo::ui
