@@ -1,11 +1,16 @@
 #include "base/zeroed_array.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
 #define TESSIVO_HUGE_PAGES 1
+#endif
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>
 #endif
 
 namespace tessivo {
@@ -48,8 +53,24 @@ void* AllocateZeroed(std::size_t bytes)
         return aligned;
     }
 #endif
+#ifdef __EMSCRIPTEN__
+    // WebAssembly memory starts as zeros and this allocator never gives
+    // memory back below its break, so nothing above the break has been
+    // written: a block carved out of it is zero already. Clearing it
+    // anyway (as calloc does) touched tens of megabytes at start-up and
+    // made opening the page wait for it. Only what lies below the break
+    // taken before the allocation may hold old data.
+    const char* const fresh = static_cast<const char*>(sbrk(0));
+    if (void* block = std::malloc(bytes ? bytes : 1)) {
+        char* const begin = static_cast<char*>(block);
+        if (begin < fresh)
+            std::memset(begin, 0, std::min(bytes, std::size_t(fresh - begin)));
+        return block;
+    }
+#else
     if (void* block = std::calloc(bytes ? bytes : 1, 1))
         return block;
+#endif
     throw std::bad_alloc();
 }
 

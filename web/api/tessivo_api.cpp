@@ -45,6 +45,23 @@ constexpr char kSeparator = '.';
 // responsive without waiting a frame per step.
 constexpr double kYieldMilliseconds = 12;
 
+#ifdef __EMSCRIPTEN__
+// The browser's turn: a message the page sends itself comes back after the
+// events already waiting (a click on Stop, a frame that is due), without the
+// 4 ms by which the browser holds back a timer set from a timer.
+EM_ASYNC_JS(void, tessivo_page_turn, (), {
+    await new Promise(function(resume) {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = function()
+        {
+            channel.port1.close();
+            resume();
+        };
+        channel.port2.postMessage(0);
+    });
+});
+#endif
+
 // The page's part in the experiment: Stop, the progress, and the browser's
 // turn between steps.
 class PageView : public ExperimentControl {
@@ -70,7 +87,7 @@ public:
 #ifdef __EMSCRIPTEN__
         const double now = emscripten_get_now();
         if (now - lastYield_ >= kYieldMilliseconds) {
-            emscripten_sleep(0);
+            tessivo_page_turn();
             lastYield_ = emscripten_get_now();
         }
 #endif

@@ -453,6 +453,7 @@
     setTimeout(run, 100);
   }
   function flush() {
+    if (livePending && !broken && !experiment.running && !dirty) live();
     if (!dirty || broken || experiment.running) return;
     dirty = false;
     commit();
@@ -478,8 +479,17 @@
     drawView();
   }
 
+  // The live response after the frame that is being drawn.
+  let livePending = false;
+  function liveLater() {
+    livePending = true;
+    const run = guarded(() => { if (livePending && !broken && !experiment.running) live(); });
+    requestAnimationFrame(() => setTimeout(run, 0));
+  }
+
   // The live response: computed at every slider position, drags included.
   function live() {
+    livePending = false;
     const t0 = performance.now();
     const failed = api.liveCompute();
     const count = failed ? 0 : api.liveBinCount();
@@ -933,9 +943,12 @@
       $('experiment-result').textContent = said + experimentWords();
       setStatus(said + experimentWords());
       picturesChanged();
+      // The plot is drawn once, and the live response (the run centred the
+      // stimulus) follows once the plot is on screen; a reader asking for
+      // it sooner gets it computed then.
+      showControls();
       selectPage(4);
-      refresh();
-      live();
+      liveLater();
       // The result in view, wherever the page was scrolled to.
       $('view-panel').scrollIntoView({ block: 'nearest' });
       flush();
@@ -1103,7 +1116,9 @@
 
   async function start() {
     performance.mark('tessivo-script');
-    M = await createTessivo();
+    // Started as the page was read (see index.html), so usually ready now.
+    M = await (window.tessivoStarting || createTessivo());
+    window.tessivoStarting = null;
     performance.mark('tessivo-module');
     api = bind(M);
     table = JSON.parse(api.parameters());
@@ -1114,7 +1129,14 @@
     readState();
     selectPage(1);
     performance.mark('tessivo-first-view');
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    // The controls are built after the frame that shows the view (or after
+    // a tenth of a second where the page gets no frames, in the background).
+    await new Promise((resolve) => {
+      const next = () => setTimeout(resolve, 0);
+      requestAnimationFrame(next);
+      setTimeout(resolve, 100);
+    });
+    performance.mark('tessivo-first-paint');
     buildControls();
     setupTabs();
     setupPointer();

@@ -1,0 +1,111 @@
+// How fast the page is, printed (a benchmark, not a test): the first view
+// after opening, the experiment in the page against the native build in
+// the same run, from Run to the plotted result on each view, and with the
+// processor slowed 4 times as on a budget phone the experiment's time and
+// its longest pause (the longest gap between two frames).
+//
+//   node page_bench.mjs BUILD/browser/tessivo.html REFERENCE_PROGRAM CHROMIUM [OPENINGS]
+import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const [htmlPath, referencePath, chromiumPath, openings = '7'] = process.argv.slice(2);
+if (!htmlPath || !referencePath || !chromiumPath) {
+  console.error('usage: node page_bench.mjs TESSIVO_HTML REFERENCE_PROGRAM CHROMIUM [OPENINGS]');
+  process.exit(2);
+}
+const require = createRequire(import.meta.url);
+const puppeteer = require(join(resolve(import.meta.dirname, '../node_modules'), 'puppeteer-core'));
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const ms = (x) => x.toFixed(1);
+const nativeMs = () => JSON.parse(execFileSync(referencePath, ['--time-experiment']).toString()).experimentMs;
+
+const url = pathToFileURL(resolve(htmlPath)).href;
+const browser = await puppeteer.launch({
+  executablePath: chromiumPath,
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+});
+
+async function open() {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(url, { waitUntil: 'load' });
+  await page.evaluate(() => window.tessivo.ready);
+  return page;
+}
+
+// The experiment from Run to the plotted result (the frame after it ends),
+// on a view, with the longest gap between frames while it ran.
+const runOn = (page, view) => page.evaluate(async (v) => {
+  window.tessivo.view(v);
+  await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+  let last = performance.now();
+  let longest = 0;
+  let watching = true;
+  const watch = (now) => {
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (watching) requestAnimationFrame(watch);
+  };
+  const t0 = performance.now();
+  last = t0;
+  requestAnimationFrame(watch);
+  await window.tessivo.runExperiment();
+  await new Promise((done) => requestAnimationFrame(done));
+  const total = performance.now() - t0;
+  watching = false;
+  longest = Math.max(longest, performance.now() - last);
+  return { total, longest, inModel: window.tessivo.experimentMilliseconds() };
+}, view);
+
+try {
+  // Opening: each time a fresh tab.
+  const starts = [];
+  for (let i = 0; i < Number(openings); ++i) {
+    const page = await open();
+    starts.push(await page.evaluate(() => {
+      const at = (n) => { const e = performance.getEntriesByName(n)[0]; return e ? e.startTime : NaN; };
+      const nav = performance.getEntriesByType('navigation')[0];
+      return { read: nav.responseEnd, script: at('tessivo-script'), module: at('tessivo-module'), view: at('tessivo-first-view'),
+        painted: at('tessivo-first-paint') };
+    }));
+    await page.close();
+  }
+  const m = (k) => median(starts.map((s) => s[k]));
+  console.log(`opening (median of ${starts.length}): file read at ${ms(m('read'))} ms, scripts run at ${ms(m('script'))} ms, `
+    + `model ready at ${ms(m('module'))} ms, first view drawn at ${ms(m('view'))} ms`
+    + (Number.isFinite(m('painted')) ? `, on screen at ${ms(m('painted'))} ms` : '')
+    + `; first view ${ms(median(starts.map((s) => s.view - s.read)))} ms after the file was read`);
+
+  const page = await open();
+  const native = nativeMs();
+  const inPage = [];
+  for (let i = 0; i < 5; ++i) inPage.push((await runOn(page, 1)).inModel);
+  console.log(`experiment: native ${ms(native)} ms, in the page ${ms(median(inPage))} ms (ratio ${(median(inPage) / native).toFixed(2)})`);
+  const row = [];
+  for (const v of [1, 2, 3, 4]) {
+    const runs = [];
+    for (let i = 0; i < 5; ++i) runs.push((await runOn(page, v)).total);
+    row.push(median(runs));
+  }
+  const native2 = nativeMs();
+  console.log(`from Run to the plot on views 1 to 4 (median of 5): ${row.map(ms).join(', ')} ms; native ${ms(native)} / ${ms(native2)} ms `
+    + `before / after; ratios ${row.map((x) => (x / Math.min(native, native2)).toFixed(2)).join(', ')}`);
+
+  // A budget phone: the processor 4 times slower.
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const slow = [];
+  for (const v of [1, 2, 3, 4]) {
+    const runs = [];
+    for (let i = 0; i < 3; ++i) runs.push(await runOn(page, v));
+    slow.push({ total: median(runs.map((r) => r.total)), longest: Math.max(...runs.map((r) => r.longest)) });
+  }
+  await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  console.log(`processor slowed 4x, views 1 to 4 (median of 3): ${slow.map((s) => ms(s.total)).join(', ')} ms; `
+    + `longest pause between frames ${slow.map((s) => ms(s.longest)).join(', ')} ms`);
+} finally {
+  await browser.close();
+}
