@@ -8,20 +8,16 @@
 //   node page.test.mjs BUILD/browser/tessivo.html REFERENCE_PROGRAM CHROMIUM BUILD_DIR
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync, statSync, readdirSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { join } from 'node:path';
 import { sameNumber } from './compare.mjs';
+import { check, failed, finish, median, modules, startChromium } from './harness.mjs';
 
 const [htmlPath, referencePath, chromiumPath, buildDir] = process.argv.slice(2);
 if (!htmlPath || !referencePath || !chromiumPath || !buildDir) {
   console.error('usage: node page.test.mjs TESSIVO_HTML REFERENCE_PROGRAM CHROMIUM BUILD_DIR');
   process.exit(2);
 }
-const require = createRequire(import.meta.url);
-const modules = resolve(import.meta.dirname, '../node_modules');
-const puppeteer = require(join(modules, 'puppeteer-core'));
 const axeSource = readFileSync(join(modules, 'axe-core/axe.min.js'), 'utf8');
 
 const env = process.env;
@@ -30,44 +26,17 @@ const desktopExperimentMs = JSON.parse(execFileSync(referencePath, ['--time-expe
 const caseNamed = (name) => reference.cases.find((c) => c.name === name);
 const defaults = caseNamed('defaults');
 
-const failures = [];
-function check(what, ok, detail = '') {
-  if (ok) console.log(`ok   ${what}`);
-  else { console.log(`FAIL ${what} ${detail}`); failures.push(what); }
-}
 // The element scrolled into the window, and where it is there.
 async function boxOf(page, selector) {
   const element = await page.$(selector);
   await element.evaluate((e) => e.scrollIntoView({ block: 'center' }));
   return element.boundingBox();
 }
-const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 const work = mkdtempSync(join(tmpdir(), 'tessivo-page-'));
-const url = pathToFileURL(resolve(htmlPath)).href;
-const browser = await puppeteer.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required'],
-});
-const refused = [];
-const errors = [];
+const { browser, url, refused, errors, openPage } = await startChromium(chromiumPath, htmlPath,
+  ['--autoplay-policy=no-user-gesture-required']);
 
-async function openPage(viewport) {
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    const u = request.url();
-    if (u.startsWith('file:') || u.startsWith('data:') || u.startsWith('blob:')) request.continue();
-    else { refused.push(u); request.abort('blockedbyclient'); }
-  });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  await page.goto(url, { waitUntil: 'load' });
-  await page.evaluate(() => window.tessivo.ready);
-  return page;
-}
 
 try {
   const size = statSync(htmlPath).size;
@@ -330,14 +299,9 @@ try {
   check('the page asked for nothing from the network', refused.length === 0, refused.slice(0, 5).join(' '));
   check('no script error', errors.length === 0, errors.slice(0, 5).join(' | '));
 } catch (e) {
-  console.log('FAIL', e.stack || e);
-  failures.push(String(e));
+  failed(e);
 } finally {
   await browser.close();
   rmSync(work, { recursive: true, force: true });
 }
-if (failures.length) {
-  console.log(`${failures.length} checks failed`);
-  process.exit(1);
-}
-console.log('The page works in chromium.');
+finish('The page works in chromium.');

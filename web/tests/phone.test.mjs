@@ -9,51 +9,20 @@
 //
 //   node phone.test.mjs BUILD/browser/tessivo.html CHROMIUM
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import { check, failed, finish, modules, startChromium } from './harness.mjs';
 
 const [htmlPath, chromiumPath] = process.argv.slice(2);
 if (!htmlPath || !chromiumPath) {
   console.error('usage: node phone.test.mjs TESSIVO_HTML CHROMIUM');
   process.exit(2);
 }
-const require = createRequire(import.meta.url);
-const modules = resolve(import.meta.dirname, '../node_modules');
-const puppeteer = require(join(modules, 'puppeteer-core'));
 const axeSource = readFileSync(join(modules, 'axe-core/axe.min.js'), 'utf8');
 
-const failures = [];
-function check(what, ok, detail = '') {
-  if (ok) console.log(`ok   ${what}`);
-  else { console.log(`FAIL ${what} ${detail}`); failures.push(what); }
-}
 
-const url = pathToFileURL(resolve(htmlPath)).href;
-const browser = await puppeteer.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-});
-const refused = [];
-const errors = [];
+const { browser, refused, errors, openPage } = await startChromium(chromiumPath, htmlPath);
 const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
 
-async function openPage(viewport, hash = '') {
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    const u = request.url();
-    if (u.startsWith('file:') || u.startsWith('data:') || u.startsWith('blob:')) request.continue();
-    else { refused.push(u); request.abort('blockedbyclient'); }
-  });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  await page.goto(url + hash, { waitUntil: 'load' });
-  await page.evaluate(() => window.tessivo.ready);
-  return page;
-}
 const inView = (box, height) => box && box.y >= 0 && box.y + box.height <= height;
 const frames = (page, n = 2) => page.evaluate((k) => new Promise((done) => {
   const step = (i) => (i ? requestAnimationFrame(() => step(i - 1)) : done());
@@ -251,13 +220,8 @@ try {
   check('the page asked for nothing from the network', refused.length === 0, refused.slice(0, 5).join(' '));
   check('no script error', errors.length === 0, errors.slice(0, 5).join(' | '));
 } catch (e) {
-  console.log('FAIL', e.stack || e);
-  failures.push(String(e));
+  failed(e);
 } finally {
   await browser.close();
 }
-if (failures.length) {
-  console.log(`${failures.length} checks failed`);
-  process.exit(1);
-}
-console.log('The page works on a phone and a tablet.');
+finish('The page works on a phone and a tablet.');

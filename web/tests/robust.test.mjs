@@ -8,43 +8,24 @@
 //   node robust.test.mjs BUILD/browser/tessivo.html REFERENCE_PROGRAM CHROMIUM
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { join } from 'node:path';
 import { sameNumber } from './compare.mjs';
+import { check, failed, finish, median, startChromium } from './harness.mjs';
 
 const [htmlPath, referencePath, chromiumPath] = process.argv.slice(2);
 if (!htmlPath || !referencePath || !chromiumPath) {
   console.error('usage: node robust.test.mjs TESSIVO_HTML REFERENCE_PROGRAM CHROMIUM');
   process.exit(2);
 }
-const require = createRequire(import.meta.url);
-const puppeteer = require(join(resolve(import.meta.dirname, '../node_modules'), 'puppeteer-core'));
 const reference = JSON.parse(execFileSync(referencePath, { maxBuffer: 1 << 28 }).toString());
 const caseNamed = (name) => reference.cases.find((c) => c.name === name);
 
-const failures = [];
-function check(what, ok, detail = '') {
-  if (ok) console.log(`ok   ${what}`);
-  else { console.log(`FAIL ${what} ${detail}`); failures.push(what); }
-}
-const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 const work = mkdtempSync(join(tmpdir(), 'tessivo-robust-'));
-const browser = await puppeteer.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-});
-const errors = [];
+const { browser, errors, openPage } = await startChromium(chromiumPath, htmlPath);
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  await page.goto(pathToFileURL(resolve(htmlPath)).href, { waitUntil: 'load' });
-  await page.evaluate(() => window.tessivo.ready);
+  const page = await openPage({ width: 1280, height: 800 });
   const snapshot = () => page.evaluate(() => ({ saved: window.tessivo.save(), psth: window.tessivo.psth().slice(0, 80) }));
   const before = await snapshot();
 
@@ -235,14 +216,9 @@ try {
 
   check('no uncaught error reached the console', errors.length === 0, errors.slice(0, 5).join(' | '));
 } catch (e) {
-  console.log('FAIL', e.stack || e);
-  failures.push(String(e));
+  failed(e);
 } finally {
   await browser.close();
   rmSync(work, { recursive: true, force: true });
 }
-if (failures.length) {
-  console.log(`${failures.length} checks failed`);
-  process.exit(1);
-}
-console.log('The page refuses what it must and survives every input.');
+finish('The page refuses what it must and survives every input.');
