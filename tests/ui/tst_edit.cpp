@@ -44,9 +44,22 @@ public:
         activateWindow();
         return QTest::qWaitForWindowActive(this);
     }
+    // The first field filtered as a decimal number field is; each key the
+    // filter is asked about is noted in `keysSeen`.
+    Edit* FilteredFirst()
+    {
+        first->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers) {
+            QCOMPARE(sender, first);
+            keysSeen << key;
+            FilterNumericKey(key, first->Text(), QChar('.'), NumericKeys::Decimal);
+        };
+        first->setFocus();
+        return first;
+    }
     Edit* first;
     Edit* second;
     QStringList log;
+    QList<int> keysSeen;
 };
 
 } // namespace
@@ -247,14 +260,8 @@ void TestEdit::swallowedKeysNeverReachTheField()
 {
     TwoFields window;
     QVERIFY(window.ShowAndActivate());
-    Edit* edit = window.first;
-    edit->setFocus();
-    QList<int> seen;
-    edit->OnKeyDown = [&](QObject* sender, int& key, Qt::KeyboardModifiers) {
-        QCOMPARE(sender, edit);
-        seen << key;
-        FilterNumericKey(key, edit->Text(), QChar('.'), NumericKeys::Decimal);
-    };
+    Edit* edit = window.FilteredFirst();
+    const QList<int>& seen = window.keysSeen;
     QTest::keyClicks(edit, "1a.2.-3");
     QCOMPARE(edit->Text(), QString("1.23"));
     QTest::keyClick(edit, Qt::Key_7, Qt::KeypadModifier);
@@ -334,13 +341,8 @@ void TestEdit::editingKeysActOnTheField()
 
     TwoFields window;
     QVERIFY(window.ShowAndActivate());
-    Edit* edit = window.first;
-    edit->setFocus();
-    QList<int> seen;
-    edit->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers) {
-        seen << key;
-        FilterNumericKey(key, edit->Text(), QChar('.'), NumericKeys::Decimal);
-    };
+    Edit* edit = window.FilteredFirst();
+    const QList<int>& seen = window.keysSeen;
     edit->AcceptsText = [](const QString& text) { return NumericTextAllowed(text, QChar('.'), NumericKeys::Decimal); };
     edit->setText(before);
     edit->setCursorPosition(cursor);
@@ -393,13 +395,8 @@ void TestEdit::shiftedDigitKeysReachTheField()
 {
     TwoFields window;
     QVERIFY(window.ShowAndActivate());
-    Edit* edit = window.first;
-    edit->setFocus();
-    QList<int> seen;
-    edit->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers) {
-        seen << key;
-        FilterNumericKey(key, edit->Text(), QChar('.'), NumericKeys::Decimal);
-    };
+    Edit* edit = window.FilteredFirst();
+    const QList<int>& seen = window.keysSeen;
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
