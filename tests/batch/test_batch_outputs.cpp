@@ -419,6 +419,7 @@ pid_t StartProgram(const std::vector<std::string>& args)
     std::vector<std::string> all = {TESSIVO_BATCH_PROGRAM};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (std::string& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -436,10 +437,11 @@ pid_t StartProgram(const std::vector<std::string>& args)
 std::map<std::string, std::string> Contents(const std::string& folder)
 {
     std::map<std::string, std::string> contents;
-    for (const std::string& name : testing::FolderEntries(folder))
-        contents[name] = std::filesystem::is_regular_file(folder + "/" + name)
-                             ? ReadBytes(folder + "/" + name).value_or("(unreadable)")
-                             : "(a folder)";
+    for (const std::string& name : testing::FolderEntries(folder)) {
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        contents[name] =
+            std::filesystem::is_regular_file(path) ? ReadBytes(path).value_or("(unreadable)") : "(a folder)";
+    }
     return contents;
 }
 
@@ -456,7 +458,7 @@ TEST_F(BatchProgram, OutputsAppearTogetherOrNotAtAll)
                                                  ".psth.txt.~tessivo-0123456789abcdef0123456789abcdef.tmp",
                                                  ".tessivo-batch.~0123456789abcdef0123456789abcdef.tmp"};
     for (const std::string& name : lookAlikes)
-        WriteBytes(o + "/" + name, "the user's own\n");
+        WriteBytes(Path("o/" + name), "the user's own\n");
     ASSERT_EQ(mkdir((o + "/.tessivo-batch.~fedcba9876543210fedcba9876543210.tmp").c_str(), 0700), 0);
     WriteBytes(o + "/.tessivo-batch.~fedcba9876543210fedcba9876543210.tmp/psth.txt", "the user's own\n");
     auto before = Contents(o);
