@@ -607,18 +607,8 @@ std::string ParameterFileText(const ModelState& s)
 // be that file's run.
 void ReportUnconvertedValues(const IniStore& store, char separator, std::ostream& err)
 {
-    for (const Parameter& p : Parameters()) {
-        const auto text = store.ReadValue(p.section, p.key);
-        if (!text)
-            continue;
-        const bool converts = p.value ? ParseDecimal(*text, separator).has_value() : ParseInteger(*text).has_value();
-        if (converts)
-            continue;
-        err << "tessivo-batch: " << p.key << "=" << *text << " is not "
-            << (p.value ? std::string("a number with the decimal separator '") + separator + "'"
-                        : std::string("a whole number"))
-            << "; the start-up default " << FormatDecimal(p.startupDefault, '.') << " is taken\n";
-    }
+    for (const std::string& notice : UnreadValueNotices(store, separator, [](const std::string& text) { return text; }))
+        err << "tessivo-batch: " << notice << '\n';
 }
 
 bool SoundToStandardOutput(const std::string& name)

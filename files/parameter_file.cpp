@@ -113,4 +113,25 @@ std::string ReplaceExtension(const std::string& fileName, const std::string& ext
     return fileName.substr(0, dot) + extension;
 }
 
+std::vector<std::string> UnreadValueNotices(const IniStore& store, char separator,
+                                            const std::function<std::string(const std::string&)>& shown)
+{
+    std::vector<std::string> notices;
+    for (const Parameter& p : Parameters()) {
+        const auto text = store.ReadValue(p.section, p.key);
+        if (!text)
+            continue;
+        const bool converts = p.value ? ParseDecimal(*text, separator).has_value() : ParseInteger(*text).has_value();
+        if (converts)
+            continue;
+        std::string notice = std::string(p.key) + '=';
+        notice += shown(*text);
+        notice += p.value ? std::string(" is not a number with the decimal separator '") + separator + "'"
+                          : std::string(" is not a whole number");
+        notice += "; the start-up default " + FormatDecimal(p.startupDefault, '.') + " is taken";
+        notices.push_back(std::move(notice));
+    }
+    return notices;
+}
+
 } // namespace tessivo

@@ -8,6 +8,7 @@
 #include "model/model_state.h"
 #include "model/parameters.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ inline constexpr const char* kDecimalSeparatorKey = "DecimalSeparator";
 // The separator the file names (a point or a comma), or the user's when it
 // names none.
 char DecimalSeparatorOfFile(const IniStore& store, char userSeparator);
+
+// Each value the file holds that does not read as its parameter's kind (a
+// number with `separator`, or a whole number), said as a sentence naming it
+// and the start-up default a load takes instead. `shown` writes the value's
+// text as the file holds it.
+std::vector<std::string> UnreadValueNotices(const IniStore& store, char separator,
+                                            const std::function<std::string(const std::string&)>& shown);
 
 // The load command's file part: reads the whole file first, so a file that
 // cannot be read raises FileError and leaves the state as it was. A missing

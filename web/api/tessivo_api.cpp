@@ -448,20 +448,7 @@ bool PlainTextOutsideValues(const std::string& content)
 // default for it, as the desktop's load does, and says so.
 std::vector<std::string> UnreadValues(const IniStore& store)
 {
-    std::vector<std::string> unread;
-    for (const Parameter& p : Parameters()) {
-        const auto text = store.ReadValue(p.section, p.key);
-        if (!text)
-            continue;
-        const bool converts = p.value ? ParseDecimal(*text, kSeparator).has_value() : ParseInteger(*text).has_value();
-        if (converts)
-            continue;
-        unread.push_back(std::string(p.key) + "=" + Visible(*text) + " is not "
-                         + (p.value ? std::string("a number with the decimal separator '") + kSeparator + "'"
-                                    : std::string("a whole number"))
-                         + "; the start-up default " + FormatDecimal(p.startupDefault, kSeparator) + " is taken");
-    }
-    return unread;
+    return UnreadValueNotices(store, kSeparator, Visible);
 }
 
 // The load: refuses what is not a parameter file, changing nothing, or
