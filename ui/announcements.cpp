@@ -65,15 +65,17 @@ Announcer::Announcer(QWidget* parent) : QLabel(parent)
 void Announcer::Say(const QString& sentence)
 {
     pending_ = sentence;
-    if (scheduled_)
-        return;
-    scheduled_ = true;
-    QTimer::singleShot(0, this, [this] { Deliver(); });
+    ScheduleDelivery();
 }
 
 void Announcer::Lead(const QString& sentence)
 {
     lead_ = sentence;
+    ScheduleDelivery();
+}
+
+void Announcer::ScheduleDelivery()
+{
     if (scheduled_)
         return;
     scheduled_ = true;

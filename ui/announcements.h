@@ -26,6 +26,9 @@ public:
     QString Said() const { return said_; }
 
 private:
+    // One delivery at the next turn of the event loop, whatever was said
+    // or led before it.
+    void ScheduleDelivery();
     void Deliver();
 
     QString pending_;
