@@ -47,6 +47,17 @@ struct Ended {
     std::string err;
 };
 
+// The arguments as a program's argv: pointers into `all`, then a null.
+std::vector<char*> ArgumentsOf(std::vector<std::string>& all)
+{
+    std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // Runs tessivo-batch under timeout(1), so that a run that hangs fails the
 // test instead of holding it up; standard output goes to `stdoutFile`, or is
 // closed when `closedStdout`, and standard error to `stdoutFile` + ".err".
@@ -56,11 +67,7 @@ Ended RunProgram(const std::vector<std::string>& args, const std::string& stdout
 {
     std::vector<std::string> all = {"timeout", "-s", "KILL", "20", TESSIVO_BATCH_PROGRAM};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    argv.reserve(all.size() + 1);
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentsOf(all);
     std::vector<std::string> env = environment;
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
@@ -418,11 +425,7 @@ pid_t StartProgram(const std::vector<std::string>& args)
 {
     std::vector<std::string> all = {TESSIVO_BATCH_PROGRAM};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    argv.reserve(all.size() + 1);
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentsOf(all);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
