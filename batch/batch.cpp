@@ -15,6 +15,7 @@
 #include "model/spike_train.h"
 #include "paint/qt_canvas.h"
 #include "raster/plots.h"
+#include "session/parameter_lookup.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -519,19 +520,10 @@ private:
 
 } // namespace
 
-const Parameter* FindParameter(const std::string& name)
-{
-    const std::string wanted = Lower(name);
-    for (const Parameter& p : Parameters())
-        if (Lower(p.key) == wanted || (p.alias && Lower(p.alias) == wanted))
-            return &p;
-    return nullptr;
-}
-
 std::optional<std::string> SetParameter(ModelState& state, const std::string& name, const std::string& valueText,
                                         char decimalSeparator)
 {
-    const Parameter* p = FindParameter(name);
+    const Parameter* p = session::FindParameter(name);
     if (!p)
         return "Unknown parameter \"" + name + "\"";
     const std::string refusal = std::string(p->key) + " takes a number from " + RangeText(*p);

@@ -14,10 +14,6 @@ struct Parameter;
 
 namespace batch {
 
-// The stored parameter of that name: its file key or its alias, in any
-// letter case; nothing when there is none.
-const Parameter* FindParameter(const std::string& name);
-
 // Sets the parameter from text in the user's number format; on refusal
 // returns the message to print (naming the key and its range).
 std::optional<std::string> SetParameter(ModelState& state, const std::string& name, const std::string& valueText,

@@ -4,6 +4,7 @@
 #include "model/errors.h"
 #include "model/model_state.h"
 #include "model/parameters.h"
+#include "session/parameter_lookup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,7 +44,7 @@ std::optional<std::string> ParseSweep(const std::string& text, char decimalSepar
     if (equals == std::string::npos)
         return form;
     const std::string name = text.substr(0, equals);
-    const Parameter* key = FindParameter(name);
+    const Parameter* key = session::FindParameter(name);
     if (!key || key->sweepOrder == 0)
         return "Cannot sweep \"" + name + "\": use " + SweepKeyList(", ", " or ");
     std::vector<std::string> parts;

@@ -14,12 +14,13 @@ set(allowed_base        base)
 set(allowed_raster      base raster)
 set(allowed_model       base raster model)
 set(allowed_files       base raster model files)
+set(allowed_session     base raster model files session)
 set(allowed_paint       base raster paint)
 set(allowed_image_files base raster model files paint image_files)
-set(allowed_batch       base raster model files paint image_files batch)
-set(allowed_ui          base raster model files paint image_files ui tools/icon)
-set(allowed_web         base raster model files web)
-set(allowed_app         base raster model files paint image_files batch ui tools/icon app)
+set(allowed_batch       base raster model files session paint image_files batch)
+set(allowed_ui          base raster model files session paint image_files ui tools/icon)
+set(allowed_web         base raster model files session web)
+set(allowed_app         base raster model files session paint image_files batch ui tools/icon app)
 set(allowed_tools       base raster model files paint tools)
 set(allowed_tools/icon  base raster model files paint tools/icon)
 # The library tests include what their library may, and the shared helpers.
@@ -28,12 +29,13 @@ set(allowed_tests/base        ${allowed_base} tests/support)
 set(allowed_tests/raster      ${allowed_raster} tests/support)
 set(allowed_tests/model       ${allowed_model} ${test_helpers})
 set(allowed_tests/files       ${allowed_files} tests/support)
+set(allowed_tests/session     ${allowed_session} ${test_helpers})
 set(allowed_tests/paint       ${allowed_paint} tests/support)
 set(allowed_tests/image_files ${allowed_image_files} tests/support)
 set(allowed_tests/batch       ${allowed_batch} tests/support)
 set(allowed_tests/reference   ${allowed_model})
 set(allowed_tests/support     ${allowed_model})
-set(allowed_fuzz              ${allowed_files} web)
+set(allowed_fuzz              ${allowed_session} web)
 # The window's tests check it against the command line and the page's C
 # functions; the install tests see the icon; the page's tests its C
 # functions; the benchmarks measure every layer.
@@ -44,9 +46,9 @@ set(allowed_web/tests         ${allowed_web} tests/support tests/reference)
 set(allowed_bench             ${allowed_app} ${test_helpers})
 
 # Longer folders first: a file belongs to the deepest folder listed.
-set(layers tests/base tests/raster tests/model tests/files tests/paint tests/image_files tests/batch
+set(layers tests/base tests/raster tests/model tests/files tests/session tests/paint tests/image_files tests/batch
     tests/reference tests/support tests/ui tests/install tests/smoke web/tests tools/icon
-    base raster model files paint image_files batch ui web app tools fuzz bench)
+    base raster model files session paint image_files batch ui web app tools fuzz bench)
 # Where the build looks for an include besides the including file's folder.
 set(include_roots ${SOURCE_DIR} ${SOURCE_DIR}/tests/support ${SOURCE_DIR}/tests/reference
     ${SOURCE_DIR}/tests/ui)

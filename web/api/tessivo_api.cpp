@@ -13,6 +13,7 @@
 #include "model/simulation.h"
 #include "model/spike_train.h"
 #include "base/math.h"
+#include "session/parameter_lookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,7 @@ struct Session {
     }
 };
 
-Session& session()
+Session& Current()
 {
     static Session s;
     return s;
@@ -148,7 +149,7 @@ Result Guarded(Result fallback, Work&& work) noexcept
         return work();
     } catch (const std::exception& e) {
         try {
-            session().message = e.what();
+            Current().message = e.what();
         } catch (...) {
         }
     } catch (...) {
@@ -226,12 +227,7 @@ bool SameKey(const char* a, const char* b)
 
 const Parameter* Find(const char* key)
 {
-    if (!key)
-        return nullptr;
-    for (const Parameter& p : Parameters())
-        if (SameKey(p.key, key))
-            return &p;
-    return nullptr;
+    return key ? session::FindParameter(key) : nullptr;
 }
 
 void Store(ModelParameters& parameters, const Parameter& p, double value)
@@ -302,7 +298,7 @@ SpikeRates LiveRates(Session& s)
 
 const char* ParametersJson()
 {
-    Session& s = session();
+    Session& s = Current();
     std::string& out = s.text;
     out = "[";
     for (const Parameter& p : Parameters()) {
@@ -340,7 +336,7 @@ const char* ParametersJson()
 
 const char* StateJson()
 {
-    Session& s = session();
+    Session& s = Current();
     const ModelState& st = s.state;
     std::string& out = s.text;
     out = "{";
@@ -391,7 +387,7 @@ const char* StateJson()
 // The text the desktop's save writes for the present values.
 const char* SaveText()
 {
-    Session& s = session();
+    Session& s = Current();
     const ModelState& st = s.state;
     auto text = [](double v) { return FormatDecimal(v, kSeparator); };
     ParameterEditTexts texts;
@@ -573,7 +569,7 @@ TESSIVO_EXPORT const char* tessivo_state(void)
 
 TESSIVO_EXPORT int tessivo_set(const char* key, double value)
 {
-    Session& s = session();
+    Session& s = Current();
     const Parameter* p = Find(key);
     if (!p)
         return -1;
@@ -589,12 +585,12 @@ TESSIVO_EXPORT int tessivo_set(const char* key, double value)
 TESSIVO_EXPORT double tessivo_get(const char* key)
 {
     const Parameter* p = Find(key);
-    return p ? p->ValueIn(session().state) : std::numeric_limits<double>::quiet_NaN();
+    return p ? p->ValueIn(Current().state) : std::numeric_limits<double>::quiet_NaN();
 }
 
 TESSIVO_EXPORT int tessivo_reset(const char* section)
 {
-    Session& s = session();
+    Session& s = Current();
     if (s.experimentRunning)
         return -3;
     bool known = false;
@@ -616,12 +612,12 @@ TESSIVO_EXPORT int tessivo_reset(const char* section)
 
 TESSIVO_EXPORT int tessivo_compute(void)
 {
-    return Compute(session());
+    return Compute(Current());
 }
 
 TESSIVO_EXPORT int tessivo_compute_field(void)
 {
-    Session& s = session();
+    Session& s = Current();
     s.message.clear();
     try {
         s.simulation.CreateNeuron();
@@ -634,7 +630,7 @@ TESSIVO_EXPORT int tessivo_compute_field(void)
 
 TESSIVO_EXPORT int tessivo_preview_stimulus(void)
 {
-    Session& s = session();
+    Session& s = Current();
     if (s.experimentRunning)
         return 1;
     // Inside a drag only the picture changes: the PSTH keeps its bins until
@@ -651,12 +647,12 @@ TESSIVO_EXPORT int tessivo_preview_stimulus(void)
 
 TESSIVO_EXPORT const char* tessivo_message(void)
 {
-    return session().message.c_str();
+    return Current().message.c_str();
 }
 
 TESSIVO_EXPORT const double* tessivo_psth(void)
 {
-    return session().state.PSTH.data();
+    return Current().state.PSTH.data();
 }
 
 TESSIVO_EXPORT int tessivo_psth_length(void)
@@ -666,7 +662,7 @@ TESSIVO_EXPORT int tessivo_psth_length(void)
 
 TESSIVO_EXPORT const char* tessivo_psth_text(int form)
 {
-    Session& s = session();
+    Session& s = Current();
     return Guarded("", [&] {
         s.text = PSTHText(s.state.PSTH, form == 1 ? PSTHTextForm::Tab : PSTHTextForm::Comma, kSeparator);
         return s.text.c_str();
@@ -675,7 +671,7 @@ TESSIVO_EXPORT const char* tessivo_psth_text(int form)
 
 TESSIVO_EXPORT const unsigned char* tessivo_image(int which)
 {
-    Session& s = session();
+    Session& s = Current();
     const ImageBuffer& image = which == 2 ? s.images.StimulusImage : s.images.ReceptiveFieldImage;
     const int w = image.Width();
     const int h = image.Height();
@@ -711,7 +707,7 @@ TESSIVO_EXPORT int tessivo_image_height(void)
 
 TESSIVO_EXPORT int tessivo_live_compute(void)
 {
-    Session& s = session();
+    Session& s = Current();
     return Guarded(1, [&s] {
         const bool ok = s.live().Compute(s.state);
         s.liveMessage = ok ? std::string() : s.live().Error();
@@ -721,34 +717,34 @@ TESSIVO_EXPORT int tessivo_live_compute(void)
 
 TESSIVO_EXPORT const char* tessivo_live_message(void)
 {
-    return session().liveMessage.c_str();
+    return Current().liveMessage.c_str();
 }
 
 TESSIVO_EXPORT const double* tessivo_live_psth(void)
 {
-    return session().live().State().PSTH.data();
+    return Current().live().State().PSTH.data();
 }
 
 TESSIVO_EXPORT int tessivo_live_bin_count(void)
 {
-    Session& s = session();
+    Session& s = Current();
     return s.live().Valid() ? int(LivePSTHPlotInputs(s.live().State()).count) : 0;
 }
 
 TESSIVO_EXPORT double tessivo_live_average(void)
 {
-    const auto average = session().live().Average();
+    const auto average = Current().live().Average();
     return average ? *average : std::numeric_limits<double>::quiet_NaN();
 }
 
 TESSIVO_EXPORT double tessivo_live_stimulus_off_time(void)
 {
-    return session().live().State().StimulusOffTime;
+    return Current().live().State().StimulusOffTime;
 }
 
 TESSIVO_EXPORT int tessivo_experiment_run(void)
 {
-    Session& s = session();
+    Session& s = Current();
     if (s.experimentRunning)
         return 1;
     s.experimentRunning = true;
@@ -781,17 +777,17 @@ TESSIVO_EXPORT int tessivo_experiment_run(void)
 
 TESSIVO_EXPORT void tessivo_experiment_stop(void)
 {
-    session().view.stopRequested = true;
+    Current().view.stopRequested = true;
 }
 
 TESSIVO_EXPORT int tessivo_experiment_progress(void)
 {
-    return session().view.progress;
+    return Current().view.progress;
 }
 
 TESSIVO_EXPORT const double* tessivo_experiment_results(void)
 {
-    return session().state.ExperimentResults.data();
+    return Current().state.ExperimentResults.data();
 }
 
 TESSIVO_EXPORT int tessivo_experiment_count(void)
@@ -801,7 +797,7 @@ TESSIVO_EXPORT int tessivo_experiment_count(void)
 
 TESSIVO_EXPORT int tessivo_experiment_measured(void)
 {
-    return std::clamp(session().state.ExperimentIndex, 0, ExperimentLength);
+    return std::clamp(Current().state.ExperimentIndex, 0, ExperimentLength);
 }
 
 TESSIVO_EXPORT int tessivo_load(const char* text)
@@ -811,7 +807,7 @@ TESSIVO_EXPORT int tessivo_load(const char* text)
 
 TESSIVO_EXPORT int tessivo_load_bytes(const char* bytes, int length)
 {
-    Session& s = session();
+    Session& s = Current();
     s.message.clear();
     if (length < 0 || size_t(length) > IniStore::kMaxFileSize) {
         s.message = "The file is too large for a parameter file.";
@@ -836,7 +832,7 @@ TESSIVO_EXPORT double tessivo_max_file_size(void)
 
 TESSIVO_EXPORT void tessivo_listen_start(double seed)
 {
-    Session& s = session();
+    Session& s = Current();
     const double limited = std::isfinite(seed) ? std::clamp(std::floor(seed), 0.0, 1.8e19) : 1.0;
     Guarded(0, [&s, limited] {
         s.train = std::make_unique<SpikeTrain>(std::uint64_t(limited));
@@ -847,14 +843,14 @@ TESSIVO_EXPORT void tessivo_listen_start(double seed)
 
 TESSIVO_EXPORT void tessivo_listen_update(void)
 {
-    Session& s = session();
+    Session& s = Current();
     if (s.train)
         s.train->SetRates(LiveRates(s));
 }
 
 TESSIVO_EXPORT const short* tessivo_listen_render(int count)
 {
-    Session& s = session();
+    Session& s = Current();
     count = std::clamp(count, 0, 1 << 20);
     return Guarded(static_cast<const short*>(nullptr), [&s, count] {
         s.samples.assign(size_t(count), 0);
