@@ -1,18 +1,13 @@
+// The whole-file reads and writes on POSIX systems (Linux, the BSDs, the
+// browser's emscripten): temporaries beside the target, flushed, renamed.
+
 #include "files/atomic_file.h"
+#include "files/file_detail.h"
 
 #include "model/errors.h"
 
-#include <filesystem>
-#include <system_error>
-#include <utility>
+#ifndef _WIN32
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include <cstdio>
-#include <fstream>
-#include <io.h>
-#else
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -30,137 +25,24 @@
 #ifdef __linux__
 #include <sys/vfs.h>
 #endif
-#endif
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
-#include <mutex>
-#include <random>
+#include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace tessivo {
 
-namespace {
-
-[[noreturn]] void Fail(const char* what, const std::string& fileName, const std::string& reason)
-{
-    throw FileError(std::string(what) + " \"" + fileName + "\". " + reason);
-}
-
-std::string SizeText(std::size_t bytes)
-{
-    constexpr std::size_t mebibyte = std::size_t(1) << 20;
-    if (bytes % mebibyte == 0)
-        return std::to_string(bytes / mebibyte) + " MiB";
-    return std::to_string(bytes) + " bytes";
-}
-
-[[noreturn]] void FailTooLarge(const std::string& fileName, std::size_t maxBytes)
-{
-    Fail("Cannot read file", fileName, "It is larger than " + SizeText(maxBytes) + ".");
-}
-
-// File names are the system's bytes, taken as they are: a name that is not
-// valid UTF-8 must still name the same file.
-fs::path PathOf(const std::string& name)
-{
-#ifdef _WIN32
-    return fs::u8path(name);
-#else
-    return fs::path(name);
-#endif
-}
-
-// Creates the folder chain of the file, reporting the system's reason.
-void CreateFolderOf(const std::string& fileName)
-{
-    const std::string folder = FolderOf(fileName);
-    if (folder.empty())
-        return;
-    std::error_code error;
-    const fs::path path = PathOf(folder);
-    if (fs::is_directory(path, error))
-        return;
-    fs::create_directories(path, error);
-    if (error)
-        Fail("Cannot create folder", folder, error.message());
-}
-
-std::string BaseOf(const std::string& target)
-{
-#ifdef _WIN32
-    const auto slash = target.find_last_of("/\\");
-#else
-    const auto slash = target.find_last_of('/');
-#endif
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    // Leave room in the folder entry for the rest of the temporary's name.
-    if (base.size() > 200)
-        base.resize(200);
-    return base;
-}
-
-// Temporaries are named ".NAME.~tessivo-TOKEN.tmp": the target's name, the
-// program's marker and a token of random hex digits. The writer records the
-// token on the file itself and holds a lock on the file for as long as it
-// writes; only a file that does both is ever taken for a leftover, so a
-// user's file of the same name is never touched.
-constexpr std::string_view kTemporaryMarker = ".~tessivo-";
-constexpr std::string_view kTemporaryEnd = ".tmp";
-constexpr std::size_t kTokenLength = 32;
-
-std::string TemporaryNameFor(const std::string& target, const std::string& token)
-{
-    const std::string folder = target.substr(0, target.size() - BaseOf(target).size());
-    return folder + "." + BaseOf(target) + std::string(kTemporaryMarker) + token + std::string(kTemporaryEnd);
-}
-
-} // namespace
-
-std::string NewTemporaryToken()
-{
-    static std::mutex mutex;
-    static std::random_device device;
-    static const char* const digits = "0123456789abcdef";
-    std::string token;
-    const std::lock_guard<std::mutex> lock(mutex);
-    while (token.size() < kTokenLength) {
-        unsigned value = device();
-        for (int i = 0; i < 8 && token.size() < kTokenLength; ++i, value >>= 4)
-            token += digits[value & 15u];
-    }
-    return token;
-}
-
-std::string FolderOf(const std::string& fileName)
-{
-#ifdef _WIN32
-    const auto slash = fileName.find_last_of("/\\");
-#else
-    const auto slash = fileName.find_last_of('/');
-#endif
-    if (slash == std::string::npos)
-        return std::string();
-    if (slash == 0)
-        return "/";
-    return fileName.substr(0, slash);
-}
-
-std::optional<std::string> TemporaryToken(std::string_view entry, std::string_view targetName)
-{
-    std::string base(targetName.substr(0, std::min<std::size_t>(targetName.size(), 200)));
-    const std::string prefix = "." + base + std::string(kTemporaryMarker);
-    if (entry.size() != prefix.size() + kTokenLength + kTemporaryEnd.size() || entry.substr(0, prefix.size()) != prefix
-        || entry.substr(entry.size() - kTemporaryEnd.size()) != kTemporaryEnd)
-        return std::nullopt;
-    const std::string_view token = entry.substr(prefix.size(), kTokenLength);
-    if (token.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-        return std::nullopt;
-    return std::string(token);
-}
-
-#ifndef _WIN32
+using file_detail::BaseOf;
+using file_detail::CreateFolderOf;
+using file_detail::Fail;
+using file_detail::FailTooLarge;
+using file_detail::kTokenLength;
+using file_detail::PathOf;
+using file_detail::TemporaryNameFor;
 
 namespace {
 
@@ -688,127 +570,16 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
     }
 }
 
-#else // _WIN32
-
-namespace {
-
-std::string WindowsMessage(DWORD error)
-{
-    return std::system_category().message(int(error));
-}
-
-// A symbolic link keeps pointing where it did: the new content goes to the
-// file it names, not over the link.
-std::string ResolveLink(const std::string& fileName)
-{
-    std::error_code error;
-    const fs::path path = fs::u8path(fileName);
-    if (!fs::is_symlink(path, error))
-        return fileName;
-    const fs::path resolved = fs::canonical(path, error);
-    return error ? fileName : resolved.u8string();
-}
-
-} // namespace
-
-bool WrittenStraightThrough(const std::string& fileName)
-{
-    return fileName == kStandardOutputName;
-}
-
-std::string WriteDestination(const std::string& fileName)
-{
-    return ResolveLink(fileName);
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& fileName, std::size_t maxBytes)
-{
-    const fs::path path = fs::u8path(fileName);
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found)
-        return std::nullopt;
-    if (error)
-        Fail("Cannot open file", fileName, error.message());
-    if (status.type() != fs::file_type::regular)
-        Fail("Cannot open file", fileName, "It is not a regular file.");
-    const auto size = fs::file_size(path, error);
-    if (error)
-        Fail("Cannot open file", fileName, error.message());
-    if (size > maxBytes)
-        FailTooLarge(fileName, maxBytes);
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        Fail("Cannot open file", fileName, WindowsMessage(GetLastError()));
-    std::string content(std::size_t(size), '\0');
-    stream.read(content.data(), std::streamsize(size));
-    content.resize(std::size_t(stream.gcount()));
-    return content;
-}
-
-void WriteFileAtomically(const std::string& fileName, std::string_view content)
-{
-    if (fileName.empty())
-        Fail("Cannot create file", fileName, WindowsMessage(ERROR_PATH_NOT_FOUND));
-    if (fileName == kStandardOutputName) {
-        if (std::fwrite(content.data(), 1, content.size(), stdout) != content.size() || std::fflush(stdout) != 0)
-            Fail("Cannot write file", "standard output", WindowsMessage(GetLastError()));
-        return;
-    }
-    const std::string target = ResolveLink(fileName);
-    CreateFolderOf(target);
-    const std::wstring wideTarget = fs::u8path(target).wstring();
-    const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        Fail("Cannot create file", fileName, WindowsMessage(ERROR_ACCESS_DENIED));
-
-    const std::wstring temporary = fs::u8path(TemporaryNameFor(target, NewTemporaryToken())).wstring();
-    HANDLE handle =
-        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        Fail("Cannot create file", fileName, WindowsMessage(GetLastError()));
-    const char* data = content.data();
-    std::size_t remaining = content.size();
-    while (remaining > 0) {
-        DWORD written = 0;
-        const DWORD chunk = remaining < (1u << 30) ? DWORD(remaining) : DWORD(1u << 30);
-        if (!WriteFile(handle, data, chunk, &written, nullptr)) {
-            const DWORD error = GetLastError();
-            CloseHandle(handle);
-            DeleteFileW(temporary.c_str());
-            Fail("Cannot write file", fileName, WindowsMessage(error));
-        }
-        data += written;
-        remaining -= written;
-    }
-    if (!FlushFileBuffers(handle)) {
-        const DWORD error = GetLastError();
-        CloseHandle(handle);
-        DeleteFileW(temporary.c_str());
-        Fail("Cannot write file", fileName, WindowsMessage(error));
-    }
-    CloseHandle(handle);
-    if (!MoveFileExW(temporary.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
-        Fail("Cannot create file", fileName, WindowsMessage(error));
-    }
-}
-
-#endif
-
 std::string ReadExistingFile(const std::string& fileName, std::size_t maxBytes)
 {
     if (auto content = ReadWholeFile(fileName, maxBytes))
         return std::move(*content);
-#ifdef _WIN32
-    Fail("Cannot open file", fileName, WindowsMessage(ERROR_FILE_NOT_FOUND));
-#else
     // Missing or behind something that is not a folder: ask again for which.
     struct stat status { };
     const int error = ::stat(fileName.c_str(), &status) == 0 ? ENOENT : errno;
     Fail("Cannot open file", fileName, SystemMessage(error));
-#endif
 }
 
 } // namespace tessivo
+
+#endif
