@@ -32,8 +32,6 @@
 #include <system_error>
 #include <utility>
 
-namespace fs = std::filesystem;
-
 namespace tessivo {
 
 using file_detail::BaseOf;
@@ -41,7 +39,6 @@ using file_detail::CreateFolderOf;
 using file_detail::Fail;
 using file_detail::FailTooLarge;
 using file_detail::kTokenLength;
-using file_detail::PathOf;
 using file_detail::TemporaryNameFor;
 
 namespace {

@@ -93,7 +93,6 @@ std::string TemporaryNameFor(const std::string& target, const std::string& token
 
 } // namespace file_detail
 
-using file_detail::BaseOf;
 using file_detail::kTokenLength;
 
 std::string NewTemporaryToken()

@@ -62,7 +62,6 @@ bool ComputeStepFromTables(ModelState& state, ReceptiveField& field, ImageBuffer
 
     state.PSTHInProgress = true;
     // The generators' effects that the window can see, in their order.
-    state.StimulusBrightening = 200;
     field.Compute(state, inputs, report);
     if (state.ActivePage == ReceptiveFieldPage) {
         // The field image only changes with the field's parameters.

@@ -43,7 +43,6 @@ struct DerivedResults {
     double BorderRadius = 0;
     double MaxDelay = 0;
     double GratingStripeWidth = 0;
-    int StimulusBrightening = 200;
 
     int FirstPositiveDelayIndex = 0;
     double MinLitDelay = 0;
@@ -51,8 +50,6 @@ struct DerivedResults {
     double PSTHDuration = 0;
     int ComputedBinCount = 0;
     double ResponseAtStimulusOff = 0;
-    // x of the PSTH plot's value axis: 0 until the first plot is drawn.
-    int PSTHAxisX = 0;
 
     std::vector<double> PSTH;
     std::vector<double> ExperimentResults;

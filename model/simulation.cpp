@@ -136,7 +136,6 @@ void Simulation::CreateStimulus(const FieldInputTexts& inputs)
 
 void Simulation::CreateStimulusInside(const FieldInputTexts& inputs)
 {
-    state_.StimulusBrightening = 200;
     CreateNeuronInside(inputs);
     state_.DelayOrderValid = false;
     state_.GratingStripeWidth = 2.0 * state_.RadiusOfStimulus;
@@ -197,7 +196,7 @@ void Simulation::DrawPSTHPlot()
     ModelState& s = state_;
     const PSTHPlotData data{s.PSTH.data(),    s.PSTH.size(),  s.TimeScale,       s.StimulusOffTime,
                             s.StimulusOffBin, s.PSTHDuration, s.ComputedBinCount};
-    s.PSTHAxisX = tessivo::DrawPSTHPlot(images_.PSTHImage, data, RoundedDecimalLabels(decimalSeparator_));
+    images_.PSTHAxisX = tessivo::DrawPSTHPlot(images_.PSTHImage, data, RoundedDecimalLabels(decimalSeparator_));
     if (s.ActivePage == PSTHPage)
         report_.psthImage = &images_.PSTHImage;
 }

@@ -22,6 +22,8 @@ struct ModelImages {
     ImageBuffer ReceptiveFieldImage;
     ImageBuffer StimulusImage;
     ImageBuffer PSTHImage;
+    // x of the PSTH plot's value axis: 0 until the first plot is drawn.
+    int PSTHAxisX = 0;
     ImageBuffer ExperimentImage;
 };
 

@@ -50,7 +50,7 @@ void FillStimulus(ModelState& s)
 void PaintStimulus(const ModelState& s, ImageBuffer& image)
 {
     const double* stimulus = s.Stimulus.data();
-    const int brightening = s.StimulusBrightening;
+    const int brightening = StimulusBrightening;
     if (s.LinuxGraphicsEngine == CanvasPixelPath) {
         image.BeginUpdate(true);
         for (int y = 0; y < ImageHeight; ++y) {

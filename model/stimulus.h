@@ -12,6 +12,9 @@ struct ModelState;
 // width cannot be divided by raises MathError and leaves Stimulus unchanged.
 void FillStimulus(ModelState& state);
 
+// How much a lit pixel of the stimulus image is brightened, per channel.
+constexpr int StimulusBrightening = 200;
+
 // Each lit pixel of the image brightened by StimulusBrightening per
 // channel; the spot row by row in runs, the grating pixel by pixel, and on
 // the canvas pixel path every lit pixel through the canvas.

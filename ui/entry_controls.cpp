@@ -144,7 +144,7 @@ void DrawRangeMarkers(Form& f)
         // A range bound from a file can be any int; past the picture's edge
         // a line is not seen wherever it lies.
         auto markerX = [&](int bin) {
-            return int(std::clamp<long long>(static_cast<long long>(s.PSTHAxisX) + bin, -100000, 100000));
+            return int(std::clamp<long long>(static_cast<long long>(f.Images->PSTHAxisX) + bin, -100000, 100000));
         };
         painter.drawLine(markerX(s.PSTHBegin), 0, markerX(s.PSTHBegin), tessivo::ImageHeight);
         painter.drawLine(markerX(s.PSTHEnd), 0, markerX(s.PSTHEnd), tessivo::ImageHeight);

@@ -28,7 +28,7 @@ TEST_F(PSTH, DefaultTimesAndLabels)
     EXPECT_EQ(state.ComputedBinCount, 390);
     EXPECT_EQ(FormatDecimal(RoundToDecimals(state.StimulusOffTime, 2), '.'), "58.65");
     EXPECT_EQ(FormatDecimal(RoundToDecimals(state.PSTHDuration, 2), '.'), "117.29");
-    EXPECT_EQ(state.PSTHAxisX, 35);
+    EXPECT_EQ(images.PSTHAxisX, 35);
     EXPECT_FALSE(state.PSTHInProgress);
     EXPECT_FALSE(state.PSTHStale);
     EXPECT_FALSE(state.StimulusStale);

@@ -64,7 +64,8 @@ Color FieldColor(double weight)
     return RGBToColor(0, Floor(255 * v), 0);
 }
 
-// One channel of a lit pixel brightened: channel + StimulusBrightening, at most 255.
+// One channel of a lit pixel brightened: channel + 200, at most 255.
+constexpr int kBrightening = 200;
 int Brighten(int channel, int brightening)
 {
     const int sum = channel + brightening;
@@ -236,8 +237,6 @@ void CreateNeuron(ModelState& s, ImageBuffer& receptiveFieldImage)
 
 void CreateStimulus(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer& stimulusImage)
 {
-    s.StimulusBrightening = 200;
-
     // A fresh receptive field.
     CreateNeuron(s, receptiveFieldImage);
 
@@ -293,11 +292,11 @@ void CreateStimulus(ModelState& s, ImageBuffer& receptiveFieldImage, ImageBuffer
                         int green = GreenOf(current);
                         int blue = BlueOf(current);
                         if (channel == 0)
-                            red = Brighten(red, s.StimulusBrightening);
+                            red = Brighten(red, kBrightening);
                         else if (channel == 1)
-                            green = Brighten(green, s.StimulusBrightening);
+                            green = Brighten(green, kBrightening);
                         else
-                            blue = Brighten(blue, s.StimulusBrightening);
+                            blue = Brighten(blue, kBrightening);
                         const Color brightened = RGBToColor(red, green, blue);
                         if (canvas)
                             stimulusImage.SetPixel(x, y, brightened);

@@ -237,7 +237,7 @@ void TestEntryControls::rangeMarkersFollowBothEnds()
 {
     OpenComputedForm();
     form_->CalculatePeriStimulusTimeHistogramButtonClick(form_.get());
-    QCOMPARE(form_->State.PSTHAxisX, 35);
+    QCOMPARE(form_->Images->PSTHAxisX, 35);
     const QImage plot = tessivo::ToQImage(form_->Images->PSTHImage).copy();
     form_->PSTHendTrackBar->SetPosition(20);
     form_->PSTHbeginTrackBar->SetPosition(4);
