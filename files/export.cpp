@@ -59,9 +59,10 @@ std::string StripChartCsv(const std::vector<StripPoint>& points, double now, dou
 {
     const double from = now - span;
     std::string csv = "seconds,average_spike_frequency\n";
-    auto line = [&](double seconds, const StripPoint& point) {
-        // Milliseconds are what the frames can tell apart.
-        csv += FormatDecimal(RoundToDecimals(std::clamp(seconds, 0.0, span), 3), '.');
+    auto line = [&](double secondsFromNow, const StripPoint& point) {
+        // Milliseconds are what the frames can tell apart; adding 0 makes
+        // a rounded -0 the 0 a reader expects.
+        csv += FormatDecimal(RoundToDecimals(std::clamp(secondsFromNow, -span, 0.0), 3) + 0.0, '.');
         csv += ',';
         if (point.valid)
             csv += FormatDecimal(point.value, '.');
@@ -74,11 +75,28 @@ std::string StripChartCsv(const std::vector<StripPoint>& points, double now, dou
         const bool holdsIntoSpan = i + 1 == points.size() || points[i + 1].seconds > from;
         if (!holdsIntoSpan)
             continue;
-        line(points[i].seconds - from, points[i]);
+        line(points[i].seconds - now, points[i]);
         holding = &points[i];
     }
     if (holding)
-        line(span, *holding);
+        line(0, *holding);
+    return csv;
+}
+
+std::string LivePSTHCsv(const LivePSTHPlotData& data)
+{
+    std::string csv = "bin,time,spike_frequency,stimulus_on,averaged\n";
+    for (std::size_t j = 0; j < data.count && data.bins; ++j) {
+        const int bin = int(j);
+        const double time = bin * data.timeScale;
+        csv += std::to_string(bin);
+        csv += ',';
+        csv += FormatDecimal(time, '.');
+        csv += ',';
+        csv += FormatDecimal(data.bins[j], '.');
+        csv += time <= data.stimulusOffTime ? ",1" : ",0";
+        csv += bin >= data.averageBegin && bin < data.averageEnd ? ",1\n" : ",0\n";
+    }
     return csv;
 }
 

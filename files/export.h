@@ -16,9 +16,11 @@ enum class ImageFileFormat { Png, Jpeg, Bmp };
 inline constexpr const char* kImageFileFilter =
     "PNG image (*.png)|*.png|JPG image (*.jpg)|*.jpg|BMP image (*.bmp)|*.bmp|";
 inline constexpr const char* kTextFileFilter = "TXT file (*.txt)|*.txt|";
-// The live window's pictures are kept as PNG only, its strip as CSV.
+// The live window's pictures are kept as PNG or SVG, its strip and PSTH as
+// CSV.
 inline constexpr const char* kPngFileFilter = "PNG image (*.png)|*.png|";
 inline constexpr const char* kCsvFileFilter = "CSV file (*.csv)|*.csv|";
+inline constexpr const char* kSvgFileFilter = "SVG image (*.svg)|*.svg|";
 
 // The format of the filter chosen in the save dialog, counted from 1:
 // 1 PNG, 2 JPEG, anything else BMP.
@@ -39,11 +41,19 @@ std::string SavePSTHData(const std::vector<double>& psth, const std::string& cho
 
 // The live strip chart's points as CSV: the heading
 // "seconds,average_spike_frequency", then one line for each value shown,
-// the time it began in seconds from the start of the `span` seconds up to
-// `now` (the value holding at that start from 0), and a last line at `span`
-// with the value holding now. A time with no average has an empty value.
+// the time it began in seconds before `now`, as the plot's axis counts them
+// (the value holding at the start of the `span` seconds from -span), and a
+// last line at 0 with the value holding now. A time with no average has an empty value.
 // A decimal point whatever the reader's format, a line feed after each line.
 std::string StripChartCsv(const std::vector<StripPoint>& points, double now, double span);
+
+// The live PSTH as CSV: the heading
+// "bin,time,spike_frequency,stimulus_on,averaged", then one line per
+// computed bin: its number, the time it begins (bin x timeScale), its value
+// in spikes per second, 1 while the stimulus is on at its start (as the
+// plot colours it) and 1 when the average is taken over it, else 0. A
+// decimal point whatever the reader's format, a line feed after each line.
+std::string LivePSTHCsv(const LivePSTHPlotData& data);
 
 // The strip's CSV written at once to the chosen name made ".csv". Returns
 // the name written; raises FileError.

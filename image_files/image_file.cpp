@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QSvgGenerator>
 
 namespace tessivo {
 
@@ -63,6 +64,21 @@ std::string SavePngFile(const QImage& picture, const std::string& chosenName)
     std::string fileName = ReplaceExtension(chosenName, ".png");
     WriteEncoded(EncodeImage(picture, ImageFileFormat::Png), fileName);
     return fileName;
+}
+
+std::string SvgOf(const std::function<void(QPaintDevice&)>& draw, const QSize& size, const std::string& title)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(QString::fromStdString(title));
+    generator.setDescription(QStringLiteral("Made by Tessivo"));
+    draw(generator);
+    return bytes.toStdString();
 }
 
 } // namespace tessivo

@@ -1,12 +1,15 @@
 #pragma once
 // The model images as PNG, JPEG or BMP files, and the live window's
-// pictures as PNG, with Qt's encoders.
+// pictures as PNG or SVG, with Qt's encoders.
 
 #include "files/export.h"
 
+#include <functional>
 #include <string>
 
 class QImage;
+class QPaintDevice;
+class QSize;
 
 namespace tessivo {
 
@@ -25,5 +28,9 @@ std::string SaveImageFile(const ImageBuffer& image, const std::string& chosenNam
 // A picture of the live window saved as PNG: the chosen name made ".png",
 // written at once. Returns the name written; raises FileError.
 std::string SavePngFile(const QImage& picture, const std::string& chosenName);
+
+// A picture drawn by `draw` on a vector device of that size, as SVG text
+// (for slides that stay sharp at any size). `title` names the picture.
+std::string SvgOf(const std::function<void(QPaintDevice&)>& draw, const QSize& size, const std::string& title);
 
 } // namespace tessivo

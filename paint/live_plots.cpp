@@ -201,11 +201,11 @@ std::string AveragedRangeText(int averageBegin, int averageEnd)
     return "averaged: bins " + std::to_string(averageBegin) + "\u2013" + std::to_string(averageEnd - 1);
 }
 
-LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
+LivePlotGeometry DrawLivePSTHPlot(QPaintDevice& image, const LivePSTHPlotData& data, const std::string& error,
                                   const PlotLabel& label, double textScale)
 {
-    image.fill(Qt::white);
     QPainter p(&image);
+    p.fillRect(QRect(0, 0, image.width(), image.height()), Qt::white);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
 
@@ -395,11 +395,11 @@ LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, c
     return f;
 }
 
-LivePlotGeometry DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
+LivePlotGeometry DrawStripChart(QPaintDevice& image, const std::vector<StripPoint>& points, double now, double span,
                                 const PlotLabel& label, double textScale)
 {
-    image.fill(Qt::white);
     QPainter p(&image);
+    p.fillRect(QRect(0, 0, image.width(), image.height()), Qt::white);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const double from = now - span;
 

@@ -4,7 +4,8 @@
 // stimulus-on interval and the averaged bins marked over the bars, lines at
 // zero and at the spontaneous rate) and a strip chart of the average over
 // the last seconds. Drawn into any size of image, text and lines growing
-// with it.
+// with it. Any paint device takes them: the window's images, a larger image
+// for a slide, a vector file.
 
 #include "raster/live_plot_data.h"
 #include "raster/plot_frame.h"
@@ -60,12 +61,12 @@ std::string AveragedRangeText(int averageBegin, int averageEnd);
 // a labelled dashed line at the spontaneous rate, and where the rate goes
 // below zero, a note on what that means. When `error` is not empty: the axes
 // and the error text instead.
-LivePlotGeometry DrawLivePSTHPlot(QImage& image, const LivePSTHPlotData& data, const std::string& error,
+LivePlotGeometry DrawLivePSTHPlot(QPaintDevice& image, const LivePSTHPlotData& data, const std::string& error,
                                   const PlotLabel& label, double textScale = 1.0);
 
 // The values as steps over the `span` seconds up to `now`; each holds until
 // the next one begins.
-LivePlotGeometry DrawStripChart(QImage& image, const std::vector<StripPoint>& points, double now, double span,
+LivePlotGeometry DrawStripChart(QPaintDevice& image, const std::vector<StripPoint>& points, double now, double span,
                                 const PlotLabel& label, double textScale = 1.0);
 
 } // namespace tessivo

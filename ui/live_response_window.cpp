@@ -402,12 +402,22 @@ void LiveResponseWindow::DrawPSTH()
     if (PSTHPlot->width() <= 0 || PSTHPlot->height() <= 0)
         return;
     QImage picture(PSTHPlot->size(), QImage::Format_RGB32);
+    PaintPSTH(picture);
+    PSTHPlot->SetPicture(std::move(picture));
+}
+
+void LiveResponseWindow::PaintPSTH(QPaintDevice& device) const
+{
     std::string error = model_.Valid() ? std::string() : model_.Error();
     if (!computed_)
         error = " ";
-    DrawLivePSTHPlot(picture, LivePSTHPlotInputs(model_.State()), error, RoundedDecimalLabels(decimalSeparator_),
+    DrawLivePSTHPlot(device, LivePSTHPlotInputs(model_.State()), error, RoundedDecimalLabels(decimalSeparator_),
                      textScale_);
-    PSTHPlot->SetPicture(std::move(picture));
+}
+
+void LiveResponseWindow::PaintStrip(QPaintDevice& device) const
+{
+    DrawStripChart(device, strip_, Now(), kStripSeconds, RoundedDecimalLabels(decimalSeparator_), textScale_);
 }
 
 void LiveResponseWindow::DrawStrip()
@@ -416,7 +426,7 @@ void LiveResponseWindow::DrawStrip()
     if (StripChart->width() <= 0 || StripChart->height() <= 0)
         return;
     QImage picture(StripChart->size(), QImage::Format_RGB32);
-    DrawStripChart(picture, strip_, Now(), kStripSeconds, RoundedDecimalLabels(decimalSeparator_), textScale_);
+    PaintStrip(picture);
     StripChart->SetPicture(std::move(picture));
 }
 

@@ -87,14 +87,20 @@ public:
     QLabel* ListenStatus = nullptr;
 
     // Keeping what was shown (ui/live_response_exports.cpp): the plots to
-    // the clipboard or to PNG files, the strip's points to a CSV file. The
-    // same actions are in the plots' context menus and in the "Keep" button's
-    // menu.
+    // the clipboard, to PNG files at the size shown or at double size (for
+    // slides), or to SVG files; the PSTH's bins and the strip's points to CSV
+    // files. The same actions are in the plots' context menus and in the
+    // "Keep" button's menu.
     QToolButton* KeepButton = nullptr;
     QAction* CopyPSTHPlotAction = nullptr;
     QAction* SavePSTHPlotAction = nullptr;
+    QAction* SavePSTHPlotLargeAction = nullptr;
+    QAction* SavePSTHPlotSvgAction = nullptr;
+    QAction* SavePSTHBinsAction = nullptr;
     QAction* CopyStripChartAction = nullptr;
     QAction* SaveStripChartAction = nullptr;
+    QAction* SaveStripChartLargeAction = nullptr;
+    QAction* SaveStripChartSvgAction = nullptr;
     QAction* SaveStripPointsAction = nullptr;
     // For a projector: full screen (F11; Escape leaves it), and the text
     // larger (Ctrl+plus, Ctrl+wheel up), smaller (Ctrl+minus, Ctrl+wheel
@@ -117,6 +123,10 @@ public:
     FileDialog* SaveDialog = nullptr;
     // The strip's points as a saved CSV file holds them this moment.
     std::string StripCsv() const;
+    // The plots drawn on any device (a larger image, a vector file), as the
+    // window draws them, text and lines following the device's size.
+    void PaintPSTH(QPaintDevice& device) const;
+    void PaintStrip(QPaintDevice& device) const;
 
     const LiveModel& Model() const { return model_; }
     const std::vector<StripPoint>& StripPoints() const { return strip_; }
@@ -176,6 +186,9 @@ private:
     bool UpdateFieldPicture(const ModelParameters& parameters);
     void ArrangeForSize();
     void SavePicture(const QImage& shown);
+    void SaveLargePicture(const std::function<void(QPaintDevice&)>& paint, QSize shown);
+    void SaveSvg(const std::function<void(QPaintDevice&)>& paint, QSize shown, const char* title);
+    void SavePSTHBins();
     void SaveStripPoints();
     void MakeAccessible(const QString& soundUnavailable);
     void Describe();

@@ -90,32 +90,60 @@ TEST_F(Export, PSTHDataFileIsTheCommaForm)
 }
 
 // The live strip chart's points: what began inside the last span, the one
-// holding at its start (from 0), gaps without an average, and the value
-// holding now at the span's end.
+// holding at its start (from -span), gaps without an average, and the value
+// holding now at 0, on the plot's time axis.
 TEST_F(Export, StripChartCsvHoldsTheStepsShown)
 {
     const std::vector<StripPoint> points = {
         {-3, 10, true}, {4.0004, 12.5, true}, {9, 0, false}, {14.25, -3.125, true}, {21, 99, true},
     };
     EXPECT_EQ(StripChartCsv(points, 20, 20), "seconds,average_spike_frequency\n"
-                                             "0,10\n"
-                                             "4,12.5\n"
-                                             "9,\n"
-                                             "14.25,-3.125\n"
-                                             "20,-3.125\n");
+                                             "-20,10\n"
+                                             "-16,12.5\n"
+                                             "-11,\n"
+                                             "-5.75,-3.125\n"
+                                             "0,-3.125\n");
     // 25 seconds in, the first has gone from the span; the one holding at
-    // its start counts from 0.
+    // its start counts from -20, as the plot's axis does.
     EXPECT_EQ(StripChartCsv(points, 25, 20), "seconds,average_spike_frequency\n"
-                                             "0,12.5\n"
-                                             "4,\n"
-                                             "9.25,-3.125\n"
-                                             "16,99\n"
-                                             "20,99\n");
+                                             "-20,12.5\n"
+                                             "-16,\n"
+                                             "-10.75,-3.125\n"
+                                             "-4,99\n"
+                                             "0,99\n");
     EXPECT_EQ(StripChartCsv({}, 5, 20), "seconds,average_spike_frequency\n");
 
     const std::string written = SaveStripChartCsv(points, 20, 20, Path("strip.txt"));
     EXPECT_EQ(written, Path("strip.csv"));
     EXPECT_EQ(ReadBytes(written), StripChartCsv(points, 20, 20));
+}
+
+} // namespace
+} // namespace tessivo
+
+namespace tessivo {
+namespace {
+
+// The live PSTH's bins with the time each begins, whether the stimulus is
+// on at that time (the switch-off time itself still counts as on, as the
+// plot colours it) and whether the average takes it; nothing without bins.
+TEST(LivePSTHExport, ListsEachBinWithItsTimeStimulusAndAverage)
+{
+    const double bins[] = {30, 45.5, -2.25, 30};
+    LivePSTHPlotData data;
+    data.bins = bins;
+    data.count = 4;
+    data.timeScale = 0.3;
+    data.stimulusOffTime = 0.6;
+    data.averageBegin = 1;
+    data.averageEnd = 3;
+    EXPECT_EQ(LivePSTHCsv(data), "bin,time,spike_frequency,stimulus_on,averaged\n"
+                                 "0,0,30,1,0\n"
+                                 "1,0.3,45.5,1,1\n"
+                                 "2,0.6,-2.25,1,1\n"
+                                 "3,0.9,30,0,0\n");
+    data.count = 0;
+    EXPECT_EQ(LivePSTHCsv(data), "bin,time,spike_frequency,stimulus_on,averaged\n");
 }
 
 } // namespace

@@ -181,6 +181,7 @@ private slots:
     void listenWithoutAnAudioOutput_data();
     void listenWithoutAnAudioOutput();
     void keepsWhatItShows();
+    void keepsPlotsForSlides();
     void fieldDragsAsTheStimulusPage_data();
     void fieldDragsAsTheStimulusPage();
     void fieldKeysStepTheStimulus_data();
@@ -786,7 +787,7 @@ void TestLiveResponse::keepsWhatItShows()
     QCOMPARE(lines[0], QByteArray("seconds,average_spike_frequency"));
     QVERIFY(lines[2].endsWith(
         "," + QByteArray::fromStdString(tessivo::FormatDecimal(live.StripPoints().back().value, '.'))));
-    QVERIFY(lines[3].startsWith("20,"));
+    QVERIFY(lines[3].startsWith("0,"));
     QVERIFY(fixture_.dialogs->messages.isEmpty());
     QVERIFY(!QApplication::overrideCursor());
 
@@ -803,6 +804,81 @@ void TestLiveResponse::keepsWhatItShows()
     for (const QString& message : fixture_.dialogs->messages)
         QVERIFY2(message.contains("plain"), qPrintable(message));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// For slides: both plots at double size (text and lines grown with them, so
+// the picture is the shown one made sharper, not a larger view) and as SVG,
+// and the PSTH's bins as CSV, the same numbers the plot draws.
+void TestLiveResponse::keepsPlotsForSlides()
+{
+    LiveResponseWindow& live = OpenLive();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QList<QAction*> kept = live.KeepButton->menu()->actions();
+    for (QAction* a : {live.SavePSTHPlotLargeAction, live.SavePSTHPlotSvgAction, live.SavePSTHBinsAction,
+                       live.SaveStripChartLargeAction, live.SaveStripChartSvgAction}) {
+        QVERIFY(kept.contains(a));
+        QVERIFY(live.PSTHPlot->actions().contains(a) || live.StripChart->actions().contains(a));
+    }
+
+    struct Picture {
+        QAction* action;
+        QWidget* plot;
+        const char* name;
+    };
+    for (const Picture& p : {Picture{live.SavePSTHPlotLargeAction, live.PSTHPlot, "psth"},
+                             Picture{live.SaveStripChartLargeAction, live.StripChart, "strip"}}) {
+        fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath(p.name), 1};
+        p.action->trigger();
+        QImage large(folder.filePath(QString(p.name) + ".png"));
+        QCOMPARE(large.size(), p.plot->size() * 2);
+        // The same plot, only larger: the bars' colour covers about four
+        // times the pixels it covers on the screen.
+        const QImage shown = p.plot == live.PSTHPlot ? live.PSTHPlot->Picture() : live.StripChart->Picture();
+        auto pixelsOf = [](const QImage& image, QRgb colour) {
+            const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+            qint64 count = 0;
+            for (int y = 0; y < rgb.height(); ++y)
+                for (int x = 0; x < rgb.width(); ++x)
+                    count += (rgb.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu);
+            return count;
+        };
+        const QRgb white = qRgb(255, 255, 255);
+        const QRgb bars = p.plot == live.PSTHPlot ? qRgb(255, 255, 0) : white;
+        const double ratio = double(pixelsOf(large, bars)) / double(qMax<qint64>(1, pixelsOf(shown, bars)));
+        QVERIFY2(ratio > 3.2 && ratio < 4.8, qPrintable(QString::number(ratio)));
+    }
+
+    for (QAction* a : {live.SavePSTHPlotSvgAction, live.SaveStripChartSvgAction}) {
+        fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("vector.png"), 1};
+        a->trigger();
+        QCOMPARE(fixture_.dialogs->requests.last().filter, QString("SVG image (*.svg)|*.svg|"));
+        QFile svg(folder.filePath("vector.svg"));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QByteArray text = svg.readAll();
+        QVERIFY(text.contains("<svg"));
+        QVERIFY(text.contains("</svg>"));
+        QVERIFY2(text.contains("<text") || text.contains("<path"), text.left(400).constData());
+        QVERIFY(QFile::remove(svg.fileName()));
+    }
+
+    fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("bins.txt"), 1};
+    live.SavePSTHBinsAction->trigger();
+    QCOMPARE(fixture_.dialogs->requests.last().filter, QString("CSV file (*.csv)|*.csv|"));
+    QFile csv(folder.filePath("bins.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    const tessivo::ModelState& computed = live.Model().State();
+    QCOMPARE(lines.size(), computed.ComputedBinCount + 2); // heading, bins, the end of the last line
+    QCOMPARE(lines[0], QByteArray("bin,time,spike_frequency,stimulus_on,averaged"));
+    for (int bin : {0, computed.ComputedBinCount / 2, computed.ComputedBinCount - 1}) {
+        const QList<QByteArray> cells = lines[bin + 1].split(',');
+        QCOMPARE(cells.size(), 5);
+        QCOMPARE(cells[0].toInt(), bin);
+        QCOMPARE(cells[2], QByteArray::fromStdString(tessivo::FormatDecimal(computed.PSTH[size_t(bin)], '.')));
+    }
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
     QVERIFY(!QApplication::overrideCursor());
 }
 
