@@ -104,7 +104,7 @@ export function setupFiles() {
   // The desktop's two forms: its PSTH file ("bin, value" lines) and the
   // tab form it copies for a spreadsheet.
   on(button('save-csv'), 'click', () => download('tessivo-psth.csv', new Blob([store.api.psthText(0)], { type: 'text/csv' })));
-  on(button('save-txt'), 'click', () => download('tessivo-psth.txt', new Blob([store.api.psthText(0)], { type: 'text/plain' })));
+  on(button('save-txt'), 'click', () => download('tessivo-psth.txt', new Blob([store.api.psthText(1)], { type: 'text/plain' })));
   on(button('alert-close'), 'click', () => hideAlert());
 }
 
