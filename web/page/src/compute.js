@@ -4,12 +4,9 @@
 import { bind } from './core.js';
 import { store } from './store.js';
 import { showAlert, hideAlert, guarded } from './dom.js';
-import { showControls } from './controls.js';
+import { showControls } from './control_values.js';
 import { drawView, picturesChanged } from './views.js';
 import { live } from './live.js';
-
-/** Numbers in the model's memory, as long as nothing moves them. @param {number} ptr @param {number} n */
-export const doubles = (ptr, n) => new Float64Array(store.M.HEAPF64.buffer, ptr, n);
 
 export function readState() {
   store.state = store.api.state();
@@ -36,8 +33,7 @@ function modelFailed(err) {
 /** @param {Record<string, number> | null} values */
 async function recover(values) {
   try {
-    store.M = await createTessivo();
-    store.api = bindModel(store.M);
+    store.api = bindModel(await createTessivo());
     store.broken = false;
     for (const p of store.table) {
       if (values && Number.isFinite(values[p.key])) store.api.set(p.key, values[p.key]);

@@ -171,6 +171,12 @@ export function bind(module, isBroken, failed) {
     experimentCount: c('tessivo_experiment_count', number),
     experimentMeasured: c('tessivo_experiment_measured', number),
     loadBytes,
+    /** Numbers in the model's memory, valid until its next call. @param {number} at @param {number} n */
+    doubles: (at, n) => new Float64Array(module.HEAPF64.buffer, at, n),
+    /** 16-bit samples in the model's memory, valid until its next call. @param {number} at @param {number} n */
+    samples: (at, n) => new Int16Array(module.HEAP16.buffer, at, n),
+    /** A copy of bytes in the model's memory. @param {number} at @param {number} n */
+    bytes: (at, n) => module.HEAPU8.slice(at, at + n),
     save: c('tessivo_save', text),
     maxFileSize: c('tessivo_max_file_size', number),
     listenStart,

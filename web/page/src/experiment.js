@@ -5,12 +5,18 @@
 // steps on request makes runSteps a loop of one step per frame, and
 // everything around it stays.
 import { store } from './store.js';
-import { $, button, canvasOf, context, progressOf, setStatus, showAlert } from './dom.js';
+import { $, button, canvasOf, context, on, progressOf, setStatus, showAlert } from './dom.js';
 import { EXPERIMENT_GRATING, groups, experimentWords } from './words.js';
-import { doubles, flush, readState } from './compute.js';
-import { setParametersEnabled, showControls, showValue } from './controls.js';
+import { flush, readState } from './compute.js';
+import { setParametersEnabled, showControls, showValue } from './control_values.js';
 import { fieldWithDisc, modelPage, picture, picturesChanged, selectPage } from './views.js';
 import { liveLater } from './live.js';
+
+/** Run and Stop, once the controls are built. */
+export function setupExperiment() {
+  on(button('run'), 'click', () => runExperiment());
+  on(button('stop'), 'click', () => store.api.experimentStop());
+}
 
 /** @returns {Promise<number>} 0, or 1 when a step failed (message() says why) */
 const runSteps = () => store.api.experimentRun();
@@ -88,7 +94,7 @@ function finish(failed) {
   const { api, experiment } = store;
   const state = readState();
   const n = Math.max(0, Math.floor(state.values.RadiusOfReceptiveField));
-  experiment.points = Array.from(doubles(api.experimentResults(), api.experimentCount()));
+  experiment.points = Array.from(api.doubles(api.experimentResults(), api.experimentCount()));
   experiment.count = n;
   experiment.measured = api.experimentMeasured();
   progressOf('progress').value = 100;

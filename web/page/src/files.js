@@ -7,7 +7,7 @@ import { pageFiles, text } from './words.js';
 import { flush, readState, refresh } from './compute.js';
 import { live } from './live.js';
 import { picture, picturesChanged, selectPage } from './views.js';
-import { paramOf } from './controls.js';
+import { paramOf } from './control_values.js';
 
 /** @typedef {{ ok: boolean, message: string }} LoadResult */
 

@@ -5,7 +5,6 @@ import { store } from './store.js';
 import { $, canvasOf, fit, guarded } from './dom.js';
 import { drawPSTH, drawStrip as plotStrip } from './plots.js';
 import { BEGIN, END, fixed, rangeWords, describePSTH } from './words.js';
-import { doubles } from './compute.js';
 
 const STRIP_SECONDS = 20;
 
@@ -22,7 +21,7 @@ export function live() {
   const t0 = performance.now();
   const failed = api.liveCompute();
   const count = failed ? 0 : api.liveBinCount();
-  const bins = doubles(api.livePsth(), Math.max(count, 1));
+  const bins = api.doubles(api.livePsth(), Math.max(count, 1));
   const values = state.values;
   const average = failed ? NaN : api.liveAverage();
   const canvas = canvasOf('live-psth');

@@ -4,8 +4,11 @@
 import { store } from './store.js';
 import { $, on, showAlert } from './dom.js';
 import { bindModel, commit, readState } from './compute.js';
-import { buildControls, showControls } from './controls.js';
-import { drawView, picturesChanged, preparePrint, selectPage } from './views.js';
+import { buildControls } from './controls.js';
+import { showControls } from './control_values.js';
+import { setupExperiment } from './experiment.js';
+import { drawView, picturesChanged, selectPage } from './views.js';
+import { preparePrint } from './print.js';
 import { drawStrip, live } from './live.js';
 import { setupPointer } from './pointer.js';
 import { applyLink, setupFiles } from './files.js';
@@ -28,10 +31,10 @@ function setupTabs() {
 async function start() {
   performance.mark('tessivo-script');
   // Started as the page was read (see index.html), so usually ready now.
-  store.M = await (window.tessivoStarting || createTessivo());
+  const module = await (window.tessivoStarting || createTessivo());
   window.tessivoStarting = null;
   performance.mark('tessivo-module');
-  store.api = bindModel(store.M);
+  store.api = bindModel(module);
   store.table = store.api.parameters();
   // The receptive field is on screen first, before the controls are
   // built; the rest follows once the browser has shown it.
@@ -49,6 +52,7 @@ async function start() {
   });
   performance.mark('tessivo-first-paint');
   buildControls();
+  setupExperiment();
   setupTabs();
   setupPointer();
   setupFiles();

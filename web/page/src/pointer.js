@@ -5,7 +5,7 @@
 import { store } from './store.js';
 import { canvasOf, on } from './dom.js';
 import { schedule } from './compute.js';
-import { setThroughSlider } from './controls.js';
+import { setThroughSlider } from './control_values.js';
 import { live } from './live.js';
 import { preview, stimulusGeometry } from './views.js';
 

@@ -3,8 +3,8 @@
 // a frame, and every reader brings it up to date first.
 import { store } from './store.js';
 import { BEGIN, END, described, text } from './words.js';
-import { doubles, flush, readState, schedule } from './compute.js';
-import { paramOf, setThroughSlider, showChoices } from './controls.js';
+import { flush, readState, schedule } from './compute.js';
+import { paramOf, setThroughSlider, showChoices } from './control_values.js';
 import { selectPage } from './views.js';
 import { runExperiment } from './experiment.js';
 import { loadContent, linkNow } from './files.js';
@@ -56,7 +56,7 @@ export function scriptingInterface(ready) {
       return p.key === 'ActivePage' ? store.page : store.api.get(p.key);
     },
     parameters: () => store.table.map((p) => ({ ...p })),
-    psth: () => { flush(); return Array.from(doubles(store.api.psth(), store.api.psthLength())); },
+    psth: () => { flush(); return Array.from(store.api.doubles(store.api.psth(), store.api.psthLength())); },
     readouts: () => { flush(); return { ...readState().readouts }; },
     average: () => { flush(); return store.api.liveAverage(); },
     /** @param {unknown} content */

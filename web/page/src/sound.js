@@ -19,7 +19,7 @@ export function setupListen() {
         node.onaudioprocess = (/** @type {AudioProcessingEvent} */ e) => {
           const out = e.outputBuffer.getChannelData(0);
           const ptr = store.api.listenRender(out.length);
-          const s = new Int16Array(store.M.HEAP16.buffer, ptr, out.length);
+          const s = store.api.samples(ptr, out.length);
           for (let i = 0; i < out.length; ++i) out[i] = s[i] / 32768;
         };
         node.connect(ctx.destination);

@@ -1,11 +1,10 @@
-// What the page holds between events, in one place: the model and its
+// What the page holds between events, in one place: the model's
 // bindings, the parameter table and controls, the last state read, the
 // view on show, the pictures, the experiment's result, the live strip and
 // the sound. Every module reads and writes these fields here, never a
 // variable of its own that another module would need.
 
 /** @typedef {import('./core.js').Api} Api */
-/** @typedef {import('./core.js').TessivoModule} TessivoModule */
 /** @typedef {import('./core.js').ParameterRow} ParameterRow */
 /** @typedef {import('./core.js').ModelState} ModelState */
 
@@ -35,9 +34,7 @@
 /** @typedef {{ seconds: number, value: number, valid: boolean }} StripPoint */
 
 export const store = {
-  /** The compiled model. @type {TessivoModule} */
-  M: /** @type {any} */ (null),
-  /** @type {Api} */
+  /** The compiled model's functions. @type {Api} */
   api: /** @type {any} */ (null),
   /** A failure inside the model: no call reaches it until it is restarted. */
   broken: false,

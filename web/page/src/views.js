@@ -1,12 +1,10 @@
 // The four views: the receptive field and the stimulus as the model's
 // pictures, the PSTH and the experiment as plots; the tabs between them,
-// the picture during a drag, the stimulus's resize handle and the views
-// laid out for printing.
+// the picture during a drag and the stimulus's resize handle.
 import { store } from './store.js';
 import { $, canvasOf, context, fit, guarded } from './dom.js';
 import { drawPSTH, drawExperiment } from './plots.js';
 import { BEGIN, END, pageNames, text, fixed, rangeWords, describePSTH, experimentWords } from './words.js';
-import { doubles, flush } from './compute.js';
 
 /** @param {1 | 2} which */
 export function picture(which) {
@@ -18,7 +16,7 @@ export function picturesChanged() { store.pictures = { 1: null, 2: null }; }
 /** @param {1 | 2} which */
 function imageOf(which) {
   const ptr = store.api.image(which);
-  return new ImageData(new Uint8ClampedArray(store.M.HEAPU8.slice(ptr, ptr + 500 * 500 * 4)), 500, 500);
+  return new ImageData(new Uint8ClampedArray(store.api.bytes(ptr, 500 * 500 * 4)), 500, 500);
 }
 
 // The page the model is told is on show. During a run the stimulus view
@@ -104,7 +102,7 @@ export function drawView() {
     }
   } else if (page === 3) {
     const count = state.computed ? ro.ComputedBinCount : 0;
-    const bins = doubles(store.api.psth(), 1024);
+    const bins = store.api.doubles(store.api.psth(), 1024);
     drawPSTH(ctx, w, h, { bins, count, timeScale: v.TimeScale, offTime: ro.StimulusOffTime,
       begin: v[BEGIN], end: v[END], error: state.computed ? '' : state.message || 'Not computed.' });
     desc = describePSTH(bins, count, v.TimeScale, ro.StimulusOffTime)
@@ -188,29 +186,4 @@ export function drawHandle(ctx) {
   ctx.fill();
   ctx.stroke();
   ctx.restore();
-}
-
-// Printing: the four views side by side above the parameters, on one page.
-export function preparePrint() {
-  flush();
-  const { state, experiment } = store;
-  const host = $('print-views');
-  host.textContent = '';
-  for (let n = 1; n <= 4; ++n) {
-    const canvas = document.createElement('canvas');
-    canvas.width = 500;
-    canvas.height = 500;
-    const ctx = context(canvas);
-    if (n <= 2) ctx.putImageData(n === 1 ? picture(1) : picture(2), 0, 0);
-    else if (n === 3) {
-      drawPSTH(ctx, 500, 500, { bins: doubles(store.api.psth(), 1024), count: state.computed ? state.readouts.ComputedBinCount : 0,
-        timeScale: state.values.TimeScale, offTime: state.readouts.StimulusOffTime, begin: state.values[BEGIN], end: state.values[END], error: '' });
-    } else {
-      drawExperiment(ctx, 500, 500, experiment.points, experiment.count, Math.min(experiment.count, experiment.measured));
-    }
-    const img = document.createElement('img');
-    img.src = canvas.toDataURL('image/png');
-    img.alt = pageNames[n] + ' view';
-    host.append(img);
-  }
 }
