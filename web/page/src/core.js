@@ -29,7 +29,8 @@
 
 /**
  * tessivo_state(): every value by key, the sliders' present ranges (in
- * positions) by key, the readouts and how the last computation went.
+ * positions) by key, the readouts and how the last computation went. A
+ * number that is not finite (a readout not computed) comes as null.
  * @typedef {object} ModelState
  * @property {Record<string, number>} values
  * @property {Record<string, [number, number]>} bars
