@@ -177,12 +177,30 @@ try {
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await page.evaluate(() => window.tessivo.set('DistanceToSoma', 25));
   await page.click('#save');
-  let saved = '';
-  for (let i = 0; i < 100 && !saved; ++i) {
-    await new Promise((r) => setTimeout(r, 50));
-    try { saved = readFileSync(join(downloads, 'tessivo-parameters.txt'), 'utf8'); } catch { /* not there yet */ }
-  }
+  // A downloaded file's text, once the browser has written it.
+  const downloaded = async (name) => {
+    for (let i = 0; i < 100; ++i) {
+      try { return readFileSync(join(downloads, name), 'utf8'); } catch { /* not there yet */ }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return '';
+  };
+  const saved = await downloaded('tessivo-parameters.txt');
   check('Save downloads the parameter text', saved.includes('DistanceToSoma=25') && saved === await page.evaluate(() => window.tessivo.save()));
+  // The PSTH in the desktop's two forms: its file ("bin, value") as CSV,
+  // the tab form it copies as text; each a CR LF line per bin of the PSTH
+  // on screen.
+  await page.click('#save-csv');
+  await page.click('#save-txt');
+  const bins = await page.evaluate(() => window.tessivo.psth());
+  for (const [name, between] of [['tessivo-psth.csv', ', '], ['tessivo-psth.txt', '\t ']]) {
+    const lines = (await downloaded(name)).split('\r\n');
+    const last = lines.pop();
+    const rows = lines.map((line) => line.split(between));
+    check(`${name} holds every bin as "bin${JSON.stringify(between).slice(1, -1)}value"`, last === '' && bins.length > 0
+      && rows.length === bins.length && rows.every((r, i) => r.length === 2 && r[0] === String(i) && sameNumber(Number(r[1]), bins[i])),
+    JSON.stringify(lines.slice(0, 2)));
+  }
   await page.evaluate(() => window.tessivo.set('DistanceToSoma', 10));
   const fileInput = await page.$('#load-file');
   await fileInput.uploadFile(join(downloads, 'tessivo-parameters.txt'));

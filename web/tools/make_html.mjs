@@ -1,10 +1,12 @@
 // Makes the one-file page: the stylesheet and every script of index.html
-// put inside it, the compiled model (with its WebAssembly embedded) among
-// them, so the file opens from disk with no network.
+// put inside it, the page's modules bundled into one minified script by
+// esbuild, the compiled model (with its WebAssembly embedded) among them,
+// so the file opens from disk with no network.
 //
 //   node make_html.mjs page/index.html build/tessivo_core.js build/tessivo.html
 import { readFileSync, writeFileSync, renameSync } from 'node:fs';
 import { dirname, join, basename } from 'node:path';
+import { buildSync, transformSync } from 'esbuild';
 
 const [pagePath, modulePath, outPath] = process.argv.slice(2);
 if (!pagePath || !modulePath || !outPath) {
@@ -17,8 +19,25 @@ let html = readFileSync(pagePath, 'utf8');
 // Script text must not close its own element early.
 const scriptText = (s) => s.replace(/<\/script/gi, '<\\/script').replace(/<!--/g, '<\\!--');
 
-html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, href) =>
-  `<style>\n${readFileSync(join(pageDir, href), 'utf8')}</style>`);
+// The page's modules as one classic script, run where the module's tag
+// stands (the end of the body), its names kept to itself.
+const bundle = (entry) => buildSync({
+  entryPoints: [join(pageDir, entry)],
+  bundle: true,
+  format: 'iife',
+  minify: true,
+  legalComments: 'none',
+  charset: 'utf8',
+  write: false,
+  logLevel: 'error',
+}).outputFiles[0].text;
+
+html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, href) => {
+  const css = transformSync(readFileSync(join(pageDir, href), 'utf8'), { loader: 'css', minify: true }).code;
+  return `<style>\n${css}</style>`;
+});
+html = html.replace(/<script type="module" src="([^"]+)"><\/script>/g, (_, src) =>
+  `<script>\n${scriptText(bundle(src))}</script>`);
 html = html.replace(/<script src="([^"]+)"><\/script>/g, (_, src) => {
   const path = basename(src) === basename(modulePath) ? modulePath : join(pageDir, src);
   return `<script>\n${scriptText(readFileSync(path, 'utf8'))}\n</script>`;
@@ -30,4 +49,4 @@ if (/<(script|link)[^>]+(src|href)="(?!#)/.test(html.replace(/<a [^>]*>/g, '')))
 // Never a half-written page.
 writeFileSync(outPath + '.part', html);
 renameSync(outPath + '.part', outPath);
-console.log(`${outPath}: ${html.length} bytes`);
+console.log(`${outPath}: ${Buffer.byteLength(html)} bytes`);

@@ -1,0 +1,196 @@
+// The model's C functions as JavaScript calls: the one place that knows
+// their names, their argument kinds and the shapes of the JSON they return.
+
+/**
+ * One row of tessivo_parameters(), in the order a parameter file is read.
+ * @typedef {object} ParameterRow
+ * @property {string} key          the settings key, as in a parameter file
+ * @property {string} section      the settings section, also the control group
+ * @property {boolean} integer     whole numbers only
+ * @property {number} default      the start-up value
+ * @property {number} minimum
+ * @property {number | null} maximum  null when unbounded
+ * @property {number} scale        slider positions per unit; 0: no slider
+ * @property {number} tick
+ * @property {number} [barMinimum] the slider's range at start-up, in positions
+ * @property {number} [barMaximum]
+ */
+
+/**
+ * The readouts of tessivo_state().
+ * @typedef {object} Readouts
+ * @property {number} MaxDelay
+ * @property {number} StimulusOffTime
+ * @property {number} StimulusOffBin
+ * @property {number} ComputedBinCount
+ * @property {number} BorderRadius
+ * @property {boolean} Covers
+ */
+
+/**
+ * tessivo_state(): every value by key, the sliders' present ranges (in
+ * positions) by key, the readouts and how the last computation went. A
+ * number that is not finite (a readout not computed) comes as null.
+ * @typedef {object} ModelState
+ * @property {Record<string, number>} values
+ * @property {Record<string, [number, number]>} bars
+ * @property {Readouts} readouts
+ * @property {boolean} computed
+ * @property {string} message
+ */
+
+/**
+ * What the page uses of emscripten's module object.
+ * @typedef {object} TessivoModule
+ * @property {Uint8Array} HEAPU8
+ * @property {Int16Array} HEAP16
+ * @property {Float64Array} HEAPF64
+ * @property {() => number} stackSave
+ * @property {(top: number) => void} stackRestore
+ * @property {(size: number) => number} stackAlloc
+ * @property {(text: string) => number} lengthBytesUTF8
+ * @property {(text: string, at: number, size: number) => void} stringToUTF8
+ * @property {(at: number) => string} UTF8ToString
+ * @property {(size: number) => number} _malloc
+ * @property {(at: number) => void} _free
+ * @property {(at: number, size: number) => number} _tessivo_load_bytes
+ * @property {(name: string, ret: string, args: string[], values: unknown[], options: { async: boolean }) => Promise<number>} ccall
+ */
+
+/** @typedef {ReturnType<typeof bind>} Api */
+
+const RESTARTING = 'The model is being restarted after a failure; try again in a moment.';
+
+// Plain calls into the model. Strings go in through the model's stack and
+// come back as text; unlike the module's own wrappers these stay plain
+// calls while an experiment waits for the page, so the page can read the
+// model between its steps.
+// Only short texts (names) go through the stack; a call that fails inside
+// the model throws the Error `failed` makes of it (with a message, never a
+// bare number), and while `isBroken()` no call reaches the model.
+/**
+ * @param {TessivoModule} module
+ * @param {() => boolean} isBroken
+ * @param {(err: unknown) => Error} failed
+ */
+export function bind(module, isBroken, failed) {
+  /** @type {Record<string, (...values: any[]) => any>} */
+  const raw = /** @type {any} */ (module);
+  /**
+   * @template R
+   * @param {string} name
+   * @param {(result: any) => R} ret
+   * @param {Array<'string' | 'number'>} args
+   * @returns {(...values: Array<string | number>) => R}
+   */
+  const c = (name, ret, args = []) => {
+    const fn = raw['_' + name];
+    return (...values) => {
+      if (isBroken()) throw new Error(RESTARTING);
+      const top = module.stackSave();
+      try {
+        const converted = values.map((v, i) => {
+          if (args[i] !== 'string') return v;
+          const text = String(v).slice(0, 256);
+          const size = module.lengthBytesUTF8(text) + 1;
+          const at = module.stackAlloc(size);
+          module.stringToUTF8(text, at, size);
+          return at;
+        });
+        return ret(fn(...converted));
+      } catch (err) {
+        throw failed(err);
+      } finally {
+        module.stackRestore(top);
+      }
+    };
+  };
+  /** @type {(result: any) => string} */
+  const text = (at) => module.UTF8ToString(at);
+  /** @type {(result: any) => number} */
+  const number = (x) => x;
+  /** @type {(result: any) => void} */
+  const none = () => {};
+  const parameters = c('tessivo_parameters', text);
+  const state = c('tessivo_state', text);
+  /** @type {(key: string, value: number) => number} */
+  const set = c('tessivo_set', number, ['string', 'number']);
+  /** @type {(key: string) => number} */
+  const get = c('tessivo_get', number, ['string']);
+  /** @type {(section: string) => number} */
+  const reset = c('tessivo_reset', number, ['string']);
+  /** @type {(form: 0 | 1) => string} */
+  const psthText = c('tessivo_psth_text', text, ['number']);
+  /** @type {(which: 1 | 2) => number} */
+  const image = c('tessivo_image', number, ['number']);
+  /** @type {(seed: number) => void} */
+  const listenStart = c('tessivo_listen_start', none, ['number']);
+  /** @type {(samples: number) => number} */
+  const listenRender = c('tessivo_listen_render', number, ['number']);
+
+  // A file's bytes, NUL bytes and all, through the heap: the stack is small.
+  /** @param {Uint8Array} bytes @returns {number} 0, 1 when refused (message()), -2 without memory */
+  const loadBytes = (bytes) => {
+    if (isBroken()) throw new Error(RESTARTING);
+    let at = 0;
+    try {
+      at = module._malloc(Math.max(1, bytes.length));
+      if (!at) return -2;
+      module.HEAPU8.set(bytes, at);
+      return module._tessivo_load_bytes(at, bytes.length);
+    } catch (err) {
+      throw failed(err);
+    } finally {
+      if (at && !isBroken()) module._free(at);
+    }
+  };
+  return {
+    /** The parameter table. */
+    parameters: () => /** @type {ParameterRow[]} */ (JSON.parse(parameters())),
+    /** Values, slider ranges and readouts now. */
+    state: () => /** @type {ModelState} */ (JSON.parse(state())),
+    set,
+    get,
+    reset,
+    compute: c('tessivo_compute', number),
+    computeField: c('tessivo_compute_field', number),
+    previewStimulus: c('tessivo_preview_stimulus', number),
+    message: c('tessivo_message', text),
+    psth: c('tessivo_psth', number),
+    psthLength: c('tessivo_psth_length', number),
+    psthText,
+    image,
+    liveCompute: c('tessivo_live_compute', number),
+    liveMessage: c('tessivo_live_message', text),
+    livePsth: c('tessivo_live_psth', number),
+    liveBinCount: c('tessivo_live_bin_count', number),
+    liveAverage: c('tessivo_live_average', number),
+    liveOffTime: c('tessivo_live_stimulus_off_time', number),
+    experimentStop: c('tessivo_experiment_stop', none),
+    experimentProgress: c('tessivo_experiment_progress', number),
+    experimentResults: c('tessivo_experiment_results', number),
+    experimentCount: c('tessivo_experiment_count', number),
+    experimentMeasured: c('tessivo_experiment_measured', number),
+    loadBytes,
+    /** Numbers in the model's memory, valid until its next call. @param {number} at @param {number} n */
+    doubles: (at, n) => new Float64Array(module.HEAPF64.buffer, at, n),
+    /** 16-bit samples in the model's memory, valid until its next call. @param {number} at @param {number} n */
+    samples: (at, n) => new Int16Array(module.HEAP16.buffer, at, n),
+    /** A copy of bytes in the model's memory. @param {number} at @param {number} n */
+    bytes: (at, n) => module.HEAPU8.slice(at, at + n),
+    save: c('tessivo_save', text),
+    maxFileSize: c('tessivo_max_file_size', number),
+    listenStart,
+    listenUpdate: c('tessivo_listen_update', none),
+    listenRender,
+    listenRate: c('tessivo_listen_sample_rate', number),
+    // The whole run; the model gives the page its turn between steps.
+    experimentRun: async () => {
+      try {
+        return await module.ccall('tessivo_experiment_run', 'number', [], [], { async: true });
+      } catch (err) {
+        throw failed(err);
+      }
+    },
+  };
+}

@@ -1,0 +1,127 @@
+// The variable-radius experiment: controls locked while it runs, its
+// progress and the radius under test shown each frame, its result plotted
+// and said. The run itself is one function, runSteps: the model runs the
+// whole experiment and gives the page its turn between steps; a model that
+// steps on request makes runSteps a loop of one step per frame, and
+// everything around it stays.
+import { store } from './store.js';
+import { $, button, canvasOf, context, on, progressOf, setStatus, showAlert } from './dom.js';
+import { EXPERIMENT_GRATING, groups, experimentWords } from './words.js';
+import { flush, readState } from './compute.js';
+import { setParametersEnabled, showControls, showValue } from './control_values.js';
+import { fieldWithDisc, modelPage, picture, picturesChanged, selectPage } from './views.js';
+import { liveLater } from './live.js';
+
+/** Run and Stop, once the controls are built. */
+export function setupExperiment() {
+  on(button('run'), 'click', () => runExperiment());
+  on(button('stop'), 'click', () => store.api.experimentStop());
+}
+
+/** @returns {Promise<number>} 0, or 1 when a step failed (message() says why) */
+const runSteps = () => store.api.experimentRun();
+
+/** The averages by radius, once the run is over. @returns {Promise<number[]>} */
+export async function runExperiment() {
+  const experiment = store.experiment;
+  if (experiment.running && experiment.promise) return experiment.promise;
+  flush();
+  if (store.state.values.StimulusType === 2) throw new Error(EXPERIMENT_GRATING);
+  const stopPolling = begin();
+  const t0 = performance.now();
+  experiment.promise = (async () => {
+    let failed = 1;
+    try {
+      failed = await runSteps();
+    } finally {
+      stopPolling();
+      end();
+    }
+    experiment.ms = performance.now() - t0;
+    return finish(failed);
+  })();
+  return experiment.promise;
+}
+
+// Locks every control but Stop and shows, each frame, the progress and the
+// radius under test (on the stimulus view, the stimulus itself). Returns
+// what ends the showing.
+function begin() {
+  const api = store.api;
+  store.experiment.running = true;
+  api.set('ActivePage', modelPage(store.page));
+  const run = button('run'), stop = button('stop');
+  const hadFocus = document.activeElement === run;
+  stop.disabled = false;
+  if (hadFocus) stop.focus();
+  run.disabled = true;
+  for (const g of groups) button('reset-' + g.section).disabled = true;
+  setParametersEnabled(false);
+  progressOf('progress').value = 0;
+  setStatus('Experiment running\u2026');
+  let polling = true;
+  const poll = () => {
+    if (!polling || store.broken) return;
+    progressOf('progress').value = api.experimentProgress();
+    showValue(store.rows.RadiusOfStimulus, api.get('RadiusOfStimulus'));
+    if (store.page === 2 && picture(1)) fieldWithDisc(context(canvasOf('view')), 250, 250, api.get('RadiusOfStimulus'));
+    requestAnimationFrame(poll);
+  };
+  requestAnimationFrame(poll);
+  return () => { polling = false; };
+}
+
+// The controls back as they were, whether the run ended, stopped or failed.
+function end() {
+  const run = button('run'), stop = button('stop');
+  store.experiment.running = false;
+  if (!store.broken) {
+    store.api.set('ActivePage', store.page);
+    // The stimulus picture of the last radius measured.
+    if (store.page === 2) store.api.previewStimulus();
+  }
+  run.disabled = store.state.values.StimulusType === 2;
+  stop.disabled = true;
+  for (const g of groups) button('reset-' + g.section).disabled = false;
+  setParametersEnabled(true);
+  const focus = document.activeElement;
+  if (!focus || focus === document.body || focus === run || focus === stop) run.focus();
+}
+
+// The result read from the model, plotted and said.
+/** @param {number} failed */
+function finish(failed) {
+  const { api, experiment } = store;
+  const state = readState();
+  const n = Math.max(0, Math.floor(state.values.RadiusOfReceptiveField));
+  experiment.points = Array.from(api.doubles(api.experimentResults(), api.experimentCount()));
+  experiment.count = n;
+  experiment.measured = api.experimentMeasured();
+  progressOf('progress').value = 100;
+  const measured = Math.min(experiment.measured, n);
+  let said;
+  if (failed) {
+    const why = api.message();
+    showAlert('The experiment failed at radius ' + experiment.measured + ': ' + why);
+    said = 'Experiment failed at radius ' + experiment.measured + '. ';
+  } else if (measured < n) {
+    said = measured > 0 ? 'Experiment stopped after radius ' + (measured - 1) + ' of 0 to ' + (n - 1) + '. '
+      : 'Experiment stopped before its first radius. ';
+  } else {
+    said = 'Experiment finished: radii 0 to ' + Math.max(0, n - 1) + '. ';
+  }
+  // Shown beside Run, and said once by the status line.
+  $('experiment-result').textContent = said + experimentWords(experiment);
+  setStatus(said + experimentWords(experiment));
+  picturesChanged();
+  // The plot is drawn once, and the live response (the run centred the
+  // stimulus) follows once the plot is on screen; a reader asking for it
+  // sooner gets it computed then.
+  showControls();
+  selectPage(4);
+  liveLater();
+  // The result in view, wherever the page was scrolled to.
+  $('view-panel').scrollIntoView({ block: 'nearest' });
+  flush();
+  return experiment.points.slice(0, n);
+}

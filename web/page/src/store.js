@@ -1,0 +1,77 @@
+// What the page holds between events, in one place: the model's
+// bindings, the parameter table and controls, the last state read, the
+// view on show, the pictures, the experiment's result, the live strip and
+// the sound. Every module reads and writes these fields here, never a
+// variable of its own that another module would need.
+
+/** @typedef {import('./core.js').Api} Api */
+/** @typedef {import('./core.js').ParameterRow} ParameterRow */
+/** @typedef {import('./core.js').ModelState} ModelState */
+
+/**
+ * A parameter's controls: the slider, the number field, the row and the
+ * note that says the range.
+ * @typedef {object} Row
+ * @property {ParameterRow} p
+ * @property {HTMLInputElement} range
+ * @property {HTMLInputElement} number
+ * @property {HTMLDivElement} row
+ * @property {HTMLSpanElement} note
+ */
+
+/**
+ * The last experiment: its averages by radius, the radii the field had
+ * (count), how many were measured, and while it runs its promise.
+ * @typedef {object} Experiment
+ * @property {number[]} points
+ * @property {number} count
+ * @property {number} measured
+ * @property {boolean} running
+ * @property {Promise<number[]> | null} promise
+ * @property {number} ms
+ */
+
+/** @typedef {{ seconds: number, value: number, valid: boolean }} StripPoint */
+
+export const store = {
+  /** The compiled model's functions. @type {Api} */
+  api: /** @type {any} */ (null),
+  /** A failure inside the model: no call reaches it until it is restarted. */
+  broken: false,
+  /** The values before the last call, given to a restarted model. @type {Record<string, number> | null} */
+  lastValues: null,
+  /** @type {ParameterRow[]} */
+  table: [],
+  /** The controls by key. @type {Record<string, Row>} */
+  rows: {},
+  /** The last tessivo_state(). @type {ModelState} */
+  state: /** @type {any} */ (null),
+  /** The view on show, 1 to 4. */
+  page: 1,
+  /**
+   * The receptive-field (1) and stimulus (2) pictures, copied out of the
+   * model when first wanted after they changed: a run or a computation on
+   * another view copies nothing.
+   * @type {{ 1: ImageData | null, 2: ImageData | null }}
+   */
+  pictures: { 1: null, 2: null },
+  /** @type {Experiment} */
+  experiment: { points: [], count: 0, measured: 0, running: false, promise: null, ms: 0 },
+  /** The live average over the last seconds. @type {StripPoint[]} */
+  strip: [],
+  /** How long each live update took, in milliseconds. @type {number[]} */
+  liveTimes: [],
+  /** The sound while "Listen" is on. @type {{ ctx: AudioContext, node: ScriptProcessorNode } | null} */
+  audio: null,
+  /** Who showed the alert: 'model' (the last computation's notice) or 'page'. */
+  alertFrom: '',
+  /**
+   * Work asked for and not done yet: a computation (`compute`, at the
+   * frame asked for with `frame`), the live response, the stimulus preview.
+   */
+  pending: { compute: false, frame: false, live: false, preview: false },
+  /** The settled average's announcement, waiting. */
+  announceTimer: 0,
+  /** The link last applied or made, so the same one is not applied again. */
+  lastLink: '',
+};

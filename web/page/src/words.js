@@ -1,0 +1,119 @@
+// What the page says: the controls' captions and groups, the views' names,
+// numbers as text and the sentences that describe results.
+//
+// The model's table gives every parameter's key, range, step and default
+// but no caption yet, so the captions below are the page's own; captionOf
+// is the one place that reads them.
+
+/** @typedef {import('./core.js').ParameterRow} ParameterRow */
+
+export const BEGIN = 'begin_PSTH_circular_stimulus_of_variable_radius_experiment';
+export const END = 'end_PSTH_circular_stimulus_of_variable_radius_experiment';
+
+/** @type {Record<string, string>} */
+const captions = {
+  RadiusOfReceptiveField: 'Radius of receptive field (pixels)',
+  ExponentialDecay: 'Dendritic attenuation (exponential decay constant)',
+  DistanceToSoma: 'Distance to soma (pixels)',
+  Parameter1: 'Parameter #1 (speed)',
+  Parameter2: 'Parameter #2 (period)',
+  RadiusOfStimulus: 'Size of stimulus (radius, pixels)',
+  StimulusXOffset: 'Stimulus X offset (pixels, right)',
+  StimulusYOffset: 'Stimulus Y offset (pixels, up)',
+  StimulusRotationAngle: 'Rotation of stimulus (degrees)',
+  SpontaneousActivity: 'Spontaneous activity (spikes/s)',
+  TimeScale: 'Time scale (time units per bin)',
+  [BEGIN]: 'Averaging range: begin from bin',
+  [END]: 'Averaging range: end at bin',
+};
+
+/** A parameter's caption with its unit; its key when it has none. @param {ParameterRow} p */
+export const captionOf = (p) => captions[p.key] || p.key;
+
+/** The control groups, one per settings section, with their reset buttons. */
+export const groups = [
+  { section: 'ReceptiveField', title: 'Receptive field', reset: 'Reset neuron settings' },
+  { section: 'Stimulus', title: 'Stimulus', reset: 'Reset stimulus settings' },
+  { section: 'PSTH', title: 'PSTH', reset: 'Reset PSTH settings' },
+  { section: 'CircularStimulusExperiment', title: 'Circular stimulus of variable radius experiment',
+    reset: 'Reset circular experiment settings' },
+];
+/** @type {Record<number, string>} */
+export const pageNames = { 1: 'Receptive field', 2: 'Stimulus', 3: 'PSTH', 4: 'Experiment' };
+/** @type {Record<number, string>} */
+export const pageFiles = { 1: 'receptive-field', 2: 'stimulus', 3: 'psth', 4: 'experiment' };
+
+// What the experiment is, said before it runs; and why a grating cannot
+// be used (its first step, radius 0, would make stripes 0 pixels wide).
+export const EXPERIMENT_ABOUT = 'The experiment centres a circular spot on the receptive field and grows it one pixel '
+  + 'at a time, from radius 0 to the field\u2019s border; at each radius it averages the answer over the averaging range '
+  + 'and plots that average against the radius.';
+export const EXPERIMENT_GRATING = 'It needs the circular stimulus: with a grating the first step (radius 0) would '
+  + 'make stripes 0 pixels wide and the run fails, as on the desktop. Choose \u201cCircular stimulus\u201d to run it.';
+
+// ---------------------------------------------------------------- numbers
+
+/** A value as its field shows it: 15 significant digits, no trailing zeros. @param {number} v */
+export function text(v) {
+  if (!Number.isFinite(v)) return String(v);
+  return String(Number(v.toPrecision(15)));
+}
+/** @param {number} v @param {number} d */
+export const fixed = (v, d) => (Number.isFinite(v) ? v.toFixed(d) : '–');
+
+// A number as typed: a point or a comma as the decimal separator (one of
+// them), an exponent, nothing else; NaN when it is not such a number.
+/** @param {unknown} raw */
+export function typedNumber(raw) {
+  let t = String(raw).trim();
+  if (!t.includes('.') && (t.match(/,/g) || []).length === 1) t = t.replace(',', '.');
+  return /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/.test(t) ? Number(t) : NaN;
+}
+
+// What a value given to the scripting interface was, for a message.
+/** @param {unknown} value */
+export function described(value) {
+  if (typeof value === 'string') return JSON.stringify(value.length > 40 ? value.slice(0, 40) + '\u2026' : value);
+  if (value === null || value === undefined || typeof value === 'number' || typeof value === 'boolean') return String(value);
+  return typeof value === 'object' ? 'an object' : 'a ' + typeof value;
+}
+
+// ---------------------------------------------------------------- results
+
+// The bins the average is taken over, in the same words everywhere: from
+// the begin bin up to the one before the end bin.
+/** @param {Record<string, number>} values */
+export function rangeWords(values) {
+  const begin = Math.min(values[BEGIN], values[END]), end = Math.max(values[BEGIN], values[END]);
+  return end > begin ? 'bins ' + begin + ' to ' + (end - 1) : 'no bins (the range ' + begin + ' to ' + end + ' is empty)';
+}
+
+/**
+ * @param {ArrayLike<number>} bins
+ * @param {number} count
+ * @param {number} timeScale
+ * @param {number} offTime
+ */
+export function describePSTH(bins, count, timeScale, offTime) {
+  if (!count) return 'No bins computed.';
+  let hi = 0, lo = 0;
+  for (let j = 1; j < count; ++j) { if (bins[j] > bins[hi]) hi = j; if (bins[j] < bins[lo]) lo = j; }
+  return 'PSTH of ' + count + ' bins; the stimulus is on until time ' + fixed(offTime, 2)
+    + '. Highest ' + fixed(bins[hi], 2) + ' spikes/s at time ' + fixed(hi * timeScale, 2)
+    + ', lowest ' + fixed(bins[lo], 2) + ' at time ' + fixed(lo * timeScale, 2) + '.';
+}
+
+// The experiment's result in words: where the answer peaks, what is left
+// at the largest radius measured and how much the surround suppressed it.
+/** @param {{ points: number[], count: number, measured: number }} experiment */
+export function experimentWords({ points, count, measured }) {
+  const last = Math.min(count, measured) - 1;
+  if (last < 1) return 'No radius from 1 up was measured.';
+  let best = 1;
+  for (let i = 1; i <= last; ++i) if (points[i] > points[best]) best = i;
+  const peak = points[best], end = points[last];
+  let words = 'Peak answer ' + fixed(peak, 2) + ' spikes/s at radius ' + best + ' pixels; at radius ' + last
+    + ' it is ' + fixed(end, 2) + ' spikes/s';
+  if (peak > 0) words += '; suppression index (peak \u2212 last) / peak ' + fixed((peak - end) / peak, 2);
+  return words + '.';
+}
