@@ -17,6 +17,7 @@
 #include "model/spike_train.h"
 #include "paint/qt_canvas.h"
 #include "raster/plots.h"
+#include "session/control_rules.h"
 #include "session/parameter_load.h"
 #include "session/parameter_lookup.h"
 
@@ -530,12 +531,11 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         WriteImageFile(images.PSTHImage, output.Path("psth" + extension), format);
         WriteFileAtomically(output.Path("psth.txt"), PSTHText(state.PSTH, PSTHTextForm::Comma, decimalSeparator));
 
-        // As the range track bars hold the averaging range: in order, within
-        // 0 .. StimulusOffBin of the computation just made.
-        if (state.PSTHEnd < state.PSTHBegin)
-            std::swap(state.PSTHBegin, state.PSTHEnd);
-        state.PSTHBegin = std::clamp(state.PSTHBegin, 0, std::max(state.StimulusOffBin, 0));
-        state.PSTHEnd = std::clamp(state.PSTHEnd, 0, std::max(state.StimulusOffBin, 0));
+        // As the range track bars hold the averaging range: within
+        // 0 .. StimulusOffBin of the computation just made, and in order (the
+        // sweep needs it so as much as the experiment).
+        session::HoldAveragingRange(state);
+        session::OrderAveragingRange(state);
 
         if (options.experiment) {
             const PointResults results =

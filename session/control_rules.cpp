@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace tessivo::session {
 
@@ -127,6 +128,12 @@ void HoldAveragingRange(ModelState& state)
     const int bound = state.StimulusOffBin;
     for (int* end : {&state.PSTHBegin, &state.PSTHEnd})
         *end = std::clamp(*end, std::min(0, bound), bound);
+}
+
+void OrderAveragingRange(ModelState& state)
+{
+    if (state.PSTHEnd < state.PSTHBegin)
+        std::swap(state.PSTHBegin, state.PSTHEnd);
 }
 
 } // namespace tessivo::session

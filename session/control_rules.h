@@ -59,4 +59,8 @@ std::string RangeRefusalMessage(const BarStand& range, int scale, char decimalSe
 // 0 .. StimulusOffBin, and an end beyond them is pulled in.
 void HoldAveragingRange(ModelState& state);
 
+// The averaging range from its lower to its higher end, as the experiment
+// (and a sweep) average it.
+void OrderAveragingRange(ModelState& state);
+
 } // namespace tessivo::session

@@ -1,6 +1,7 @@
 #include "session/experiment_run.h"
 
 #include "model/simulation.h"
+#include "session/control_rules.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,9 +22,7 @@ bool ExperimentRun::Begin()
     progress_ = 0;
     control_.report = {};
     ModelState& s = simulation_.State();
-    // The averaging range runs from its lower to its higher end.
-    if (s.PSTHEnd < s.PSTHBegin)
-        std::swap(s.PSTHBegin, s.PSTHEnd);
+    OrderAveragingRange(s);
     try {
         simulation_.BeginExperiment(control_);
     } catch (const std::exception& e) {
