@@ -1,6 +1,8 @@
 #include "batch/batch.h"
+#include "batch/output_folder.h"
 
 #include "batch/sweep.h"
+#include "batch/usage_text.h"
 #include "files/atomic_file.h"
 #include "files/export.h"
 #include "files/ini_store.h"
@@ -15,6 +17,8 @@
 #include "model/spike_train.h"
 #include "paint/qt_canvas.h"
 #include "raster/plots.h"
+#include "session/control_rules.h"
+#include "session/parameter_load.h"
 #include "session/parameter_lookup.h"
 
 #include <dirent.h>
@@ -40,123 +44,6 @@ namespace tessivo::batch {
 
 namespace {
 
-// The usage text around the parts the parameter table gives.
-const char* const kUsageBeforeRanges =
-    R"(Usage: tessivo-batch [--params FILE] [--set KEY=VALUE]... [--experiment]
-                     [--sweep KEY=FROM:TO:STEP] [--jobs N]
-                     [--format png|jpg|bmp] --out DIR
-       tessivo-batch [--params FILE] [--set KEY=VALUE]...
-                     --spikes-wav FILE [--seconds N] [--seed S] [--out DIR]
-
-Computes the receptive field, the stimulus and the PSTH of one neuron, as the
-Tessivo window does, and writes them to DIR (created if missing):
-
-  receptive_field.EXT   the receptive-field image
-  stimulus.EXT          the stimulus over the receptive field
-  psth.EXT              the PSTH plot
-  psth.txt              the PSTH bins, as the window's "Save PSTH data" writes them
-
-With --experiment it then runs the variable-radius experiment, as the window's
-"Run experiment" button does (stimulus centred, radius 0, 1, 2, ... below the
-receptive-field radius, the average of bins PSTHBegin .. PSTHEnd - 1 each), and
-also writes:
-
-  experiment.EXT        the experiment plot
-  experiment.csv        radius,average_spike_frequency; one line per radius
-
-With --sweep it computes one PSTH per value of one parameter, FROM, FROM +
-STEP, ... up to TO, every other parameter as given, and averages each over
-bins PSTHBegin .. PSTHEnd - 1 as the experiment does; it writes
-
-  sweep.csv             KEY,average_spike_frequency; one line per value
-  sweep.EXT             the tuning curve, swept value across
-
-The files of a run appear in DIR together once it has succeeded; a run
-that fails or is stopped leaves DIR as it was. While a run writes into DIR,
-another run into it is refused.
-
-Every run with --out also writes parameters.txt, a parameter file that given
-back with --params reproduces the run, under any locale: it says so in a
-section of its own, its numbers are written with a point, and its values are
-then taken exactly.
-
-With --spikes-wav it writes the neuron's answer as sound, as the live
-response window's "Listen" plays it: the stimulus flashed on and off in a
-loop (on for StimulusOffTime, off for as long), one model time unit lasting
-10 ms, and the cell firing as a Poisson process whose rate (spikes per
-second) follows the PSTH bin by bin, each spike a click of about 1 ms. The
-file is a WAV file, 44.1 kHz, 16-bit, mono; the same parameters and seed give
-the same bytes. --out is then optional. FILE may be - (standard output, for
-piping the sound to a player; the summary then goes to standard error), a
-pipe or a character device, which are written to as they are; a regular file
-is replaced whole, through a symbolic link if FILE is one. FILE may not be one
-of the files the run writes to DIR.
-
-Options:
-  --params FILE     read a neuron parameter file, as "Load neuron parameters"
-                    does in a window showing the start-up defaults: missing
-                    keys take their start-up defaults, and values no track
-                    bar holds are taken as the window takes them (each one
-                    named on standard error, as is every value that is
-                    not a number with your decimal separator and so takes
-                    its start-up default); a file that does not exist or
-                    cannot be read is refused, and so is anything but a
-                    regular file or a pipe (a device, a socket, a file of
-                    /proc or /sys, a pipe that no program writes to)
-  --set KEY=VALUE   set one parameter by its parameter-file key (any letter
-                    case), after --params, in the order given. Values use
-                    your decimal separator and are taken exactly. Keys and
-                    ranges:
-)";
-const char* const kUsageBeforeSweepKeys =
-    R"(                      (also under their file keys
-                      begin_/end_PSTH_circular_stimulus_of_variable_radius_experiment),
-                      RadiusOfReceptiveField, turn_off_signal_PSTH_response
-                      and ActivePage (accepted; the computation derives the
-                      first two itself)
-  --experiment      also run the variable-radius experiment; an averaging
-                    range whose end lies before its begin is swapped, and
-                    both are held inside 0..StimulusOffBin
-  --sweep KEY=FROM:TO:STEP
-)";
-const char* const kUsageAfterSweepKeys =
-    R"(  --jobs N          sweep points at once (default, and at most: the
-                    number of hardware threads; more is lowered to it, with a
-                    note on standard error); the results are the same for any N
-  --format FORMAT   png (default), jpg (JPEG, quality 75) or bmp
-  --out DIR         the folder to write to (required unless --spikes-wav)
-  --spikes-wav FILE write the spike sound to FILE
-  --seconds N       length of the sound in seconds, at least one sample
-                    (1/44100) and at most 600 (default 10); only with
-                    --spikes-wav
-  --seed S          seed of the spike train, a whole number from 0 to
-                    18446744073709551615 (default 1)
-  --help            show this text
-  --version         show the version
-
-Numbers are written without blanks around them and without a '+' in front,
-for every option.
-
-Standard output gets a summary, one Key=value line each (17 significant
-digits, point as decimal separator): BorderRadius, MaxDelay, StimulusOffTime,
-StimulusOffBin, ComputedBinCount, Covers. After an experiment, or a sweep of
-RadiusOfStimulus, three readouts of the size tuning follow, each response
-taken relative to SpontaneousActivity: PeakRadius, PeakResponse (the largest
-average minus SpontaneousActivity) and SuppressionIndex (how much of the peak
-the largest measured radius gives up: (peak - last) / peak; left out, with a
-note on standard error, when the peak is not above the spontaneous
-activity). A stimulus that does not cover the receptive field is reported on
-standard error; a progress line goes there too when it is a terminal.
-
-Exit status: 0 done; 1 a computation failed (for example a division by zero
-when Parameter1 or Parameter2 is 0) or gave a result that is not a finite
-number, or a file could not be written; 2 the arguments were refused (an
-empty value, a value out of range, --seconds shorter than one sample or
-without --spikes-wav, a parameter file that cannot be read, or --spikes-wav
-naming one of the run's own files among them), or another run is writing
-into DIR. Standard output that cannot be written fails the run with 1.
-)";
-
 std::string Lower(std::string text)
 {
     for (char& c : text)
@@ -179,72 +66,6 @@ std::string Shortest(double value)
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
-}
-
-std::string RangeText(const Parameter& p)
-{
-    if (p.maximum == kUpToStimulusOffBin)
-        return "0 to StimulusOffBin";
-    // The bound of the "unbounded" ones is named too: a value above it is
-    // refused, and the message must say why.
-    return FormatDecimal(p.minimum, '.') + " to " + FormatDecimal(p.maximum, '.');
-}
-
-// Words joined into lines that start with `indent` and stay within the
-// terminal's 79 columns.
-std::string Wrap(const std::string& text, const std::string& indent)
-{
-    constexpr size_t kWidth = 79;
-    std::string wrapped;
-    std::string line = indent;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(' ', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string word = text.substr(start, end - start);
-        if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
-            wrapped += line + '\n';
-            line = indent;
-        }
-        line += (line.size() > indent.size() ? " " : "") + word;
-        start = end + 1;
-    }
-    return wrapped + line + '\n';
-}
-
-// --help: the keys --set takes with their ranges, two to a line, and the
-// keys a sweep may vary, from the parameter table. The field's radius and the
-// switch-off bin are derived by the computation and the page is the window's,
-// so those three are only mentioned as accepted.
-std::string UsageText()
-{
-    std::vector<std::string> ranges;
-    std::string averagingRange;
-    for (const Parameter& p : Parameters()) {
-        if (p.maximum == kUpToStimulusOffBin) {
-            averagingRange += averagingRange.empty() ? std::string(p.alias) : " and " + std::string(p.alias);
-            continue;
-        }
-        if (p.maximum == kUnbounded || p.integerValue == &ModelParameters::ActivePage)
-            continue;
-        ranges.push_back(std::string(p.key) + " " + FormatDecimal(p.minimum, '.') + ".."
-                         + FormatDecimal(p.maximum, '.'));
-    }
-    ranges.push_back(averagingRange + " 0..StimulusOffBin");
-    const std::string indent(22, ' ');
-    std::string rangeLines = indent;
-    for (size_t i = 0; i < ranges.size(); ++i) {
-        rangeLines += ranges[i];
-        if (i + 1 < ranges.size())
-            rangeLines += i % 2 == 1 ? ",\n" + indent : ", ";
-    }
-    const std::string sweep = "sweep one of " + SweepKeyList(", ")
-                              + "; STEP above 0, FROM and TO inside "
-                                "the key's range, at most "
-                              + std::to_string(kMaximumSweepPoints) + " values";
-    return kUsageBeforeRanges + rangeLines + '\n' + kUsageBeforeSweepKeys + Wrap(sweep, std::string(20, ' '))
-           + kUsageAfterSweepKeys;
 }
 
 struct Options {
@@ -347,176 +168,6 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
         return std::string("--experiment and --sweep need --out DIR");
     return std::nullopt;
 }
-
-// The folder chain, or FileError with the system's reason.
-void CreateFolder(const std::string& folder)
-{
-    std::error_code error;
-    const std::filesystem::path path(folder);
-    if (std::filesystem::is_directory(path, error))
-        return;
-    std::filesystem::create_directories(path, error);
-    // create_directories reports no error when the name is taken by a file.
-    if (!error && !std::filesystem::is_directory(path, error))
-        error = std::make_error_code(std::errc::not_a_directory);
-    if (error)
-        throw FileError("Cannot create the folder " + folder + ": " + error.message());
-}
-
-// Names are the system's bytes: a folder name that is not valid UTF-8 is
-// still the folder the user named.
-std::string Join(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-// Whether two names lead to the same file: the same file on disk, or the
-// same place once links and dots are resolved (for files not there yet).
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat first {
-    }, second{};
-    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    const auto place = [](const std::string& name) {
-        std::error_code error;
-        const std::filesystem::path absolute =
-            std::filesystem::absolute(std::filesystem::path(WriteDestination(name)), error);
-        return std::filesystem::weakly_canonical(absolute, error);
-    };
-    return place(a) == place(b);
-}
-
-// A run's files go into a folder of their own inside DIR and move into DIR
-// together once the run has succeeded; a run that fails leaves DIR as it
-// was. DIR itself is locked for the run, so that two runs into it cannot
-// mix their files: the second is refused.
-class OutputFolder {
-public:
-    // The run's folder: a name of its own, a token recorded on it and a lock
-    // held until the files have moved.
-    static constexpr const char* kStagingPrefix = ".tessivo-batch.~";
-    static constexpr const char* kStagingEnd = ".tmp";
-
-    explicit OutputFolder(std::string target) : target_(std::move(target)) { }
-    OutputFolder(const OutputFolder&) = delete;
-    OutputFolder& operator=(const OutputFolder&) = delete;
-    ~OutputFolder()
-    {
-        Discard();
-        if (staging_ >= 0)
-            ::close(staging_);
-        if (lock_ >= 0)
-            ::close(lock_);
-    }
-
-    // False when another run holds DIR. Raises FileError when DIR cannot be
-    // made or opened.
-    bool Lock()
-    {
-        CreateFolder(target_);
-        lock_ = ::open(target_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (lock_ < 0)
-            throw FileError("Cannot open the folder " + target_ + ": " + std::strerror(errno));
-        // A file system that keeps no locks still gets the run's files
-        // together; only the guard against a second run is missing there.
-        return ::flock(lock_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-    }
-
-    // Makes the run's own folder, after clearing those that runs killed
-    // before their end left behind (only folders proven such).
-    void Prepare(const std::vector<std::string>& ownNames)
-    {
-        ownNames_ = ownNames;
-        RemoveLeftovers();
-        const std::string token = NewTemporaryToken();
-        stagingPath_ = Join(target_, kStagingPrefix + token + kStagingEnd);
-        if (::mkdir(stagingPath_.c_str(), 0700) != 0)
-            throw FileError("Cannot create the folder " + stagingPath_ + ": " + std::strerror(errno));
-        staging_ = ::open(stagingPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (staging_ < 0)
-            throw FileError("Cannot open the folder " + stagingPath_ + ": " + std::strerror(errno));
-        (void)MarkTemporary(staging_, token);
-    }
-
-    // Where the run writes the file of that name.
-    std::string Path(const std::string& name)
-    {
-        if (std::find(written_.begin(), written_.end(), name) == written_.end())
-            written_.push_back(name);
-        return Join(stagingPath_, name);
-    }
-
-    // Moves the run's files into DIR, `last` at the end.
-    void Publish(const std::string& last)
-    {
-        std::stable_partition(written_.begin(), written_.end(), [&](const std::string& n) { return n != last; });
-        for (const std::string& name : written_) {
-            const std::string from = Join(stagingPath_, name);
-            const std::string to = Join(target_, name);
-            // A link keeps pointing where it did, and a pipe or a device
-            // is written to, as a direct write would do; a file is replaced.
-            struct stat status { };
-            if (::lstat(to.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-                WriteFileAtomically(to, ReadExistingFile(from, std::size_t(1) << 30));
-                continue;
-            }
-            if (::rename(from.c_str(), to.c_str()) != 0)
-                throw FileError("Cannot create file \"" + to + "\". " + std::strerror(errno));
-        }
-        // The moves themselves on the disk; they are made either way.
-        (void)::fsync(lock_);
-        Discard();
-    }
-
-private:
-    // Removes what the run wrote into its folder, and the folder.
-    void Discard()
-    {
-        if (stagingPath_.empty())
-            return;
-        for (const std::string& name : written_)
-            (void)::unlink(Join(stagingPath_, name).c_str());
-        (void)::rmdir(stagingPath_.c_str());
-        stagingPath_.clear();
-        written_.clear();
-    }
-
-    // Only the run's own names are removed from a leftover folder; a folder
-    // that holds anything else stays.
-    void RemoveLeftovers()
-    {
-        DIR* dir = ::opendir(target_.c_str());
-        if (!dir)
-            return;
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir))
-            names.emplace_back(entry->d_name);
-        ::closedir(dir);
-        const std::string prefix = kStagingPrefix;
-        const std::string end = kStagingEnd;
-        for (const std::string& name : names) {
-            if (name.size() <= prefix.size() + end.size() || name.compare(0, prefix.size(), prefix) != 0
-                || name.compare(name.size() - end.size(), end.size(), end) != 0)
-                continue;
-            const std::string token = name.substr(prefix.size(), name.size() - prefix.size() - end.size());
-            RemoveIfStaleTemporary(Join(target_, name), token, [this](const std::string& folder) {
-                for (const std::string& own : ownNames_)
-                    (void)::unlink(Join(folder, own).c_str());
-                return true;
-            });
-        }
-    }
-
-    std::string target_;
-    std::string stagingPath_;
-    std::vector<std::string> ownNames_;
-    std::vector<std::string> written_;
-    int lock_ = -1;
-    int staging_ = -1;
-};
 
 } // namespace
 
@@ -765,7 +416,14 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         try {
             // Unlike the window's load, a name that leads nowhere is a typing
             // mistake here, not a request for the defaults.
-            fileStore = IniStore::FromText(ReadExistingFile(options.paramsFile, IniStore::kMaxFileSize));
+            const std::string text = ReadExistingFile(options.paramsFile, IniStore::kMaxFileSize);
+            // A picture or a document given by mistake would otherwise
+            // silently run with every default.
+            if (const auto refusal = session::ParameterTextRefusal(text)) {
+                err << "tessivo-batch: " << options.paramsFile << ": " << *refusal << '\n';
+                return 2;
+            }
+            fileStore = IniStore::FromText(text);
             const IniStore& store = fileStore;
             const char fileSeparator = DecimalSeparatorOfFile(store, decimalSeparator);
             ReadParameters(store, state, fileSeparator);
@@ -789,7 +447,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     } else if (!options.paramsFile.empty()) {
         const ModelParameters read = state;
         try {
-            ParameterApplication(simulation, state, decimalSeparator, ControlStands::Startup()).Run();
+            session::ApplyParameters(simulation, state, decimalSeparator, ControlStands::Startup());
         } catch (const std::exception& e) {
             err << "tessivo-batch: " << e.what() << '\n';
             return 1;
@@ -873,12 +531,11 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         WriteImageFile(images.PSTHImage, output.Path("psth" + extension), format);
         WriteFileAtomically(output.Path("psth.txt"), PSTHText(state.PSTH, PSTHTextForm::Comma, decimalSeparator));
 
-        // As the range track bars hold the averaging range: in order, within
-        // 0 .. StimulusOffBin of the computation just made.
-        if (state.PSTHEnd < state.PSTHBegin)
-            std::swap(state.PSTHBegin, state.PSTHEnd);
-        state.PSTHBegin = std::clamp(state.PSTHBegin, 0, std::max(state.StimulusOffBin, 0));
-        state.PSTHEnd = std::clamp(state.PSTHEnd, 0, std::max(state.StimulusOffBin, 0));
+        // As the range track bars hold the averaging range: within
+        // 0 .. StimulusOffBin of the computation just made, and in order (the
+        // sweep needs it so as much as the experiment).
+        session::HoldAveragingRange(state);
+        session::OrderAveragingRange(state);
 
         if (options.experiment) {
             const PointResults results =

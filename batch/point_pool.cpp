@@ -2,6 +2,7 @@
 
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
+#include "session/experiment_run.h"
 
 #include <algorithm>
 #include <atomic>
@@ -217,27 +218,35 @@ PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
     const ModelParameters base = state;
     const int count = ExperimentRadii(base);
     PointResults results;
-    results.averages.assign(size_t(count), 0.0);
     results.messages.assign(size_t(count), {});
+    // The window's run, stepped here as every front end steps it; on the
+    // experiment's page, where a step paints nothing.
+    state.ActivePage = ExperimentPage;
+    session::ExperimentRun run(simulation);
     using Clock = std::chrono::steady_clock;
     auto lastReport = Clock::now();
-    for (int i = 0; i < count; ++i) {
-        StartPoint(state, base);
-        try {
-            SetExperimentPoint(state, i);
-            results.averages[size_t(i)] = simulation.MeasureAverage();
-        } catch (const std::exception& e) {
-            if (results.failedPoint < 0) {
-                results.failedPoint = i;
-                results.failure = e.what();
-            }
+    if (!run.Begin()) {
+        results.failedPoint = 0;
+        results.failure = run.Error();
+    }
+    while (run.Running()) {
+        const int i = run.Measured();
+        const session::ExperimentRun::Step step = run.Next();
+        if (step == session::ExperimentRun::Step::Ended)
+            break;
+        if (i < count)
+            results.messages[size_t(i)] = PointMessages(simulation);
+        if (step == session::ExperimentRun::Step::Failed) {
+            results.failedPoint = i;
+            results.failure = run.Error();
+            break;
         }
-        results.messages[size_t(i)] = PointMessages(simulation);
         if (progress && Clock::now() - lastReport > std::chrono::milliseconds(100)) {
             progress(i + 1, count);
             lastReport = Clock::now();
         }
     }
+    results.averages.assign(state.ExperimentResults.begin(), state.ExperimentResults.begin() + count);
     if (progress)
         progress(count, count);
     StartPoint(state, base);

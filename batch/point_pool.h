@@ -59,8 +59,10 @@ private:
 // The variable-radius experiment's points one after the other on a model
 // that has just computed the neuron of `state`: its field and its memory are
 // ready, so no worker and no fresh model would pay for itself (a point costs
-// microseconds). Equal, entry for entry, to MeasureExperiment. The
-// parameters of `state` are put back afterwards.
+// microseconds). It is the window's run, stepped through the session's
+// ExperimentRun, so equal, entry for entry, to it and to MeasureExperiment;
+// a failed step ends it there. The parameters of `state` are put back
+// afterwards.
 PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation, const Progress& progress = {});
 
 // One-off forms of the above with a pool of their own.

@@ -214,32 +214,52 @@ void Simulation::DrawExperimentPlot()
 
 void Simulation::RunExperiment(ExperimentControl& control)
 {
+    BeginExperiment(control);
+    while (StepExperiment(control)) { }
+}
+
+void Simulation::BeginExperiment(ExperimentControl& control)
+{
     CompletePendingWork();
     report_ = {};
     ModelState& s = state_;
-    // Whatever happens, the run ends with the PSTH drawn again.
-    const ScopeExit idle([&s] { s.PSTHDisplayMode = true; });
-
     s.PSTHDisplayMode = false;
     s.ExperimentIndex = 0;
     s.StimulusXOffset = 0;
     s.StimulusYOffset = 0;
     std::fill(s.ExperimentResults.begin(), s.ExperimentResults.end(), 0.0);
-    control.MoveRadius(s, 0);
-
-    while (double(control.RadiusPosition(s)) < s.RadiusOfReceptiveField) {
-        if (control.StopRequested())
-            break;
-        const int position = control.RadiusPosition(s);
-        report_ = {};
-        ExperimentStep(control.StepFieldInputs());
-        control.StepDone(report_, Floor(position * 100 / s.RadiusOfReceptiveField));
-        control.MoveRadius(s, control.RadiusPosition(s) + 1);
-        ++s.ExperimentIndex;
+    try {
+        control.MoveRadius(s, 0);
+    } catch (...) {
+        s.PSTHDisplayMode = true;
+        throw;
     }
+}
+
+bool Simulation::StepExperiment(ExperimentControl& control)
+{
+    ModelState& s = state_;
+    // Whatever happens, a run that ends (by its last step, a stop or an
+    // error) ends with the PSTH drawn again.
+    try {
+        if (double(control.RadiusPosition(s)) < s.RadiusOfReceptiveField && !control.StopRequested()) {
+            const int position = control.RadiusPosition(s);
+            report_ = {};
+            ExperimentStep(control.StepFieldInputs());
+            control.StepDone(report_, Floor(position * 100 / s.RadiusOfReceptiveField));
+            control.MoveRadius(s, control.RadiusPosition(s) + 1);
+            ++s.ExperimentIndex;
+            return true;
+        }
+    } catch (...) {
+        s.PSTHDisplayMode = true;
+        throw;
+    }
+    const ScopeExit idle([&s] { s.PSTHDisplayMode = true; });
     CompletePendingWork();
     report_ = {};
     DrawExperimentPlot();
+    return false;
 }
 
 double Simulation::MeasureAverage(const FieldInputTexts& inputs)

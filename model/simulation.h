@@ -65,6 +65,16 @@ public:
     // and hears of every step.
     void RunExperiment(ExperimentControl& control);
 
+    // The same run one step at a time, for a front end that steps it from
+    // its own loop: Begin makes the "experiment mode on" step, each
+    // StepExperiment either measures one radius and returns true, or (the
+    // last radius measured, or `control` asking to stop) completes the run
+    // with its plot and returns false. RunExperiment is Begin and then
+    // StepExperiment until it returns false. A step that raises an error
+    // ends the run there, the PSTH drawn again and no plot made.
+    void BeginExperiment(ExperimentControl& control);
+    bool StepExperiment(ExperimentControl& control);
+
     // One experiment step for the current parameters: a PSTH computation in
     // experiment mode whose average goes into ExperimentResults[ExperimentIndex]
     // and is returned. Like the experiment's own steps it may leave the arrays

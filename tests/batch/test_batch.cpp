@@ -203,6 +203,38 @@ TEST(Batch, ComputationErrorsAndMissedFields)
     EXPECT_NE(r.out.find("--experiment"), std::string::npos);
 }
 
+// A file that is not a parameter file (a picture given by mistake, another
+// program's settings) would run with every default: it is refused, with the
+// page's words, and nothing is written.
+TEST(Batch, RefusesFilesThatAreNotParameterFiles)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* says;
+    } cases[] = {
+        {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it is not plain text"},
+        {"notes.txt", "Dear students,\nplease bring your notes.\n", "line 1 is neither a [section]"},
+        {"other.ini", "[Window]\nWidth=3\n", "it has none of the sections ReceptiveField"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(c.name);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content.data(), qint64(c.content.size()));
+        }
+        const Result r = RunBatch({"--params", file.toStdString(), "--out", dir.filePath("out").toStdString()});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(file.toStdString() + ": This is not a parameter file: " + c.says), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_FALSE(QFile::exists(dir.filePath("out")));
+    }
+}
+
 // A parameter file that is not there or cannot be read is a mistake the run
 // must not cover with the defaults; nothing is written then.
 TEST(Batch, RefusesParameterFilesItCannotRead)

@@ -13,7 +13,12 @@
 #include "model/simulation.h"
 #include "model/spike_train.h"
 #include "base/math.h"
+#include "session/control_rules.h"
+#include "session/experiment_run.h"
+#include "session/group_reset.h"
+#include "session/parameter_load.h"
 #include "session/parameter_lookup.h"
+#include "session/parameter_save.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,16 +68,12 @@ EM_ASYNC_JS(void, tessivo_page_turn, (), {
 });
 #endif
 
-// The page's part in the experiment: Stop, the progress, and the browser's
-// turn between steps.
-class PageView : public ExperimentControl {
-public:
+// What the page shows of a computation's report: the notice that the
+// stimulus does not cover the field.
+struct PageView {
     bool covers = true;
     std::string notice;
-    int progress = 0;
-    bool stopRequested = false;
 
-    // What a computation's report says the page shows as a notice.
     void Take(const ComputationReport& report)
     {
         if (report.stimulusDoesNotCover) {
@@ -80,28 +81,6 @@ public:
             notice = kStimulusDoesNotCoverMessage;
         }
     }
-    bool StopRequested() override { return stopRequested; }
-    void StepDone(const ComputationReport& step, int percent) override
-    {
-        Take(step);
-        progress = percent;
-#ifdef __EMSCRIPTEN__
-        const double now = emscripten_get_now();
-        if (now - lastYield_ >= kYieldMilliseconds) {
-            tessivo_page_turn();
-            lastYield_ = emscripten_get_now();
-        }
-#endif
-    }
-    // The first step gives the page its turn at once, so a Stop asked for
-    // as the run starts ends it there, however quick the run would be.
-    void StartRun()
-    {
-        lastYield_ = -kYieldMilliseconds;
-    }
-
-private:
-    double lastYield_ = 0;
 };
 
 struct Session {
@@ -109,6 +88,9 @@ struct Session {
     ModelImages images;
     PageView view;
     Simulation simulation{state, images};
+    session::ExperimentRun run{simulation};
+    // The values the last computation used: what a save writes.
+    ModelParameters computedValues;
     // Made at its first use, so the page's first picture does not wait for it.
     std::unique_ptr<LiveModel> liveModel;
     LiveModel& live()
@@ -120,7 +102,6 @@ struct Session {
     std::string message;
     std::string liveMessage;
     bool computed = false;
-    bool experimentRunning = false;
     std::unique_ptr<SpikeTrain> train;
     std::vector<std::int16_t> samples;
     std::vector<unsigned char> rgba;
@@ -217,14 +198,6 @@ void Key(std::string& out, const char* key)
 
 // ------------------------------------------------------------------ parameters
 
-bool SameKey(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
 const Parameter* Find(const char* key)
 {
     return key ? session::FindParameter(key) : nullptr;
@@ -240,26 +213,10 @@ void Store(ModelParameters& parameters, const Parameter& p, double value)
     }
 }
 
-// The slider range a parameter has now: the field radius reaches the border
-// the last computation found, the averaging range the switch-off bin.
+// The slider range a parameter has now, as the window's bar has it.
 BarStand BarNow(const Session& s, const Parameter& p)
 {
-    BarStand bar{p.BarMinimum(), p.BarMaximum(), 0};
-    if (p.value == &ModelParameters::RadiusOfReceptiveField)
-        bar.maximum = s.computed ? Floor(s.state.BorderRadius) : Floor(DefaultRadiusOfReceptiveField);
-    if ((p.integerValue == &ModelParameters::PSTHBegin || p.integerValue == &ModelParameters::PSTHEnd) && s.computed)
-        bar.maximum = std::max(0, s.state.StimulusOffBin);
-    return bar;
-}
-
-// The averaging range held within its sliders, as their bars hold it.
-void HoldAveragingRange(Session& s)
-{
-    if (!s.computed)
-        return;
-    const int top = std::max(0, s.state.StimulusOffBin);
-    s.state.PSTHBegin = std::clamp(s.state.PSTHBegin, 0, top);
-    s.state.PSTHEnd = std::clamp(s.state.PSTHEnd, 0, top);
+    return session::RangeNow(p, s.state, s.computed);
 }
 
 // Runs a computation that ends in the PSTH (the PSTH itself, or the
@@ -281,6 +238,10 @@ int Compute(Session& s, Computation&& computation)
         return 1;
     }
     s.computed = true;
+    // Every PSTH computation bounds the averaging range by its switch-off
+    // bin, as the window's range bars do.
+    session::HoldAveragingRange(s.state);
+    s.computedValues = s.state;
     if (!s.view.covers)
         s.message = s.view.notice;
     return 0;
@@ -384,138 +345,37 @@ const char* StateJson()
     return out.c_str();
 }
 
-// The text the desktop's save writes for the present values.
+// The text the desktop's save writes for the values the last computation
+// used, with the averaging range and the view as they stand now (neither
+// feeds a computation).
 const char* SaveText()
 {
     Session& s = Current();
-    const ModelState& st = s.state;
-    auto text = [](double v) { return FormatDecimal(v, kSeparator); };
-    ParameterEditTexts texts;
-    texts.RadiusOfReceptiveField = text(st.RadiusOfReceptiveField);
-    texts.ExponentialDecay = text(st.ExponentialDecay);
-    texts.DistanceToSoma = text(st.DistanceToSoma);
-    texts.Parameter1 = text(st.Parameter1);
-    texts.Parameter2 = text(st.Parameter2);
-    texts.CircularStimulus = st.StimulusType != GratingStimulus;
-    texts.GratingStimulus = st.StimulusType == GratingStimulus;
-    texts.RadiusOfStimulus = text(st.RadiusOfStimulus);
-    texts.StimulusXOffset = text(st.StimulusXOffset);
-    texts.StimulusYOffset = text(st.StimulusYOffset);
-    texts.RotationOfStimulus = text(st.StimulusRotationAngle);
-    texts.InvertedStimulus = st.InvertedStimulus != 0;
-    texts.SpontaneousActivity = text(st.SpontaneousActivity);
-    texts.TimeScale = text(st.TimeScale);
-    // The view on show comes back with the file; the averaging range is the
-    // experiment's and goes with the file like on the desktop.
-    if (st.ActivePage >= ReceptiveFieldPage && st.ActivePage <= ExperimentPage)
-        texts.ActivePage = st.ActivePage;
-    texts.PSTHBegin = st.PSTHBegin;
-    texts.PSTHEnd = st.PSTHEnd;
-    IniStore store;
-    WriteParameters(store, texts, kSeparator);
-    s.text = store.Text();
+    ModelParameters values = s.computedValues;
+    values.ActivePage = s.state.ActivePage;
+    values.PSTHBegin = s.state.PSTHBegin;
+    values.PSTHEnd = s.state.PSTHEnd;
+    s.text = session::ParameterFileText(values, kSeparator);
     return s.text.c_str();
-}
-
-// True when every control byte of the text (tabs and line ends aside)
-// stands in the value of a key = value line.
-bool PlainTextOutsideValues(const std::string& content)
-{
-    size_t lineStart = 0;
-    size_t equals = std::string::npos;
-    for (size_t i = 0; i < content.size(); ++i) {
-        const char ch = content[i];
-        if (ch == '\n') {
-            lineStart = i + 1;
-            equals = std::string::npos;
-            continue;
-        }
-        if (ch == '=' && equals == std::string::npos)
-            equals = i;
-        const unsigned char u = static_cast<unsigned char>(ch);
-        if (u < 0x20 && ch != '\t' && ch != '\r' && (equals == std::string::npos || equals < lineStart))
-            return false;
-    }
-    return true;
-}
-
-// Each value the file holds that does not read as its parameter's kind, in
-// the words of the command line's --params: the page takes the start-up
-// default for it, as the desktop's load does, and says so.
-std::vector<std::string> UnreadValues(const IniStore& store)
-{
-    return UnreadValueNotices(store, kSeparator, Visible);
 }
 
 // The load: refuses what is not a parameter file, changing nothing, or
 // applies it with the desktop's parameter application.
 int Load(Session& s, const std::string& content)
 {
-    // A parameter file is text of section lines, key = value lines, comments
-    // and blank lines; anything else (a picture, a document) is refused
-    // before it can reset every value to its default. A stray control byte
-    // inside a value is the value's fault, named below like any value that
-    // does not read; anywhere else it means the file is not text.
-    if (!PlainTextOutsideValues(content)) {
-        s.message = "This is not a parameter file: it is not plain text.";
-        return 1;
-    }
-    bool sawSection = false;
-    size_t lineNumber = 0;
-    for (size_t at = 0; at <= content.size();) {
-        size_t end = content.find('\n', at);
-        if (end == std::string::npos)
-            end = content.size();
-        std::string line = content.substr(at, end - at);
-        ++lineNumber;
-        at = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
-        if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            first = line.find_first_not_of(" \t", 3);
-        if (first == std::string::npos)
-            continue;
-        const char c = line[first];
-        if (c == ';' || c == '#')
-            continue;
-        if (c == '[' && line.back() == ']') {
-            sawSection = true;
-            continue;
-        }
-        if (line.find('=') == std::string::npos || !sawSection) {
-            s.message = "This is not a parameter file: line " + std::to_string(lineNumber)
-                        + " is neither a [section] nor a key=value line.";
-            return 1;
-        }
-    }
-    if (!sawSection) {
-        s.message = "This is not a parameter file: it has no [section].";
-        return 1;
-    }
-
-    const IniStore store = IniStore::FromText(content);
     ModelState& st = s.state;
-    // The page's controls as they stand before the load: each slider where
-    // its value puts it, the stimulus type and the inversion as set.
-    std::vector<BarStand> before;
-    for (const Parameter& p : Parameters()) {
-        BarStand bar = BarNow(s, p);
-        if (p.HasTrackBar())
-            bar.position = BarPositionFor(p, p.ValueIn(st), bar.minimum, bar.maximum);
-        before.push_back(bar);
+    // The page's controls as they stand before the load.
+    ControlStands stands = session::StandsOf(st, s.computed);
+    session::ReadOutcome file = session::ReadParameterText(content, st, kSeparator, Visible);
+    if (file.refusal) {
+        s.message = *file.refusal;
+        return 1;
     }
-    ControlStands stands;
-    stands.bar = [before](const Parameter& p) { return before[size_t(&p - Parameters().data())]; };
-    stands.checkedStimulusType = st.StimulusType == GratingStimulus ? GratingStimulus : CircularStimulus;
-    stands.invertedChecked = st.InvertedStimulus != 0;
-
-    ReadParameters(store, st, kSeparator);
     const ModelParameters read = st;
-    const std::vector<std::string> unread = UnreadValues(store);
+    const std::vector<std::string>& unread = file.file.unread;
     // The desktop's application, step for step, as its load and the command
     // line's --params run it.
-    const int result = Compute(s, [&] { ParameterApplication(s.simulation, st, kSeparator, std::move(stands)).Run(); });
+    const int result = Compute(s, [&] { session::ApplyParameters(s.simulation, st, kSeparator, std::move(stands)); });
     std::string said;
     if (!unread.empty()) {
         said = "Loaded; values that could not be read: ";
@@ -553,6 +413,24 @@ int Load(Session& s, const std::string& content)
     return 0;
 }
 
+// A set through the control's rules: checks shared by the slider and the
+// field, then `set`, whose outcome the page is told.
+template <typename Set>
+int SetAsControl(const char* key, Set&& set)
+{
+    Session& s = Current();
+    const Parameter* p = Find(key);
+    if (!p)
+        return -1;
+    if (s.run.Running() && p->integerValue != &ModelParameters::ActivePage)
+        return -3;
+    return Guarded(-2, [&] {
+        const session::SetOutcome outcome = set(*p, s);
+        s.message = outcome.message;
+        return outcome.refused ? 2 : outcome.clamped ? 1 : 0;
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -576,10 +454,25 @@ TESSIVO_EXPORT int tessivo_set(const char* key, double value)
     if (!std::isfinite(value))
         return -2;
     // The run's parameters are fixed while it runs; only the view may change.
-    if (s.experimentRunning && p->integerValue != &ModelParameters::ActivePage)
+    if (s.run.Running() && p->integerValue != &ModelParameters::ActivePage)
         return -3;
     Store(s.state, *p, value);
     return 0;
+}
+
+TESSIVO_EXPORT int tessivo_set_position(const char* key, int position)
+{
+    return SetAsControl(key, [position](const Parameter& p, Session& s) {
+        return session::SetFromBar(p, s.state, s.computed, position);
+    });
+}
+
+TESSIVO_EXPORT int tessivo_set_typed(const char* key, double value)
+{
+    if (!std::isfinite(value))
+        return Find(key) ? -2 : -1;
+    return SetAsControl(
+        key, [value](const Parameter& p, Session& s) { return session::SetFromField(p, s.state, s.computed, value); });
 }
 
 TESSIVO_EXPORT double tessivo_get(const char* key)
@@ -591,22 +484,10 @@ TESSIVO_EXPORT double tessivo_get(const char* key)
 TESSIVO_EXPORT int tessivo_reset(const char* section)
 {
     Session& s = Current();
-    if (s.experimentRunning)
+    if (s.run.Running())
         return -3;
-    bool known = false;
-    for (const Parameter& p : Parameters()) {
-        if (!SameKey(p.section, section ? section : ""))
-            continue;
-        known = true;
-        // The switch-off bin and the page are results and places, not settings
-        // a reset button puts back.
-        if (p.integerValue == &ModelParameters::StimulusOffBin || p.integerValue == &ModelParameters::ActivePage)
-            continue;
-        Store(s.state, p, p.startupDefault);
-    }
-    if (!known)
+    if (!session::ResetGroup(s.state, section ? section : "", s.computed))
         return -1;
-    HoldAveragingRange(s);
     return 0;
 }
 
@@ -631,7 +512,7 @@ TESSIVO_EXPORT int tessivo_compute_field(void)
 TESSIVO_EXPORT int tessivo_preview_stimulus(void)
 {
     Session& s = Current();
-    if (s.experimentRunning)
+    if (s.run.Running())
         return 1;
     // Inside a drag only the picture changes: the PSTH keeps its bins until
     // the release computes it in full.
@@ -742,47 +623,76 @@ TESSIVO_EXPORT double tessivo_live_stimulus_off_time(void)
     return Current().live().State().StimulusOffTime;
 }
 
+TESSIVO_EXPORT int tessivo_experiment_begin(void)
+{
+    Session& s = Current();
+    if (s.run.Running())
+        return -3;
+    s.message.clear();
+    s.view.covers = true;
+    return Guarded(1, [&s] {
+        if (s.run.Begin())
+            return 0;
+        s.message = s.run.Error();
+        return 1;
+    });
+}
+
+TESSIVO_EXPORT int tessivo_experiment_step(void)
+{
+    Session& s = Current();
+    if (!s.run.Running())
+        return 0;
+    return Guarded(2, [&s] {
+        switch (s.run.Next()) {
+        case session::ExperimentRun::Step::More:
+            s.view.Take(s.run.StepReport());
+            return 1;
+        case session::ExperimentRun::Step::Ended:
+            // The run moved the stimulus: its last step's values are what a
+            // save now writes.
+            s.computedValues = s.state;
+            return 0;
+        case session::ExperimentRun::Step::Failed:
+            break;
+        }
+        s.message = s.run.Error();
+        return 2;
+    });
+}
+
 TESSIVO_EXPORT int tessivo_experiment_run(void)
 {
     Session& s = Current();
-    if (s.experimentRunning)
+    if (s.run.Running())
         return 1;
-    s.experimentRunning = true;
-    s.message.clear();
-    // The averaging range runs from its lower to its higher end.
-    if (s.state.PSTHEnd < s.state.PSTHBegin)
-        std::swap(s.state.PSTHBegin, s.state.PSTHEnd);
-    s.view.stopRequested = false;
-    s.view.progress = 0;
-    s.view.covers = true;
-    s.view.StartRun();
-    int result = 0;
-    try {
-        s.simulation.RunExperiment(s.view);
-        s.view.progress = 100;
-        s.simulation.CompletePendingWork();
-    } catch (const std::exception& e) {
-        s.message = e.what();
-        s.state.PSTHInProgress = false;
-        result = 1;
-    } catch (...) {
-        s.message = "The experiment failed.";
-        s.state.PSTHInProgress = false;
-        result = 1;
+    if (tessivo_experiment_begin() != 0)
+        return 1;
+    // The first step gives the page its turn at once, so a Stop asked for
+    // as the run starts ends it there, however quick the run would be.
+    double lastTurn = -kYieldMilliseconds;
+    int step = 1;
+    while ((step = tessivo_experiment_step()) == 1) {
+#ifdef __EMSCRIPTEN__
+        if (emscripten_get_now() - lastTurn >= kYieldMilliseconds) {
+            tessivo_page_turn();
+            lastTurn = emscripten_get_now();
+        }
+#else
+        (void)lastTurn;
+#endif
     }
-    s.view.stopRequested = false;
-    s.experimentRunning = false;
-    return result;
+    return step == 0 ? 0 : 1;
 }
 
 TESSIVO_EXPORT void tessivo_experiment_stop(void)
 {
-    Current().view.stopRequested = true;
+    Current().run.Stop();
 }
 
 TESSIVO_EXPORT int tessivo_experiment_progress(void)
 {
-    return Current().view.progress;
+    return Current().run.Progress();
 }
 
 TESSIVO_EXPORT const double* tessivo_experiment_results(void)
@@ -813,7 +723,7 @@ TESSIVO_EXPORT int tessivo_load_bytes(const char* bytes, int length)
         s.message = "The file is too large for a parameter file.";
         return 1;
     }
-    if (s.experimentRunning) {
+    if (s.run.Running()) {
         s.message = "A file cannot be loaded while the experiment runs.";
         return 1;
     }

@@ -23,12 +23,32 @@ const char* tessivo_parameters(void);
 // BorderRadius, Covers) as a JSON object.
 const char* tessivo_state(void);
 
-// A parameter by its settings key. Set stores the value as given; the page
+// A parameter by its settings key or its shorter name. Set stores the value as given; the page
 // quantises slider positions and checks ranges itself. Returns 0, -1 for an
 // unknown key, -2 for a value that is not a finite number, -3 while the
 // experiment runs (only ActivePage may change then).
 int tessivo_set(const char* key, double value);
 double tessivo_get(const char* key);
+
+// A parameter set as its control sets it, with the window's rules (the same
+// numbers): the value stored is then what a computation uses and what a
+// save writes; tessivo_get reads it, tessivo_state's "bars" give the ranges
+// as they stand now (the field radius up to the border the last computation
+// found, the averaging range up to its switch-off bin).
+// Set_position is a slider moved to `position` (held within its range): a
+// slider that moves stores position / scale, one already there changes
+// nothing. Set_typed is `value` typed into the number field and confirmed:
+// read as the field's text reads it (15 significant digits); when the
+// slider moves for it (to Floor(value * scale) within its range) the value
+// becomes the slider's, otherwise it keeps the typed digits. Returns 0
+// stored, 1 stored at the range's end (the value was beyond it), 2 refused
+// with nothing changed (beyond the range with the slider already at that
+// end, or a fraction for a whole-number parameter; tessivo_message then
+// says "Please enter value from A to B"), -1 unknown key, -2 a value that is
+// not a finite number, -3 while the experiment runs (only ActivePage may
+// change then). Neither computes.
+int tessivo_set_position(const char* key, int position);
+int tessivo_set_typed(const char* key, double value);
 
 // Puts one group (a settings section: "ReceptiveField", "Stimulus", "PSTH",
 // "CircularStimulusExperiment") back to its start-up defaults, the averaging
@@ -70,10 +90,21 @@ int tessivo_live_bin_count(void);
 double tessivo_live_average(void);
 double tessivo_live_stimulus_off_time(void);
 
-// The variable-radius experiment. In the browser the run gives the page
-// its turn between steps (call it asynchronously); tessivo_experiment_stop
-// asks it to stop after the step under way. Returns 0, or 1 when a step
-// failed (tessivo_message). The points are the averages by radius.
+// The variable-radius experiment, stepped by the page from its own loop.
+// Begin starts a run: the averaging range in order, the radius at 0, the
+// results cleared; returns 0 started, 1 when the start failed
+// (tessivo_message), -3 when a run is under way. Step measures one radius
+// per call: returns 1 when more steps are to do, 0 when the run has ended
+// (every radius measured, or stopped) and its results and plot are
+// committed (also when no run is under way), 2 when a step failed
+// (tessivo_message says why; the run is over). Stop asks the run to end
+// before its next step. Progress is in percent (100 once ended).
+// Run is Begin and then Step until the end, giving the page its turn
+// between steps in the browser (call it asynchronously); it returns 0, or 1
+// when the run could not start or a step failed (tessivo_message).
+// The points are the averages by radius.
+int tessivo_experiment_begin(void);
+int tessivo_experiment_step(void);
 int tessivo_experiment_run(void);
 void tessivo_experiment_stop(void);
 int tessivo_experiment_progress(void);
@@ -92,8 +123,11 @@ int tessivo_experiment_measured(void);
 // names each value that could not be read (it takes its start-up default,
 // as on the desktop), or says why the text was refused. Load_bytes reads
 // `length` bytes, NUL bytes included; load reads up to the first NUL.
-// Refused while the experiment runs. Save gives the text the desktop's
-// save writes, with the view on show as ActivePage.
+// Refused while the experiment runs. A text with none of the program's
+// sections (ReceptiveField, Stimulus, PSTH, CircularStimulusExperiment,
+// NeuronModelDemo) is refused too. Save gives the text the desktop's save
+// writes for the values the last computation (or experiment run) used, with
+// the averaging range as it stands and the view on show as ActivePage.
 int tessivo_load(const char* text);
 int tessivo_load_bytes(const char* bytes, int length);
 const char* tessivo_save(void);

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +164,185 @@ TEST(PageApi, ResetPutsBackOneGroupAndHoldsTheAveragingRangeWithinTheSwitchOff)
     ASSERT_EQ(tessivo_reset("CircularStimulusExperiment"), 0);
     EXPECT_EQ(tessivo_get("begin_PSTH_circular_stimulus_of_variable_radius_experiment"), 0);
     EXPECT_EQ(tessivo_get("end_PSTH_circular_stimulus_of_variable_radius_experiment"), 13);
+}
+
+std::vector<double> Bins()
+{
+    return std::vector<double>(tessivo_psth(), tessivo_psth() + tessivo_psth_length());
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+const char* const kOffBin = "turn_off_signal_PSTH_response";
+
+TEST(PageApi, TypedValuesAreStoredAsTheWindowStoresThemAndSavedAsComputed)
+{
+    StartFresh();
+    struct Case {
+        const char* key;
+        double typed;
+        double stored;
+    } cases[] = {
+        {"RadiusOfStimulus", 12.5, 12},     {"StimulusXOffset", 3.7, 3},  {"StimulusYOffset", -0.25, -1},
+        {"SpontaneousActivity", 12.34, 12}, {"TimeScale", 0.3333, 0.333},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tessivo_set_typed(c.key, c.typed), 0) << c.key;
+        EXPECT_EQ(tessivo_get(c.key), c.stored) << c.key;
+    }
+    ASSERT_EQ(tessivo_compute(), 0);
+    const std::vector<double> computed = Bins();
+    const double offBin = tessivo_get(kOffBin);
+    const std::string saved = tessivo_save();
+
+    // Loaded into a page that shows the start-up values, as into the window.
+    StartFresh();
+    ASSERT_EQ(tessivo_load(saved.c_str()), 0) << tessivo_message();
+    EXPECT_EQ(tessivo_get(kOffBin), offBin);
+    EXPECT_TRUE(SameBits(Bins(), computed));
+    EXPECT_EQ(std::string(tessivo_save()), saved);
+
+    // Typed again, the bars stay and the typed digits are kept; computed,
+    // saved and loaded back where the bars stand, the bins are those shown.
+    for (const Case& c : cases) {
+        EXPECT_EQ(tessivo_set_typed(c.key, c.typed), 0) << c.key;
+        EXPECT_EQ(tessivo_get(c.key), c.typed) << c.key;
+    }
+    ASSERT_EQ(tessivo_compute(), 0);
+    const std::vector<double> withDigits = Bins();
+    const double offBinWithDigits = tessivo_get(kOffBin);
+    const std::string savedWithDigits = tessivo_save();
+    EXPECT_NE(savedWithDigits.find("RadiusOfStimulus=12.5"), std::string::npos);
+    ASSERT_EQ(tessivo_load(savedWithDigits.c_str()), 0) << tessivo_message();
+    EXPECT_EQ(tessivo_get(kOffBin), offBinWithDigits);
+    EXPECT_TRUE(SameBits(Bins(), withDigits));
+
+    // A set that is not computed yet is not what a save writes.
+    EXPECT_EQ(tessivo_set_position("SpontaneousActivity", 40), 0);
+    EXPECT_EQ(tessivo_get("SpontaneousActivity"), 40);
+    EXPECT_EQ(std::string(tessivo_save()), savedWithDigits);
+}
+
+TEST(PageApi, SetsAsControlsClampRefuseAndTellWhy)
+{
+    StartFresh();
+    struct Case {
+        const char* key;
+        bool typed;
+        double value;
+        int result;
+        double stored;
+        const char* message;
+    } cases[] = {
+        {"ExponentialDecay", false, 125, 0, 0.125, ""},
+        {"ExponentialDecay", true, 2, 1, 1, ""},
+        {"ExponentialDecay", true, 2, 2, 1, "Please enter value from 0 to 1"},
+        {"RadiusOfStimulus", false, 9999, 0, 600, ""},
+        {"PSTHBegin", true, 0.5, 2, 0, "Please enter value from 0 to "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const int result = c.typed ? tessivo_set_typed(c.key, c.value) : tessivo_set_position(c.key, int(c.value));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(tessivo_get(c.key), c.stored);
+        EXPECT_EQ(std::string(tessivo_message()).rfind(c.message, 0), 0u) << tessivo_message();
+    }
+    EXPECT_EQ(tessivo_set_typed("NoSuchKey", 1), -1);
+    EXPECT_EQ(tessivo_set_position(nullptr, 1), -1);
+    EXPECT_EQ(tessivo_set_typed("TimeScale", std::nan("")), -2);
+}
+
+TEST(PageApi, WithBothWaveParametersAtTheirEndsTheAveragingRangeStaysWithinTheSwitchOff)
+{
+    StartFresh();
+    EXPECT_EQ(tessivo_set_position("Parameter1", 26), 0);
+    EXPECT_EQ(tessivo_set_position("Parameter2", 15), 0);
+    ASSERT_EQ(tessivo_compute(), 0);
+    ASSERT_EQ(tessivo_get(kOffBin), 13);
+    EXPECT_EQ(tessivo_get("PSTHBegin"), 0);
+    EXPECT_EQ(tessivo_get("PSTHEnd"), 13);
+    EXPECT_NE(std::string(tessivo_state()).find(std::string("\"") + tessivo::ini::kPSTHEnd + "\":[0,13]"),
+              std::string::npos);
+    EXPECT_EQ(tessivo_set_typed("PSTHEnd", 30), 2);
+    EXPECT_EQ(std::string(tessivo_message()), "Please enter value from 0 to 13");
+    EXPECT_EQ(tessivo_set_position("PSTHBegin", 40), 0);
+    EXPECT_EQ(tessivo_get("PSTHBegin"), 13);
+
+    // The experiment averages what the page shows, and the saved file gives
+    // the same range and the same averages back.
+    ASSERT_EQ(tessivo_experiment_run(), 0) << tessivo_message();
+    const std::vector<double> averages(tessivo_experiment_results(),
+                                       tessivo_experiment_results() + tessivo_experiment_measured());
+    const std::string saved = tessivo_save();
+    StartFresh();
+    ASSERT_EQ(tessivo_load(saved.c_str()), 0) << tessivo_message();
+    EXPECT_EQ(tessivo_get("PSTHBegin"), 13);
+    EXPECT_EQ(tessivo_get("PSTHEnd"), 13);
+    ASSERT_EQ(tessivo_experiment_run(), 0) << tessivo_message();
+    EXPECT_TRUE(SameBits(averages, std::vector<double>(tessivo_experiment_results(),
+                                                       tessivo_experiment_results() + tessivo_experiment_measured())));
+}
+
+TEST(PageApi, TheExperimentSteppedByThePageGivesTheRunsNumbers)
+{
+    StartFresh();
+    tessivo_set("PSTHBegin", 20);
+    tessivo_set("PSTHEnd", 4);
+    ASSERT_EQ(tessivo_experiment_run(), 0) << tessivo_message();
+    const std::vector<double> inOneGo(tessivo_experiment_results(),
+                                      tessivo_experiment_results() + tessivo_experiment_count());
+    const int measured = tessivo_experiment_measured();
+    EXPECT_EQ(tessivo_experiment_progress(), 100);
+
+    StartFresh();
+    tessivo_set("PSTHBegin", 20);
+    tessivo_set("PSTHEnd", 4);
+    ASSERT_EQ(tessivo_experiment_begin(), 0);
+    EXPECT_EQ(tessivo_get("PSTHBegin"), 4); // in order
+    EXPECT_EQ(tessivo_experiment_begin(), -3);
+    EXPECT_EQ(tessivo_experiment_run(), 1);
+    EXPECT_EQ(tessivo_set("DistanceToSoma", 3), -3);
+    EXPECT_EQ(tessivo_set_typed("DistanceToSoma", 3), -3);
+    EXPECT_EQ(tessivo_reset("Stimulus"), -3);
+    EXPECT_EQ(tessivo_load("[Stimulus]\nRadiusOfStimulus=3\n"), 1);
+    EXPECT_EQ(tessivo_set("ActivePage", 2), 0);
+    int steps = 0;
+    int step = 0;
+    while ((step = tessivo_experiment_step()) == 1)
+        ++steps;
+    EXPECT_EQ(step, 0);
+    EXPECT_EQ(steps, measured);
+    EXPECT_EQ(tessivo_experiment_step(), 0);
+    EXPECT_TRUE(SameBits(inOneGo, std::vector<double>(tessivo_experiment_results(),
+                                                      tessivo_experiment_results() + tessivo_experiment_count())));
+
+    // Stopped after three steps: three radii measured, the run over.
+    ASSERT_EQ(tessivo_experiment_begin(), 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(tessivo_experiment_step(), 1);
+    tessivo_experiment_stop();
+    EXPECT_EQ(tessivo_experiment_step(), 0);
+    EXPECT_EQ(tessivo_experiment_measured(), 3);
+
+    // A grating starts at stripe width 0: the first step fails and says so.
+    tessivo_set("StimulusType", 2);
+    ASSERT_EQ(tessivo_compute(), 0);
+    ASSERT_EQ(tessivo_experiment_begin(), 0);
+    EXPECT_EQ(tessivo_experiment_step(), 2);
+    EXPECT_STRNE(tessivo_message(), "");
+    EXPECT_EQ(tessivo_experiment_step(), 0);
+}
+
+TEST(PageApi, ATextWithNoneOfTheProgramsSectionsIsRefused)
+{
+    StartFresh();
+    tessivo_set("DistanceToSoma", 25);
+    EXPECT_EQ(tessivo_load("[Window]\nDistanceToSoma=3\n"), 1);
+    EXPECT_NE(std::string(tessivo_message()).find("none of the sections"), std::string::npos);
+    EXPECT_EQ(tessivo_get("DistanceToSoma"), 25);
 }
 
 } // namespace

@@ -1,0 +1,204 @@
+// A parameter set as its control sets it: the numbers the window's bars and
+// fields give, for the page and the command line to give the same.
+
+#include "model/parameter_application.h"
+#include "session/control_rules.h"
+#include "session/group_reset.h"
+#include "session/parameter_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tessivo::session {
+namespace {
+
+const Parameter& Named(const char* key)
+{
+    const Parameter* p = FindParameter(key);
+    EXPECT_NE(p, nullptr) << key;
+    return *p;
+}
+
+TEST(ControlRules, ATypedValueTakesTheBarsValueWhenTheBarMovesAndKeepsItsDigitsWhenItStays)
+{
+    struct Case {
+        const char* key;
+        double before;
+        double typed;
+        double stored;
+        bool clamped;
+    } cases[] = {
+        // Off the bar's grid, from the start-up values: the bar moves, and
+        // its value is what the window then holds.
+        {"RadiusOfStimulus", 36, 12.5, 12, false},
+        {"StimulusXOffset", 0, 3.7, 3, false},
+        {"StimulusYOffset", 30, -0.25, -1, false},
+        {"SpontaneousActivity", 30, 12.34, 12, false},
+        {"TimeScale", 0.3, 0.3333, 0.333, false},
+        {"ExponentialDecay", 0.05, 0.0125, 0.012, false},
+        // The bar already stands there: the typed digits stay.
+        {"RadiusOfStimulus", 12, 12.5, 12.5, false},
+        {"SpontaneousActivity", 12, 12.34, 12.34, false},
+        {"TimeScale", 0.333, 0.3333, 0.3333, false},
+        // The field reads its text back with 15 significant digits.
+        {"StimulusXOffset", 0.1, 0.1 + 0.2, 0.3, false},
+        // Beyond the range with the bar able to move: the range's end.
+        {"RadiusOfStimulus", 36, 700, 600, true},
+        {"ExponentialDecay", 0.05, 2, 1, true},
+        {"TimeScale", 0.3, 0, 0.001, true},
+        {"StimulusXOffset", 0, -1000, -250, true},
+        // Whole numbers: the bar's position.
+        {"PSTHEnd", 30, 12.5, 12, false},
+        {"PSTHBegin", 0, 7, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " typed " + std::to_string(c.typed));
+        ModelState state;
+        const Parameter& p = Named(c.key);
+        if (p.IsInteger())
+            state.*p.integerValue = int(c.before);
+        else
+            state.*p.value = c.before;
+        const SetOutcome out = SetFromField(p, state, false, c.typed);
+        EXPECT_FALSE(out.refused) << out.message;
+        EXPECT_EQ(out.stored, c.stored);
+        EXPECT_EQ(p.ValueIn(state), c.stored);
+        EXPECT_EQ(out.clamped, c.clamped);
+        EXPECT_EQ(out.position,
+                  BarPositionFor(p, c.stored, RangeNow(p, state, false).minimum, RangeNow(p, state, false).maximum));
+    }
+}
+
+TEST(ControlRules, AValueTheBarCannotReachIsRefusedWithTheRangeAndChangesNothing)
+{
+    struct Case {
+        const char* key;
+        double before;
+        double typed;
+        bool computed;
+        const char* message;
+    } cases[] = {
+        {"RadiusOfStimulus", 600, 700, false, "Please enter value from 0 to 600"},
+        {"ExponentialDecay", 1, 1.5, false, "Please enter value from 0 to 1"},
+        // The bound is said as the single-precision quotient the field has
+        // always said.
+        {"TimeScale", 0.001, 0.0005, false, "Please enter value from 0.001000000047 to 1"},
+        {"StimulusYOffset", -250, -250.5, false, "Please enter value from -250 to 250"},
+        // A fraction for a whole number the bar does not move for.
+        {"PSTHBegin", 0, 0.5, false, "Please enter value from 0 to 100"},
+        // The averaging range after a computation that switched off at 13.
+        {"PSTHEnd", 13, 30, true, "Please enter value from 0 to 13"},
+        {"PSTHBegin", 0, -1, true, "Please enter value from 0 to 13"},
+        {"DistanceToSoma", 18, std::nan(""), false, "Please enter value from 0 to 50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " typed " + std::to_string(c.typed));
+        ModelState state;
+        state.StimulusOffBin = 13;
+        const Parameter& p = Named(c.key);
+        if (p.IsInteger())
+            state.*p.integerValue = int(c.before);
+        else
+            state.*p.value = c.before;
+        const ModelParameters before = state;
+        const SetOutcome out = SetFromField(p, state, c.computed, c.typed);
+        EXPECT_TRUE(out.refused);
+        EXPECT_EQ(out.message, c.message);
+        EXPECT_EQ(out.stored, c.before);
+        EXPECT_TRUE(ChangedParameters(before, state).empty());
+    }
+}
+
+TEST(ControlRules, ABarMoveWritesPositionOverScaleAndABarThatStaysChangesNothing)
+{
+    struct Case {
+        const char* key;
+        double before;
+        int position;
+        double stored;
+    } cases[] = {
+        {"TimeScale", 0.3, 333, 0.333},
+        {"ExponentialDecay", 0.05, 125, 0.125},
+        {"RadiusOfStimulus", 36.5, 40, 40},
+        // Held within the range.
+        {"Parameter1", 11, 99, 26},
+        {"StimulusXOffset", 0, -999, -250},
+        // Already there: the value keeps its digits.
+        {"ExponentialDecay", 0.0505, 50, 0.0505},
+        {"RadiusOfStimulus", 36.5, 36, 36.5},
+        {"PSTHEnd", 30, 31, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ModelState state;
+        const Parameter& p = Named(c.key);
+        if (p.IsInteger())
+            state.*p.integerValue = int(c.before);
+        else
+            state.*p.value = c.before;
+        EXPECT_EQ(SetFromBar(p, state, false, c.position).stored, c.stored);
+        EXPECT_EQ(p.ValueIn(state), c.stored);
+    }
+}
+
+TEST(ControlRules, TheDependentRangesFollowTheLastComputation)
+{
+    ModelState state;
+    state.BorderRadius = 87.9;
+    state.StimulusOffBin = 13;
+    const Parameter& field = Named("RadiusOfReceptiveField");
+    const Parameter& begin = Named("PSTHBegin");
+    const Parameter& end = Named("PSTHEnd");
+    EXPECT_EQ(RangeNow(field, state, false).maximum, 106);
+    EXPECT_EQ(RangeNow(field, state, true).maximum, 87);
+    for (const Parameter* p : {&begin, &end}) {
+        EXPECT_EQ(RangeNow(*p, state, false).minimum, 0);
+        EXPECT_EQ(RangeNow(*p, state, false).maximum, 100);
+        EXPECT_EQ(RangeNow(*p, state, true).minimum, 0);
+        EXPECT_EQ(RangeNow(*p, state, true).maximum, 13);
+    }
+    EXPECT_EQ(SetFromBar(field, state, true, 50).stored, 50);
+    EXPECT_EQ(SetFromBar(field, state, true, 200).stored, 87);
+
+    // After the computation both ends are held within 0 .. 13.
+    struct Case {
+        int begin, end, heldBegin, heldEnd;
+    } cases[] = {{0, 30, 0, 13}, {20, 5, 13, 5}, {-3, 13, 0, 13}, {4, 9, 4, 9}};
+    for (const Case& c : cases) {
+        state.PSTHBegin = c.begin;
+        state.PSTHEnd = c.end;
+        HoldAveragingRange(state);
+        EXPECT_EQ(state.PSTHBegin, c.heldBegin);
+        EXPECT_EQ(state.PSTHEnd, c.heldEnd);
+    }
+}
+
+TEST(GroupReset, PutsBackOneSectionAndHoldsTheAveragingRange)
+{
+    ModelState state;
+    state.RadiusOfStimulus = 90;
+    state.StimulusType = GratingStimulus;
+    state.SpontaneousActivity = 5;
+    state.StimulusOffBin = 13;
+    state.ActivePage = ExperimentPage;
+    state.PSTHBegin = 2;
+    state.PSTHEnd = 9;
+    ASSERT_TRUE(ResetGroup(state, "stimulus", true));
+    EXPECT_EQ(state.RadiusOfStimulus, DefaultRadiusOfStimulus);
+    EXPECT_EQ(state.StimulusType, DefaultStimulusType);
+    EXPECT_EQ(state.SpontaneousActivity, 5);
+    EXPECT_FALSE(ResetGroup(state, "Stimulus ", true));
+
+    ASSERT_TRUE(ResetGroup(state, "CircularStimulusExperiment", true));
+    EXPECT_EQ(state.PSTHBegin, 0);
+    EXPECT_EQ(state.PSTHEnd, 13); // the default 30 lies beyond the switch-off
+    EXPECT_EQ(state.StimulusOffBin, 13);
+    ASSERT_TRUE(ResetGroup(state, "CircularStimulusExperiment", false));
+    EXPECT_EQ(state.PSTHEnd, DefaultPSTHEnd);
+    ASSERT_TRUE(ResetGroup(state, "NeuronModelDemo", true));
+    EXPECT_EQ(state.ActivePage, ExperimentPage);
+}
+
+} // namespace
+} // namespace tessivo::session
