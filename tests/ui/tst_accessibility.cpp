@@ -8,8 +8,8 @@
 #include "window_fixture.h"
 
 #include "model/simulation.h"
-#include "ui/accessibility.h"
-#include "ui/screen_fit.h"
+#include "ui/access/accessibility.h"
+#include "ui/toolkit/screen_fit.h"
 
 #include <QAccessible>
 #include <QApplication>

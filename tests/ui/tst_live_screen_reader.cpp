@@ -9,11 +9,11 @@
 
 #include "model/live_model.h"
 #include "model/simulation.h"
-#include "ui/accessibility.h"
-#include "ui/live_field_view.h"
-#include "ui/live_response_window.h"
-#include "ui/live_window_words.h"
-#include "ui/spike_sound.h"
+#include "ui/access/accessibility.h"
+#include "ui/live/live_field_view.h"
+#include "ui/live/live_response_window.h"
+#include "ui/live/live_window_words.h"
+#include "ui/sound/spike_sound.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

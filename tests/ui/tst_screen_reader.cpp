@@ -8,10 +8,10 @@
 #include "window_fixture.h"
 
 #include "model/parameters.h"
-#include "ui/accessibility.h"
-#include "ui/announcements.h"
-#include "ui/entry_controls.h"
-#include "ui/live_response_window.h"
+#include "ui/access/accessibility.h"
+#include "ui/access/announcer.h"
+#include "ui/main/entry_controls.h"
+#include "ui/live/live_response_window.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
