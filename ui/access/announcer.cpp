@@ -1,8 +1,5 @@
 #include "ui/access/announcer.h"
 
-#include "ui/access/accessibility.h"
-#include "ui/main/main_form.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QTimer>
@@ -94,46 +91,6 @@ void Announcer::Deliver()
     // sentence comes twice.
     setVisible(false);
     setVisible(true);
-}
-
-Announcer& AnnouncerOf(TNeuronModelMainForm& form)
-{
-    if (auto* made =
-            form.ClientArea->findChild<Announcer*>(QStringLiteral("ResultAnnouncement"), Qt::FindDirectChildrenOnly))
-        return *made;
-    auto* made = new Announcer(form.ClientArea);
-    made->show();
-    return *made;
-}
-
-QString ResultSentence(const TNeuronModelMainForm& form, Result result)
-{
-    switch (result) {
-    case Result::ReceptiveField:
-        return QStringLiteral("Receptive field computed: ") + ReceptiveFieldSummary(form);
-    case Result::Stimulus:
-        return QStringLiteral("Stimulus computed: ") + StimulusSummary(form);
-    case Result::PSTH:
-        return PSTHSummary(form, QStringLiteral("PSTH computed"));
-    case Result::ExperimentFinished:
-        return QStringLiteral("Experiment finished: ") + ExperimentSummary(form);
-    case Result::ExperimentStopped:
-        return QStringLiteral("Experiment stopped at radius %1: ")
-                   .arg(form.State.ExperimentIndex > 0 ? form.State.ExperimentIndex - 1 : 0)
-               + ExperimentSummary(form);
-    }
-    return QString();
-}
-
-void Announce(TNeuronModelMainForm& form, Result result)
-{
-    if (form.StartupDone == 0 || !form.Images)
-        return;
-    const bool experimentStep = result != Result::ExperimentFinished && result != Result::ExperimentStopped
-                                && (form.ExperimentRunning || !form.State.PSTHDisplayMode);
-    if (experimentStep)
-        return;
-    AnnouncerOf(form).Say(ResultSentence(form, result));
 }
 
 } // namespace tessivo::ui

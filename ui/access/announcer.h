@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QString>
 
-class TNeuronModelMainForm;
-
 namespace tessivo::ui {
 
 class Announcer : public QLabel {
@@ -36,19 +34,5 @@ private:
     QString said_;
     bool scheduled_ = false;
 };
-
-// What a sentence is about.
-enum class Result { ReceptiveField, Stimulus, PSTH, ExperimentFinished, ExperimentStopped };
-
-// The window's announcer: made on the first call, on the client area.
-Announcer& AnnouncerOf(TNeuronModelMainForm& form);
-
-// Says the result in one sentence, when the user started it: nothing is
-// said while the first parameters are applied at start-up, nor for the
-// experiment's own steps.
-void Announce(TNeuronModelMainForm& form, Result result);
-
-// The sentence for a result, from the window's state.
-QString ResultSentence(const TNeuronModelMainForm& form, Result result);
 
 } // namespace tessivo::ui

@@ -1,7 +1,7 @@
 #include "ui/live/live_field_view.h"
 
 #include "model/parameters.h"
-#include "ui/access/accessibility.h"
+#include "ui/access/visible_focus.h"
 #include "ui/toolkit/event_guard.h"
 
 #include <QKeyEvent>

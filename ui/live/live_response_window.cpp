@@ -4,11 +4,13 @@
 #include "model/spike_train.h"
 #include "model/stimulus_shape.h"
 #include "paint/qt_canvas.h"
+#include "session/words.h"
 #include "ui/access/accessibility.h"
 #include "ui/access/announcer.h"
+#include "ui/access/visible_focus.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/live/live_field_view.h"
-#include "ui/live/live_window_words.h"
+#include "ui/live/throttled_call.h"
 #include "ui/main/output_preview.h"
 #include "ui/toolkit/event_guard.h"
 #include "ui/sound/spike_sound.h"
@@ -40,6 +42,13 @@ namespace {
 
 const QString kCaption = QStringLiteral("Live response - Tessivo");
 const QString kNoNumber = QStringLiteral("\u2013");
+
+// The session's words as the window shows them.
+QString Words(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
 // The strip chart moves on even while nothing changes, a few times a second.
 constexpr int kFramesPerStripRedraw = 6;
 
@@ -247,7 +256,7 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
                 // Values leave the strip as time goes on: what it shows
                 // may have changed with no new computation.
                 if (computed_
-                    && StripWords(strip_, Now(), kStripSeconds, decimalSeparator_)
+                    && Words(session::StripWords(strip_, Now(), kStripSeconds, decimalSeparator_))
                            != StripChart->accessibleDescription())
                     describe_->Request();
             }
@@ -267,7 +276,7 @@ void LiveResponseWindow::MakeAccessible(const QString& soundUnavailable)
         ShowAsGraphic(picture);
     PSTHPlot->setAccessibleName(QStringLiteral("Live PSTH plot"));
     StripChart->setAccessibleName(QStringLiteral("Average spike frequency over the last 20 seconds"));
-    AverageNumber->setAccessibleName(LiveAverageWords(true, std::nullopt, decimalSeparator_));
+    AverageNumber->setAccessibleName(Words(session::LiveAverageWords(true, std::nullopt, decimalSeparator_)));
     if (!soundUnavailable.isEmpty()) {
         auto* listen = static_cast<ListenBox*>(ListenCheckBox);
         ShowAsUnavailableWhile(listen, [listen] { return listen->Unavailable(); });
@@ -299,14 +308,17 @@ void LiveResponseWindow::Describe()
     };
     const ModelState& s = model_.State();
     const bool valid = computed_ && model_.Valid();
-    set(AverageNumber, computed_ ? LiveAverageWords(valid, model_.Average(), decimalSeparator_) : QString(),
-        computed_ ? LiveAverageRangeWords(valid, s, model_.Error()) : QString());
-    set(PSTHPlot, QString(), LivePSTHWords(computed_, valid, s, model_.Average(), model_.Error(), decimalSeparator_));
-    set(StripChart, QString(), StripWords(strip_, Now(), kStripSeconds, decimalSeparator_));
+    set(AverageNumber,
+        computed_ ? Words(session::LiveAverageWords(valid, model_.Average(), decimalSeparator_)) : QString(),
+        computed_ ? Words(session::LiveAverageRangeWords(valid, s, model_.Error())) : QString());
+    set(PSTHPlot, QString(),
+        Words(session::LivePSTHWords(computed_, valid, s, model_.Average(), model_.Error(), decimalSeparator_)));
+    set(StripChart, QString(), Words(session::StripWords(strip_, Now(), kStripSeconds, decimalSeparator_)));
     if (fieldShown_ || previewShown_) {
         const ModelParameters& shown = previewShown_ ? previewedWith_ : fieldPicture_.ComputedWith();
         set(FieldPicture, QString(),
-            LiveFieldWords(shown, fieldPicture_.Valid() ? fieldPicture_.BorderRadius() : -1, decimalSeparator_));
+            Words(session::LiveFieldWords(shown, fieldPicture_.Valid() ? fieldPicture_.BorderRadius() : -1,
+                                          decimalSeparator_)));
     }
 }
 
@@ -317,8 +329,8 @@ void LiveResponseWindow::DescribeFieldNow()
     Frame();
     if (!fieldShown_)
         return;
-    const QString words = LiveFieldWords(fieldPicture_.ComputedWith(),
-                                         fieldPicture_.Valid() ? fieldPicture_.BorderRadius() : -1, decimalSeparator_);
+    const QString words = Words(session::LiveFieldWords(
+        fieldPicture_.ComputedWith(), fieldPicture_.Valid() ? fieldPicture_.BorderRadius() : -1, decimalSeparator_));
     if (FieldPicture->accessibleDescription() != words)
         FieldPicture->setAccessibleDescription(words);
 }
@@ -386,7 +398,7 @@ void LiveResponseWindow::SaySettledAverage()
 {
     if (!isVisible() || !computed_)
         return;
-    const QString sentence = LiveAverageWords(model_.Valid(), model_.Average(), decimalSeparator_);
+    const QString sentence = Words(session::LiveAverageWords(model_.Valid(), model_.Average(), decimalSeparator_));
     // The same average again is nothing new to say.
     if (sentence == settledSaid_)
         return;

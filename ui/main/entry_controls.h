@@ -81,18 +81,6 @@ enum class Entry : int {
     PSTHEnd,
 };
 
-// Each member's value as it was when its field gained focus, given back
-// after a refused entry; indexed by the entry's row.
-struct EntryCopies {
-    EntryCopies();
-    std::vector<double> value;
-    std::vector<int> integer;
-    // 1 once Enter in the field has run its computation since the field
-    // gained the focus: a refused value must then not leave the pictures
-    // computed from a value the field no longer shows.
-    std::vector<int> computedSinceEntering;
-};
-
 // Where an entry's caption, field and bar stand on their page (the bar at
 // the page's left edge).
 struct EntryPlace {
@@ -168,22 +156,6 @@ struct WindowEntry {
     const Parameter& Edits() const;
 };
 
-// The window's entries, in page order.
-const std::vector<WindowEntry>& WindowEntries();
-
-// The controls the window built for one entry.
-struct EntryWidgets {
-    QLabel* label = nullptr;
-    tk::Edit* edit = nullptr;
-    tk::TrackBar* bar = nullptr;
-};
-
-// Builds the entries of `page` in the table's order: caption, field, bar.
-void BuildEntries(TNeuronModelMainForm& form, QWidget* page);
-
-// Binds every entry's handlers to the window.
-void BindEntryHandlers(TNeuronModelMainForm& form);
-
 struct EntryMember {
     Entry which;
     tk::Edit* edit;
@@ -217,10 +189,6 @@ struct EntryMember {
     int Maximum() const { return parameter->BarMaximum(); }
     int Frequency() const { return parameter->tickFrequency; }
 };
-
-// The members in page order, bound to the window's controls and state.
-std::vector<EntryMember> EntryMembers(TNeuronModelMainForm& form);
-EntryMember EntryMemberOf(TNeuronModelMainForm& form, Entry which);
 
 // A range bound as the refusal message shows it: integer text for scale 1;
 // for a scaled bar the bound divided by the scale in single precision, with

@@ -1,15 +1,14 @@
 // The parameter entry controls: the thirteen edit field / track bar pairs,
 // the stimulus type and inversion, and the four reset buttons.
 
-#include "ui/main/entry_controls.h"
+#include "ui/main/main_form.h"
 
 #include "base/decimal_text.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
-#include "ui/access/accessibility.h"
+#include "session/words.h"
 #include "ui/access/announcer.h"
 #include "ui/toolkit/dialogs.h"
-#include "ui/main/main_form.h"
 #include "ui/main/output_preview.h"
 
 #include <QLabel>
@@ -56,36 +55,6 @@ std::vector<EntryMember> EntryMembers(TNeuronModelMainForm& f)
 EntryMember EntryMemberOf(TNeuronModelMainForm& form, Entry which)
 {
     return EntryMembers(form).at(size_t(which));
-}
-
-QString RangeBoundText(int bound, int scale, char decimalSeparator)
-{
-    if (scale == 1)
-        return QString::number(bound);
-    // The bound is shown as the single-precision quotient it always was,
-    // digits of the float included.
-    const float value = float(bound) / float(scale);
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 10);
-    std::string text(buffer, written.ptr);
-    std::replace(text.begin(), text.end(), '.', decimalSeparator);
-    return QString::fromStdString(text);
-}
-
-QString RangeRefusalMessage(const EntryMember& member, char decimalSeparator)
-{
-    return QStringLiteral("Please enter value from ")
-           + RangeBoundText(member.bar->Min(), member.Scale(), decimalSeparator) + QStringLiteral(" to ")
-           + RangeBoundText(member.bar->Max(), member.Scale(), decimalSeparator);
-}
-
-QString ClampSentence(const QString& caption, const QString& typed, const EntryMember& member, const QString& value,
-                      char decimalSeparator)
-{
-    return caption + QStringLiteral(": ") + typed + QStringLiteral(" is outside ")
-           + RangeBoundText(member.bar->Min(), member.Scale(), decimalSeparator) + QStringLiteral(" to ")
-           + RangeBoundText(member.bar->Max(), member.Scale(), decimalSeparator) + QStringLiteral(", set to ") + value
-           + QStringLiteral(".");
 }
 
 } // namespace tessivo::ui
@@ -593,10 +562,8 @@ void ResetClicked(Form& f, ResetButton which)
             f.PSTHendTrackBar->SetMax(f.State.StimulusOffBin);
         });
         if (f.StartupDone != 0)
-            tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("Circular experiment settings reset: averaging from bin %1 "
-                                                           "to %2; nothing recomputed.")
-                                                .arg(f.State.PSTHBegin)
-                                                .arg(f.State.PSTHEnd));
+            tessivo::ui::AnnouncerOf(f).Say(QString::fromStdString(
+                session::ResetSentence(session::ResetGroup::Experiment, f.State, f.DecimalSeparator)));
         return;
     }
     f.CalculatePeriStimulusTimeHistogramButtonClick(&f);
@@ -604,22 +571,10 @@ void ResetClicked(Form& f, ResetButton which)
     // sentence would leave out the field or the stimulus it changed.
     if (f.StartupDone == 0 || !f.Images)
         return;
-    const QString psth = tessivo::ui::PSTHSummary(f, QStringLiteral("PSTH computed"));
-    switch (which) {
-    case ResetButton::Neuron:
-        tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("Neuron settings reset. Receptive field computed: ")
-                                        + tessivo::ui::ReceptiveFieldSummary(f) + QStringLiteral(". ") + psth);
-        break;
-    case ResetButton::Stimulus:
-        tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("Stimulus settings reset. Stimulus computed: ")
-                                        + tessivo::ui::StimulusSummary(f) + QStringLiteral(". ") + psth);
-        break;
-    case ResetButton::PSTH:
-        tessivo::ui::AnnouncerOf(f).Say(QStringLiteral("PSTH settings reset. ") + psth);
-        break;
-    case ResetButton::Experiment:
-        break;
-    }
+    const session::ResetGroup group = which == ResetButton::Neuron     ? session::ResetGroup::Neuron
+                                      : which == ResetButton::Stimulus ? session::ResetGroup::Stimulus
+                                                                       : session::ResetGroup::PSTH;
+    tessivo::ui::AnnouncerOf(f).Say(QString::fromStdString(session::ResetSentence(group, f.State, f.DecimalSeparator)));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "files/live_settings.h"
 #include "paint/number_format.h"
 #include "model/model_state.h"
+#include "session/words.h"
 #include "ui/toolkit/dialogs.h"
 #include "ui/main/entry_controls.h"
 #include "ui/toolkit/tk_buttons.h"
@@ -40,6 +41,7 @@ class QProgressBar;
 class QScreen;
 
 namespace tessivo::ui {
+class Announcer;
 class ScreenFit;
 struct LivePlaceInputs;
 struct StoredWindowRect;
@@ -52,6 +54,29 @@ namespace ui {
 class LiveResponseWindow;
 } // namespace ui
 } // namespace tessivo
+
+namespace tessivo::ui {
+
+// Each member's value as it was when its field gained focus, given back
+// after a refused entry; indexed by the entry's row.
+struct EntryCopies {
+    EntryCopies();
+    std::vector<double> value;
+    std::vector<int> integer;
+    // 1 once Enter in the field has run its computation since the field
+    // gained the focus: a refused value must then not leave the pictures
+    // computed from a value the field no longer shows.
+    std::vector<int> computedSinceEntering;
+};
+
+// The controls the window built for one entry.
+struct EntryWidgets {
+    QLabel* label = nullptr;
+    tk::Edit* edit = nullptr;
+    tk::TrackBar* bar = nullptr;
+};
+
+} // namespace tessivo::ui
 
 class TNeuronModelMainForm : public QMainWindow {
 public:
@@ -500,3 +525,46 @@ private:
     bool prepareAsked_ = false;
     bool closeAfterExperiment_ = false;
 };
+
+// The window's own functions that live outside the class: its entries,
+// its names and descriptions for a screen reader, and the sentence said
+// after each result.
+namespace tessivo::ui {
+
+// The window's entries, in page order.
+const std::vector<WindowEntry>& WindowEntries();
+
+// Builds the entries of `page` in the table's order: caption, field, bar.
+void BuildEntries(TNeuronModelMainForm& form, QWidget* page);
+
+// Binds every entry's handlers to the window.
+void BindEntryHandlers(TNeuronModelMainForm& form);
+
+// The members in page order, bound to the window's controls and state.
+std::vector<EntryMember> EntryMembers(TNeuronModelMainForm& form);
+EntryMember EntryMemberOf(TNeuronModelMainForm& form, Entry which);
+
+// Names the window's controls, ties every caption to its edit field, and
+// gives the scaled track bars their value in the parameter's units. Run once
+// the captions are final (after FormCreate).
+void MakeAccessible(TNeuronModelMainForm& form);
+
+// The output image's name (the page whose picture it shows) and description
+// (what that picture shows, in words). Run whenever a model image is shown.
+void DescribeOutputImage(TNeuronModelMainForm& form, const tessivo::ImageBuffer& shown);
+
+// The window's announcer: made on the first call, on the client area.
+Announcer& AnnouncerOf(TNeuronModelMainForm& form);
+
+// What a sentence is about.
+using Result = tessivo::session::Result;
+
+// Says the result in one sentence, when the user started it: nothing is
+// said while the first parameters are applied at start-up, nor for the
+// experiment's own steps.
+void Announce(TNeuronModelMainForm& form, Result result);
+
+// The sentence for a result, from the window's state.
+QString ResultSentence(const TNeuronModelMainForm& form, Result result);
+
+} // namespace tessivo::ui

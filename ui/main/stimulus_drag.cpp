@@ -18,7 +18,6 @@
 #include "model/simulation.h"
 #include "model/stimulus_shape.h"
 #include "paint/qt_canvas.h"
-#include "ui/access/accessibility.h"
 #include "ui/main/output_preview.h"
 
 #include <algorithm>

@@ -5,18 +5,11 @@
 // the scale, the bar's range and ticks and the default come from the
 // parameter's row in the model's table.
 
-#include "ui/main/entry_controls.h"
-
 #include "ui/main/main_form.h"
 
 #include <stdexcept>
 
 namespace tessivo::ui {
-
-const Parameter& WindowEntry::Edits() const
-{
-    return value ? ParameterOf(value) : ParameterOf(integerValue);
-}
 
 EntryCopies::EntryCopies()
     : value(WindowEntries().size())
