@@ -585,7 +585,8 @@ void TNeuronModelMainForm::CalculatePeriStimulusTimeHistogramButtonClick(QObject
 
 // The experiment's Run and Stop buttons: ui/main/experiment_controls.cpp.
 
-// Page switching and the mouse on the output image: ui/main/stimulus_drag.cpp.
+// Page switching: ui/main/page_change.cpp; the mouse and the keys on the
+// output image: ui/main/stimulus_drag.cpp.
 
 // Entry controls, stimulus type, inversion and reset buttons: ui/main/entry_handlers.cpp.
 

@@ -1,8 +1,4 @@
-// Page switching and the mouse on the output image.
-//
-// The output image shows the result of the page in front. Switching pages
-// recomputes only a result that no longer matches the parameters; the About
-// page changes nothing, so leaving it shows the previous page's picture.
+// The mouse and the keys on the output image.
 //
 // On the Stimulus page the mouse works on the stimulus circle (whatever the
 // stimulus type): a drag from the inner zone moves it, a drag from its
@@ -34,14 +30,6 @@ namespace {
 constexpr int kStimulusPageIndex = 1;
 constexpr int kRimWidth = 10;
 
-// The window shows the busy cursor while a page catches up, and the default
-// one afterwards, also when the computation fails.
-auto BusyWindowCursor(QWidget* window)
-{
-    window->setCursor(Qt::WaitCursor);
-    return tessivo::ScopeExit([window] { window->unsetCursor(); });
-}
-
 // The two-way arrow along the pointer's direction from the centre; dx and dy
 // point from the pointer to the centre. The angle lies in (0, pi]: pi/2 is
 // level with the centre, pi straight above or below.
@@ -67,40 +55,6 @@ void ShowStimulusPreview(TNeuronModelMainForm& form, int left, int top, int righ
 }
 
 } // namespace
-
-void TNeuronModelMainForm::NeuronPageControlChange(QObject*)
-{
-    if (!Simulator || !Images)
-        return; // the window has closed
-    const auto busy = BusyWindowCursor(this);
-    tessivo::ModelState& s = State;
-    QWidget* page = NeuronPageControl->ActivePage();
-    if (page == ReceptiveFieldTabSheet) {
-        s.ActivePage = tessivo::ReceptiveFieldPage;
-        if (s.ReceptiveFieldStale)
-            CreateNeuronButtonClick(this);
-        else
-            ShowImage(Images->ReceptiveFieldImage);
-    } else if (page == StimulusTabSheet) {
-        s.PSTHDisplayMode = true;
-        s.ActivePage = tessivo::StimulusPage;
-        if (s.StimulusStale)
-            CreateStimulusButtonClick(this);
-        else
-            ShowImage(Images->StimulusImage);
-    } else if (page == PSTHTabSheet) {
-        s.ActivePage = tessivo::PSTHPage;
-        if (s.PSTHStale)
-            CalculatePeriStimulusTimeHistogramButtonClick(this);
-        else
-            ShowImage(Images->PSTHImage);
-    } else if (page == CircularStimulusOfVariableRadiusExperimentTabSheet) {
-        // Only an experiment run draws this plot.
-        ShowImage(Images->ExperimentImage);
-        s.ActivePage = tessivo::ExperimentPage;
-    }
-    // The About page has no picture of its own: the previous one stays.
-}
 
 void TNeuronModelMainForm::OutputImageMouseMove(QObject*, Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y)
 {
