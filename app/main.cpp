@@ -1,7 +1,7 @@
 #include "files/standard_streams.h"
 #include "tools/icon/window_icon.h"
-#include "ui/neuron_unit.h"
-#include "ui/screen_fit.h"
+#include "ui/main/main_form.h"
+#include "ui/toolkit/screen_fit.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -8,8 +8,8 @@
 // took; with a file name it also saves a picture of both windows after the
 // drag (the README's).
 
-#include "ui/live_response_window.h"
-#include "ui/neuron_unit.h"
+#include "ui/live/live_response_window.h"
+#include "ui/main/main_form.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -3,7 +3,7 @@
 // messages are recorded, file dialogs return the queued answers in order
 // (an empty answer is a cancel) and record what they were asked.
 
-#include "ui/dialogs.h"
+#include "ui/toolkit/dialogs.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The About page's text: its lines, the build line and the build stamp.
 
 #include "ui_test_env.h"
-#include "ui/about_text.h"
+#include "ui/main/about_text.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -8,8 +8,9 @@
 #include "window_fixture.h"
 
 #include "model/simulation.h"
-#include "ui/accessibility.h"
-#include "ui/screen_fit.h"
+#include "session/words.h"
+#include "ui/access/visible_focus.h"
+#include "ui/toolkit/screen_fit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -499,8 +500,10 @@ void TestAccessibility::outputImageIsDescribed()
         if (s.PSTH[size_t(bin)] > s.PSTH[size_t(peak)])
             peak = bin;
     const QString psth = image->text(QAccessible::Description);
-    QVERIFY2(psth.contains("peak " + tessivo::ui::SpokenNumber(s.PSTH[size_t(peak)], Form().DecimalSeparator)
-                           + " spikes per second at time " + QString::number(peak)),
+    QVERIFY2(psth.contains(
+                 "peak "
+                 + QString::fromStdString(tessivo::session::SpokenNumber(s.PSTH[size_t(peak)], Form().DecimalSeparator))
+                 + " spikes per second at time " + QString::number(peak)),
              qPrintable(psth));
 
     PickPage(ExperimentPage);

@@ -5,8 +5,8 @@
 #include "fake_dialogs.h"
 
 #include "model/errors.h"
-#include "ui/tk_edit.h"
-#include "ui/tk_keys.h"
+#include "ui/toolkit/tk_edit.h"
+#include "ui/toolkit/tk_keys.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,9 +5,9 @@
 #include "window_fixture.h"
 
 #include "model/simulation.h"
-#include "ui/announcements.h"
-#include "ui/entry_controls.h"
-#include "ui/neuron_unit.h"
+#include "ui/access/announcer.h"
+#include "ui/main/entry_controls.h"
+#include "ui/main/main_form.h"
 #include "paint/qt_canvas.h"
 
 #include <QApplication>

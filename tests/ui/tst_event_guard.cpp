@@ -5,9 +5,9 @@
 #include "fake_dialogs.h"
 
 #include "model/errors.h"
-#include "ui/event_guard.h"
-#include "ui/tk_buttons.h"
-#include "ui/tk_trackbar.h"
+#include "ui/toolkit/event_guard.h"
+#include "ui/toolkit/tk_buttons.h"
+#include "ui/toolkit/tk_trackbar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

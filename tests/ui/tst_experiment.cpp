@@ -6,7 +6,7 @@
 #include "window_fixture.h"
 
 #include "model/simulation.h"
-#include "ui/neuron_unit.h"
+#include "ui/main/main_form.h"
 #include "paint/qt_canvas.h"
 
 #include <QApplication>

@@ -10,10 +10,10 @@
 
 #include "window_fixture.h"
 
-#include "ui/live_field_view.h"
-#include "ui/live_response_window.h"
-#include "ui/live_window_place.h"
-#include "ui/screen_fit.h"
+#include "ui/live/live_field_view.h"
+#include "ui/live/live_response_window.h"
+#include "ui/live/live_window_place.h"
+#include "ui/toolkit/screen_fit.h"
 #include "base/decimal_text.h"
 #include "paint/live_plots.h"
 

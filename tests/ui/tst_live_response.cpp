@@ -8,11 +8,11 @@
 #include "base/decimal_text.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
-#include "ui/live_field_view.h"
-#include "ui/live_response_window.h"
-#include "ui/live_window_place.h"
-#include "ui/spike_sound.h"
-#include "ui/window_geometry.h"
+#include "ui/live/live_field_view.h"
+#include "ui/live/live_response_window.h"
+#include "ui/live/live_window_place.h"
+#include "ui/sound/spike_sound.h"
+#include "ui/toolkit/window_geometry.h"
 #include "paint/qt_canvas.h"
 
 #include <QAction>

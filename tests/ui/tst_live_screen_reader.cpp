@@ -9,11 +9,11 @@
 
 #include "model/live_model.h"
 #include "model/simulation.h"
-#include "ui/accessibility.h"
-#include "ui/live_field_view.h"
-#include "ui/live_response_window.h"
-#include "ui/live_window_words.h"
-#include "ui/spike_sound.h"
+#include "session/words.h"
+#include "ui/access/visible_focus.h"
+#include "ui/live/live_field_view.h"
+#include "ui/live/live_response_window.h"
+#include "ui/sound/spike_sound.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <set>
 
-using tessivo::StripPoint;
 using tessivo::ui::LiveResponseWindow;
 
 namespace {
@@ -95,8 +94,6 @@ private slots:
     void isAWindowThatOpensOnTheAverage();
     void averageIsReadWithItsUnit();
     void plotsAndFieldSayWhatTheyShow();
-    void stripWords_data();
-    void stripWords();
     void changesAreSaidAFewTimesASecond();
     void tabReachesEveryControlAndEscapeGoesBack_data();
     void tabReachesEveryControlAndEscapeGoesBack();
@@ -114,7 +111,10 @@ private:
         return *Form().LiveResponse;
     }
     // The number as the descriptions say it.
-    QString Spoken(double value) { return tessivo::ui::SpokenNumber(value, Form().DecimalSeparator); }
+    QString Spoken(double value)
+    {
+        return QString::fromStdString(tessivo::session::SpokenNumber(value, Form().DecimalSeparator));
+    }
 
     WindowFixture fixture_;
 };
@@ -215,44 +215,14 @@ void TestLiveScreenReader::plotsAndFieldSayWhatTheyShow()
     QTRY_COMPARE(Description(live.PSTHPlot), QString("PSTH: no response, Floating point division by zero"));
 }
 
-void TestLiveScreenReader::stripWords_data()
-{
-    using Points = std::vector<StripPoint>;
-    QTest::addColumn<Points>("points");
-    QTest::addColumn<char>("separator");
-    QTest::addColumn<QString>("words");
-    const QString lead = "Average spike frequency over the last 20 seconds: ";
-    QTest::addRow("nothing yet") << Points{} << '.' << lead + "no average";
-    QTest::addRow("only failures") << Points{{95, 0, false}, {99, 0, false}} << '.' << lead + "no average";
-    QTest::addRow("one value") << Points{{99, 12.345, true}} << '.'
-                               << lead + "steady at 12.3 spikes per second, now 12.3 spikes per second";
-    // A value set before the span still holds at its start; older ones are gone.
-    QTest::addRow("held from before the span") << Points{{10, 500, true}, {70, 3.0, true}, {90, 7.25, true}} << '.'
-                                               << lead + "from 3 to 7.25 spikes per second, now 7.25 spikes per second";
-    QTest::addRow("ends in a failure") << Points{{85, -1.5, true}, {90, 211.27, true}, {95, 0, false}} << '.'
-                                       << lead + "from -1.5 to 211 spikes per second, now none";
-    QTest::addRow("same when spoken") << Points{{85, 20.001, true}, {90, 20.004, true}} << '.'
-                                      << lead + "steady at 20 spikes per second, now 20 spikes per second";
-    QTest::addRow("comma") << Points{{85, 0.5, true}, {90, 1.25, true}} << ','
-                           << lead + "from 0,5 to 1,25 spikes per second, now 1,25 spikes per second";
-}
-
-void TestLiveScreenReader::stripWords()
-{
-    QFETCH(std::vector<StripPoint>, points);
-    QFETCH(char, separator);
-    QFETCH(QString, words);
-    QCOMPARE(tessivo::ui::StripWords(points, 100, 20, separator), words);
-}
-
 void TestLiveScreenReader::changesAreSaidAFewTimesASecond()
 {
     TNeuronModelMainForm& form = Form();
     LiveResponseWindow& live = OpenLive();
     QTest::qWait(LiveResponseWindow::kDescribeMilliseconds + 50); // what opening said is out
     auto wordsNow = [&] {
-        return tessivo::ui::LivePSTHWords(true, true, live.Model().State(), live.Model().Average(), "",
-                                          form.DecimalSeparator);
+        return QString::fromStdString(tessivo::session::LivePSTHWords(
+            true, true, live.Model().State(), live.Model().Average(), "", form.DecimalSeparator));
     };
     // A drag: a new response every frame, far more often than a reader
     // could follow. The first is said at once (Qt tells the reader when

@@ -6,8 +6,8 @@
 
 #include "model/errors.h"
 #include "model/simulation.h"
-#include "ui/about_text.h"
-#include "ui/neuron_unit.h"
+#include "ui/main/about_text.h"
+#include "ui/main/main_form.h"
 #include "paint/qt_canvas.h"
 
 #include <QAbstractButton>

@@ -8,10 +8,10 @@
 #include "window_fixture.h"
 
 #include "model/parameters.h"
-#include "ui/accessibility.h"
-#include "ui/announcements.h"
-#include "ui/entry_controls.h"
-#include "ui/live_response_window.h"
+#include "ui/access/visible_focus.h"
+#include "ui/access/announcer.h"
+#include "ui/main/entry_controls.h"
+#include "ui/live/live_response_window.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -57,8 +57,6 @@ private slots:
     void cleanup() { fixture_.End(); }
 
     void fieldsAndBarsSayWhatTheParameterIs();
-    void numbersAreSpokenToThreeDigits_data();
-    void numbersAreSpokenToThreeDigits();
     void receptiveFieldDescriptionFollowsEveryNeuronParameter();
     void menuItemsTellTheirKeys();
     void computedRadiusIsOnlyReadOnly();
@@ -224,30 +222,6 @@ void TestScreenReader::fieldsAndBarsSayWhatTheParameterIs()
     }
     QCOMPARE(Accessible(Form().SpeedEdit)->text(QAccessible::Description),
              QString("Parameter #1: propagation speed of the signal, pixels per time unit"));
-}
-
-void TestScreenReader::numbersAreSpokenToThreeDigits_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<char>("separator");
-    QTest::addColumn<QString>("spoken");
-    QTest::addRow("fifteen digits") << 211.273097267053 << '.' << "211";
-    QTest::addRow("small") << 0.050123 << '.' << "0.0501";
-    QTest::addRow("rounded up") << 1.3456 << '.' << "1.35";
-    QTest::addRow("thousands, no exponent") << 1234.5 << '.' << "1230";
-    QTest::addRow("carry into a new digit") << 999.7 << '.' << "1000";
-    QTest::addRow("negative") << -0.028015 << '.' << "-0.028";
-    QTest::addRow("whole") << 106.0 << '.' << "106";
-    QTest::addRow("zero") << 0.0 << '.' << "0";
-    QTest::addRow("comma") << 0.3 << ',' << "0,3";
-}
-
-void TestScreenReader::numbersAreSpokenToThreeDigits()
-{
-    QFETCH(double, value);
-    QFETCH(char, separator);
-    QFETCH(QString, spoken);
-    QCOMPARE(tessivo::ui::SpokenNumber(value, separator), spoken);
 }
 
 void TestScreenReader::receptiveFieldDescriptionFollowsEveryNeuronParameter()

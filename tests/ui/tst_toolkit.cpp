@@ -1,13 +1,13 @@
-// The controls of ui/tk_*.h: when their handlers run, and when not.
+// The controls of ui/toolkit/tk_*.h: when their handlers run, and when not.
 
 #include "ui_test_env.h"
 #include "fake_dialogs.h"
 
 #include "model/errors.h"
-#include "ui/tk_buttons.h"
-#include "ui/tk_pagecontrol.h"
-#include "ui/tk_trackbar.h"
-#include "ui/tk_widgets.h"
+#include "ui/toolkit/tk_buttons.h"
+#include "ui/toolkit/tk_pagecontrol.h"
+#include "ui/toolkit/tk_trackbar.h"
+#include "ui/toolkit/tk_widgets.h"
 
 #include <QPicture>
 #include <QRegularExpression>

@@ -8,8 +8,8 @@
 
 #include "base/same_bits.h"
 #include "model/parameters.h"
-#include "ui/entry_controls.h"
-#include "ui/neuron_unit.h"
+#include "ui/main/entry_controls.h"
+#include "ui/main/main_form.h"
 
 #include <QLabel>
 #include <QTest>

@@ -5,8 +5,8 @@
 
 #include "fake_dialogs.h"
 
-#include "ui/neuron_unit.h"
-#include "ui/screen_fit.h"
+#include "ui/main/main_form.h"
+#include "ui/toolkit/screen_fit.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,166 @@
+// The File and Edit menu commands that move data in and out of the window:
+// neuron parameter files, the three result pictures and the PSTH numbers,
+// to files and to the clipboard. None of them recomputes anything; each
+// works on what the model holds at that moment.
+
+#include "ui/main/main_form.h"
+
+#include "files/export.h"
+#include "files/parameter_file.h"
+#include "image_files/image_file.h"
+#include "paint/qt_canvas.h"
+#include "base/decimal_text.h"
+#include "base/scope_exit.h"
+#include "model/simulation.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kParameterFileFilter = QString::fromLatin1(tessivo::kTextFileFilter);
+
+// A name from a dialog as the system spells it.
+std::string FileNameBytes(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
+
+// The whole application shows the busy cursor while a file is written, and
+// the normal one again when writing ends, also when it fails.
+auto BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return tessivo::ScopeExit([] { QApplication::restoreOverrideCursor(); });
+}
+
+// What the parameter controls show, exactly as typed.
+tessivo::ParameterEditTexts EditTextsOf(const TNeuronModelMainForm& form)
+{
+    tessivo::ParameterEditTexts texts;
+    texts.RadiusOfReceptiveField = form.RadiusOfReceptiveFieldEdit->Text().toStdString();
+    texts.ExponentialDecay = form.ExponentialDecayEdit->Text().toStdString();
+    texts.DistanceToSoma = form.DistanceToSomaEdit->Text().toStdString();
+    texts.Parameter1 = form.SpeedEdit->Text().toStdString();
+    texts.Parameter2 = form.PeriodEdit->Text().toStdString();
+    texts.CircularStimulus = form.CircularStimulusRadioButton->Checked();
+    texts.GratingStimulus = form.GratingStimulusRadioButton->Checked();
+    texts.RadiusOfStimulus = form.RadiusOfStimulusEdit->Text().toStdString();
+    texts.StimulusXOffset = form.StimulusXOffsetEdit->Text().toStdString();
+    texts.StimulusYOffset = form.StimulusYOffsetEdit->Text().toStdString();
+    texts.RotationOfStimulus = form.RotationOfStimulusEdit->Text().toStdString();
+    texts.InvertedStimulus = form.InvertedStimulusCheckBox->Checked();
+    texts.SpontaneousActivity = form.SpontaneousActivityEdit->Text().toStdString();
+    texts.TimeScale = form.TimeScaleEdit->Text().toStdString();
+    texts.ActivePage = form.State.ActivePage;
+    texts.PSTHBegin = form.State.PSTHBegin;
+    texts.PSTHEnd = form.State.PSTHEnd;
+    return texts;
+}
+
+// The save dialog with the image formats; the filter chosen decides the
+// format and the extension (PNG, JPEG, anything else BMP).
+void SaveImage(TNeuronModelMainForm& form, const tessivo::ImageBuffer& image)
+{
+    tessivo::ui::FileDialog& dialog = *form.SaveDialog;
+    dialog.Filter = QString::fromLatin1(tessivo::kImageFileFilter);
+    if (!dialog.Execute())
+        return;
+    const auto busy = BusyCursor();
+    tessivo::SaveImageFile(image, FileNameBytes(dialog.FileName), dialog.FilterIndex);
+}
+
+void CopyImage(const tessivo::ImageBuffer& image)
+{
+    QGuiApplication::clipboard()->setImage(tessivo::ToQImage(image));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- parameter files
+
+void TNeuronModelMainForm::menuLoadNeuronParametersClick(QObject*)
+{
+    if (!OpenDialog)
+        return; // the window has closed
+    OpenDialog->Filter = kParameterFileFilter;
+    if (!OpenDialog->Execute())
+        return;
+    // The whole file is read before anything changes, so a file that cannot
+    // be read leaves every parameter as it was.
+    tessivo::LoadParameterFile(FileNameBytes(OpenDialog->FileName), State, DecimalSeparator);
+    setWindowTitle(kLoadingCaption);
+    // A failed computation ends the command, not the window: it goes back
+    // to its plain caption either way.
+    const tessivo::ScopeExit loaded([this] { setWindowTitle(kCaption); });
+    ApplyNeuronParameters();
+}
+
+void TNeuronModelMainForm::menuSaveNeuronParametersClick(QObject*)
+{
+    if (!SaveDialog)
+        return;
+    SaveDialog->Filter = kParameterFileFilter;
+    if (!SaveDialog->Execute())
+        return;
+    tessivo::SaveParameterFile(FileNameBytes(SaveDialog->FileName), EditTextsOf(*this), DecimalSeparator);
+}
+
+// ---------------------------------------------------------------- images and PSTH data to files
+
+void TNeuronModelMainForm::MenuSaveNeuronReceptiveFieldImageClick(QObject*)
+{
+    if (SaveDialog && Images)
+        SaveImage(*this, Images->ReceptiveFieldImage);
+}
+
+void TNeuronModelMainForm::MenuSaveStimulusImageClick(QObject*)
+{
+    if (SaveDialog && Images)
+        SaveImage(*this, Images->StimulusImage);
+}
+
+void TNeuronModelMainForm::MenuSavePSTHimageClick(QObject*)
+{
+    if (SaveDialog && Images)
+        SaveImage(*this, Images->PSTHImage);
+}
+
+void TNeuronModelMainForm::MenuSavePSTHdataClick(QObject*)
+{
+    if (!SaveDialog)
+        return;
+    SaveDialog->Filter = kParameterFileFilter;
+    if (!SaveDialog->Execute())
+        return;
+    const auto busy = BusyCursor();
+    tessivo::SavePSTHData(State.PSTH, FileNameBytes(SaveDialog->FileName), DecimalSeparator);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+void TNeuronModelMainForm::MenuCopyNeuronFieldImageClick(QObject*)
+{
+    if (Images)
+        CopyImage(Images->ReceptiveFieldImage);
+}
+
+void TNeuronModelMainForm::MenuCopyStimulusImageClick(QObject*)
+{
+    if (Images)
+        CopyImage(Images->StimulusImage);
+}
+
+void TNeuronModelMainForm::MenuCopyPSTHImageClick(QObject*)
+{
+    if (Images)
+        CopyImage(Images->PSTHImage);
+}
+
+void TNeuronModelMainForm::MenuCopyPSTHDataClick(QObject*)
+{
+    const std::string text = tessivo::PSTHText(State.PSTH, tessivo::PSTHTextForm::Tab, DecimalSeparator);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
