@@ -2,7 +2,6 @@
 // Tuning curves: one averaged PSTH per value of a parameter, computed on as
 // many cores as asked, with results that do not depend on how many.
 
-#include "batch/batch.h"
 #include "batch/point_pool.h"
 #include "model/size_tuning.h"
 
@@ -15,6 +14,7 @@
 namespace tessivo {
 
 struct ModelState;
+struct Parameter;
 
 namespace batch {
 

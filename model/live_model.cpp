@@ -1,6 +1,7 @@
 #include "model/live_model.h"
 
 #include "model/errors.h"
+#include "model/psth.h"
 
 #include <algorithm>
 

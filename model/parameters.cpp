@@ -1,7 +1,5 @@
 #include "model/parameters.h"
 
-#include "model/model_state.h"
-
 #include <algorithm>
 #include <stdexcept>
 

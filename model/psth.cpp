@@ -3,7 +3,6 @@
 #include "model/computation_report.h"
 #include "model/errors.h"
 #include "model/receptive_field.h"
-#include "model/simulation.h"
 
 #include <cstring>
 

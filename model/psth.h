@@ -46,4 +46,9 @@ void BuildDelayOrder(ModelState& state, const ReceptiveField& field);
 template <typename Count>
 void ComputeBins(ModelState& state, ComputationReport& report, const Arrivals<Count>& arrivals, int binLimit);
 
+// The average spike frequency over bins PSTHBegin .. PSTHEnd - 1 of the
+// state's PSTH, as the experiment measures it; a range reaching past the
+// last bin is cut to the bins that exist. An empty range raises MathError.
+double AverageOverRange(const ModelState& state);
+
 } // namespace tessivo

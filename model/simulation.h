@@ -27,12 +27,6 @@ struct ModelImages {
     ImageBuffer ExperimentImage;
 };
 
-// The average spike frequency over bins PSTHBegin .. PSTHEnd - 1 of the
-// state's PSTH, as the experiment measures it; a range reaching past the
-// last bin is cut to the bins that exist. An empty range raises MathError.
-// (Computed with the PSTH, in model/psth.cpp.)
-double AverageOverRange(const ModelState& state);
-
 class Simulation {
 public:
     Simulation(ModelState& state, ModelImages& images);

@@ -3,6 +3,7 @@
 
 #include "base/same_bits.h"
 #include "model/live_model.h"
+#include "model/psth.h"
 #include "model/simulation.h"
 #include "model/spike_train.h"
 

@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include "base/decimal_text.h"
+#include "model/psth.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
 #include "ui/live/live_field_view.h"

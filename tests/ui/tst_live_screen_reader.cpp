@@ -8,6 +8,7 @@
 #include "window_fixture.h"
 
 #include "model/live_model.h"
+#include "model/psth.h"
 #include "model/simulation.h"
 #include "session/words.h"
 #include "ui/access/visible_focus.h"
