@@ -387,14 +387,21 @@ bool TuningCurve::Follow(const ModelParameters& parameters, const TuningChoice& 
     return true;
 }
 
+void TuningCurve::Prepare()
+{
+    if (model_)
+        return;
+    model_ = std::make_unique<Model>();
+    model_->simulation.Prepare();
+}
+
 int TuningCurve::Advance(int maximumPoints, std::chrono::microseconds budget)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     int done = 0;
     while (int(points_.size()) < count_ && done < maximumPoints) {
-        if (!model_)
-            model_ = std::make_unique<Model>();
+        Prepare();
         const double value = range_.ValueAt(int(points_.size()));
         points_.push_back(model_->Compute(PointParameters(choice_, parameters_, value), value));
         ++computations_;

@@ -153,6 +153,11 @@ public:
     // `maximumPoints` are done or `budget` has passed; returns how many it
     // computed.
     int Advance(int maximumPoints, std::chrono::microseconds budget = std::chrono::microseconds::max());
+    // Makes the curve's model and its memory ready, so that the first
+    // Advance spends its budget on points; Advance does it otherwise. A
+    // front end calls it while it would otherwise wait.
+    void Prepare();
+
     // Every point that is left, at once.
     void Finish() { Advance(kMaximumTuningPoints); }
 
