@@ -143,6 +143,17 @@ TEST(TuningCurve, ErrorsStayWithTheirPoints)
     ASSERT_EQ(speed.size(), 3u);
     EXPECT_EQ(speed[0].error, "Floating point division by zero");
     EXPECT_TRUE(speed[1].average && speed[2].average);
+
+    // A rate so large that its average overflows is an error too, not an
+    // infinity on the plot.
+    ModelParameters huge;
+    huge.SpontaneousActivity = 1e308;
+    const std::vector<TuningPoint> overflow = ComputeTuningCurve(huge, Choice(TuningVariable::Size), {0, 1, 1});
+    ASSERT_EQ(overflow.size(), 2u);
+    for (const TuningPoint& point : overflow) {
+        EXPECT_FALSE(point.average);
+        EXPECT_EQ(point.error, kNotFiniteAverageMessage);
+    }
 }
 
 // However the points are spread over calls, and whatever came before a new

@@ -216,5 +216,42 @@ TEST(TuningReadouts, LinesCarryUnitsAndOnlyWhatIsThere)
     EXPECT_EQ(lines[3].value, 20);
 }
 
+// The default ranges are wide enough for their readouts: on the start-up
+// neuron every readout of the size, stripe width, position and orientation
+// curves is there.
+TEST(TuningReadouts, TheStartupNeuronsCurvesShowEveryReadout)
+{
+    ModelParameters p;
+    p.RadiusOfReceptiveField = 106; // as computed
+    for (const TuningChoice& c : TuningChoices()) {
+        if (c.variable == V::Other)
+            continue;
+        SCOPED_TRACE(c.Name());
+        const std::vector<TuningPoint> points = ComputeTuningCurve(p, c, DefaultTuningRange(c, p));
+        for (const TuningPoint& point : points)
+            EXPECT_TRUE(point.average) << point.value << ": " << point.error;
+        const TuningReadouts r = ReadTuningCurve(c.variable, points, p.SpontaneousActivity);
+        EXPECT_TRUE(r.peakAverage && r.peakValue);
+        switch (c.variable) {
+        case V::Size:
+            EXPECT_TRUE(r.peakRadius && r.suppressionIndex);
+            EXPECT_GT(*r.suppressionIndex, 0.5); // an ON centre with a strong surround
+            break;
+        case V::StripeWidth:
+            ASSERT_TRUE(r.preferredWidth && r.halfHeightLow && r.halfHeightHigh);
+            EXPECT_LT(*r.halfHeightLow, *r.preferredWidth);
+            EXPECT_GT(*r.halfHeightHigh, *r.preferredWidth);
+            break;
+        case V::XPosition:
+        case V::YPosition:
+            ASSERT_TRUE(r.centreWidth && r.surroundWidth);
+            EXPECT_LT(*r.centreWidth, *r.surroundWidth);
+            break;
+        default:
+            EXPECT_TRUE(r.orientationRatio);
+        }
+    }
+}
+
 } // namespace
 } // namespace tessivo::session
