@@ -113,7 +113,8 @@ TuningRange DefaultTuningRange(const TuningChoice& choice, const ModelParameters
 ModelParameters PointParameters(const TuningChoice& choice, const ModelParameters& parameters, double axisValue);
 
 // What a front end tells the user when the curve's stimulus is not the one
-// the parameters describe ("This curve uses a grating: ..."), or none.
+// the parameters describe ("This curve is computed with a grating (a spot
+// has no orientation); the stimulus set stays a spot."), or none.
 std::optional<std::string> ForcedStimulusNote(const TuningChoice& choice, const ModelParameters& parameters);
 
 // One point of a curve: its axis value and its average, or why it has none
@@ -140,7 +141,9 @@ public:
 
     // Starts a curve afresh: the points computed so far are dropped. The
     // range must have passed CheckTuningRange (one that did not gives a
-    // curve of no points).
+    // curve of no points). The averaging range is taken as the parameters
+    // hold it: a window's range bars keep it within the switch-off bin, as
+    // the command line holds it before its sweep.
     void Start(const ModelParameters& parameters, const TuningChoice& choice, const TuningRange& range);
 
     // Starts again only when the curve would change: another choice or
@@ -150,8 +153,8 @@ public:
     bool Follow(const ModelParameters& parameters, const TuningChoice& choice, const TuningRange& range);
 
     // Computes further points, at least one while any is left, until
-    // `maximumPoints` are done or `budget` has passed; returns how many it
-    // computed.
+    // `maximumPoints` are done or `budget` has passed (looked at after each
+    // point); returns how many it computed.
     int Advance(int maximumPoints, std::chrono::microseconds budget = std::chrono::microseconds::max());
     // Makes the curve's model and its memory ready, so that the first
     // Advance spends its budget on points; Advance does it otherwise. A
