@@ -125,6 +125,8 @@ const char* StateJson()
         AppendNumber(out, bar.minimum);
         out += ',';
         AppendNumber(out, bar.maximum);
+        out += ',';
+        AppendNumber(out, bar.position);
         out += ']';
     }
     out += '}';

@@ -24,7 +24,8 @@ const char* tessivo_parameters(void);
 // any case; empty when there is none.
 const char* tessivo_parameter_key(const char* name);
 
-// The current values, the sliders' present ranges and the readouts
+// The current values, the sliders' present ranges and positions
+// ([minimum, maximum, position] by key) and the readouts
 // (MaxDelay, StimulusOffTime, StimulusOffBin, ComputedBinCount,
 // BorderRadius, Covers) as a JSON object.
 const char* tessivo_state(void);
