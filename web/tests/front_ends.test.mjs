@@ -48,6 +48,8 @@ async function chooseFile(page, name, bytes) {
 
 // A value typed into a parameter's field and confirmed with Enter.
 async function type(page, key, value) {
+  // Focused first: a field in focus keeps what is typed into it.
+  await page.focus('#p-' + key + '-number');
   await page.evaluate((k) => { document.getElementById('p-' + k + '-number').value = ''; }, key);
   await page.type('#p-' + key + '-number', value);
   await page.keyboard.press('Enter');

@@ -47,17 +47,15 @@ function runSteps() {
         if (step === 1 && performance.now() >= until) break;
       }
       if (step < 0) return;
-      if (step === 1) nextFrame();
-      else resolve(step === 0 ? 0 : 1);
-    };
-    // A page in the background gets no frames; its run goes on between
-    // other tasks.
-    const nextFrame = () => {
-      if (document.hidden) setTimeout(() => steps(FRAME_BUDGET_MS), 0);
+      if (step !== 1) resolve(step === 0 ? 0 : 1);
+      // A page in the background gets no frames; its run goes on between
+      // other tasks.
+      else if (budget === 0 || document.hidden) setTimeout(() => steps(FRAME_BUDGET_MS), 0);
       else requestAnimationFrame(() => steps(FRAME_BUDGET_MS));
     };
-    // The first step at once, then the page's turn: a Stop asked for as the
-    // run starts ends it after its first radius, however quick the run.
+    // The first step at once, then the events already waiting (a timer,
+    // a click on Stop) before any frame: a Stop asked for as the run starts
+    // ends it after its first radius, however quick the run.
     steps(0);
   });
 }
