@@ -40,10 +40,10 @@ export const rowOf = (name) => {
 
 // A control shows the value the model holds and the slider the position
 // the model gives it: read from the state after every set.
-/** @param {Row} r */
-export function showValue(r) {
-  const v = store.state.values[r.p.key];
-  const bar = store.state.bars[r.p.key];
+/** @param {Row} r @param {import('./core.js').ModelState} [state] the model's state, if not the last one read */
+export function showValue(r, state = store.state) {
+  const v = state.values[r.p.key];
+  const bar = state.bars[r.p.key];
   r.number.value = text(v);
   if (bar) r.range.value = String(bar[2]);
   r.range.setAttribute('aria-valuetext', text(v));

@@ -102,8 +102,8 @@ function begin() {
   const poll = () => {
     if (!polling || store.broken) return;
     progressOf('progress').value = api.experimentProgress();
-    readState();
-    showValue(store.rows.RadiusOfStimulus);
+    // The run's state, not kept: a restarted model gets the values from before the run.
+    showValue(store.rows.RadiusOfStimulus, api.state());
     if (store.page === 2 && picture(1)) fieldWithDisc(context(canvasOf('view')), 250, 250, api.get('RadiusOfStimulus'));
     requestAnimationFrame(poll);
   };
