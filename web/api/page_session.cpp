@@ -38,18 +38,6 @@ std::string Visible(const std::string& text)
     return out;
 }
 
-} // namespace
-
-const Parameter* Find(const char* key)
-{
-    return key ? session::FindParameter(key) : nullptr;
-}
-
-BarStand BarNow(const Session& s, const Parameter& p)
-{
-    return session::RangeNow(p, s.state, s.computed);
-}
-
 // Runs a computation that ends in the PSTH (the PSTH itself, or the
 // application of a loaded file) and takes what it said: its error, or the
 // notice that the stimulus does not cover the field.
@@ -78,14 +66,21 @@ int Compute(Session& s, Computation&& computation)
     return 0;
 }
 
+} // namespace
+
+const Parameter* Find(const char* key)
+{
+    return key ? session::FindParameter(key) : nullptr;
+}
+
+BarStand BarNow(const Session& s, const Parameter& p)
+{
+    return session::RangeNow(p, s.state, s.computed);
+}
+
 int ComputeAll(Session& s)
 {
     return Compute(s, [&s] { s.simulation.CalculatePSTH(); });
-}
-
-SpikeRates LiveRates(Session& s)
-{
-    return s.live().Valid() ? SpikeRates::FromState(s.live().State()) : SpikeRates{};
 }
 
 // The load: refuses what is not a parameter file, changing nothing, or
