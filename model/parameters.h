@@ -3,8 +3,8 @@
 // described once: where the files keep it, the member that holds it, its
 // start-up default, the values it may take, how its track bar shows it,
 // whether a sweep may vary it, the shorter name the command line also
-// takes, and what it means in words with its unit. Parameter and settings files, the command line and the window's
-// entry controls all read the table below; the repairs of values no control
+// takes, what it means in words with its unit, and its caption. Parameter and settings files, the command line, the
+// window's entry controls and the browser page all read the table below; the repairs of values no control
 // could produce and the rotation in radians live beside it.
 
 #include "base/math.h"
@@ -152,6 +152,11 @@ struct Parameter {
     // readers, tool tips, the browser page); the unit is empty for a choice.
     const char* meaning;
     const char* unit;
+    // The entry control's caption as the window shows it, and the caption
+    // with its unit as the page labels its control (what a screen reader
+    // names it by); both nullptr for a parameter without an entry control.
+    const char* caption;
+    const char* captionWithUnit;
 
     bool IsInteger() const { return integerValue != nullptr; }
     bool HasTrackBar() const { return scale != 0; }

@@ -119,7 +119,14 @@ TEST(ParameterTable, EveryParameterSaysWhatItIs)
         if (p.HasTrackBar()) {
             EXPECT_FALSE(std::string(p.unit).empty());
         }
+        // A control's caption, shown by the window and (with its unit) by
+        // the page, for each parameter that has one.
+        EXPECT_EQ(p.caption != nullptr, p.HasTrackBar());
+        EXPECT_EQ(p.captionWithUnit != nullptr, p.HasTrackBar());
     }
+    // The wave parameters are shown under neutral names.
+    EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).caption), "Parameter #1");
+    EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).captionWithUnit), "Parameter #1 (speed)");
     EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).meaning), "propagation speed of the signal");
     EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).unit), "pixels per time unit");
 }

@@ -15,16 +15,24 @@ extern "C" {
 
 // The stored parameters as a JSON array, in the order the load command
 // reads them: key, section, integer, default, minimum, maximum, scale (0:
-// no slider), tick, barMinimum, barMaximum.
+// no slider), tick, caption (as the window shows it), captionWithUnit (as
+// the page labels the control), meaning, unit (the captions null for a
+// parameter without a slider), barMinimum, barMaximum.
 const char* tessivo_parameters(void);
 
-// The current values, the sliders' present ranges and the readouts
+// The settings key of a parameter named by its key or its shorter name, in
+// any case; empty when there is none.
+const char* tessivo_parameter_key(const char* name);
+
+// The current values, the sliders' present ranges and positions
+// ([minimum, maximum, position] by key) and the readouts
 // (MaxDelay, StimulusOffTime, StimulusOffBin, ComputedBinCount,
 // BorderRadius, Covers) as a JSON object.
 const char* tessivo_state(void);
 
-// A parameter by its settings key or its shorter name. Set stores the value as given; the page
-// quantises slider positions and checks ranges itself. Returns 0, -1 for an
+// A parameter by its settings key or its shorter name. Set stores the value
+// as given, with no control's rules (the choices without a slider, and a
+// restarted model given back the values it had). Returns 0, -1 for an
 // unknown key, -2 for a value that is not a finite number, -3 while the
 // experiment runs (only ActivePage may change then).
 int tessivo_set(const char* key, double value);
@@ -99,8 +107,8 @@ double tessivo_live_stimulus_off_time(void);
 // committed (also when no run is under way), 2 when a step failed
 // (tessivo_message says why; the run is over). Stop asks the run to end
 // before its next step. Progress is in percent (100 once ended).
-// Run is Begin and then Step until the end, giving the page its turn
-// between steps in the browser (call it asynchronously); it returns 0, or 1
+// Run is Begin and then Step until the end in one call, for scripts and the
+// tests; the page steps from its frame loop instead. It returns 0, or 1
 // when the run could not start or a step failed (tessivo_message).
 // The points are the averages by radius.
 int tessivo_experiment_begin(void);

@@ -41,8 +41,8 @@ const api = {
   listenRate: c('tessivo_listen_sample_rate', 'number'),
   save: c('tessivo_save', 'string'),
   load: c('tessivo_load', 'number', ['string']),
+  experimentRun: c('tessivo_experiment_run', 'number'),
 };
-const experimentRun = () => M.ccall('tessivo_experiment_run', 'number', [], [], { async: true });
 const doubles = (ptr, n) => Array.from(new Float64Array(M.HEAPF64.buffer, ptr, n));
 const groups = ['ReceptiveField', 'Stimulus', 'PSTH', 'CircularStimulusExperiment'];
 
@@ -91,7 +91,7 @@ for (const k of reference.cases) {
   expectNumbers(`${k.name}: live average`, [api.liveAverage()], [k.live.average ?? NaN]);
   expectNumbers(`${k.name}: live bins`, doubles(api.livePsth(), api.liveBinCount()), k.live.bins);
   if (k.experiment) {
-    const experimentFailed = await experimentRun();
+    const experimentFailed = api.experimentRun();
     expectSame(`${k.name}: experiment failed`, experimentFailed, k.experimentFailed);
     expectSame(`${k.name}: experiment message`, api.message(), k.experimentMessage);
     expectNumbers(`${k.name}: experiment points`, doubles(api.experimentResults(), api.experimentCount()), k.points);

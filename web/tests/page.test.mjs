@@ -89,14 +89,27 @@ try {
   check('the PSTH follows the release, as the desktop computes it', sameNumber(byPointer.psth[60], zeroSpont.psth[60]));
   await page.evaluate(() => window.tessivo.set('SpontaneousActivity', 30));
 
-  // A value out of range typed into a field: a message, nothing changes.
-  await page.evaluate(() => { document.getElementById('p-DistanceToSoma-number').value = ''; });
-  await page.type('#p-DistanceToSoma-number', '99');
-  await page.keyboard.press('Enter');
-  const refusedValue = await page.evaluate(() => ({ v: window.tessivo.get('DistanceToSoma'), alert: document.getElementById('alert').hidden ? '' : document.getElementById('alert-text').textContent,
-    shown: document.getElementById('p-DistanceToSoma-number').value }));
-  check('a typed value out of range is refused with a message', refusedValue.v === 18 && refusedValue.shown === '18' && /from 0 to 50/.test(refusedValue.alert), JSON.stringify(refusedValue));
+  // A value out of range typed into a field: the range's end, said in the
+  // status line; typed again with the slider there already, refused with a
+  // message and nothing changes.
+  const typeInto = async (selector, value) => {
+    await page.focus(selector);
+    await page.evaluate((s) => { document.querySelector(s).value = ''; }, selector);
+    await page.type(selector, value);
+    await page.keyboard.press('Enter');
+  };
+  const fieldNow = () => page.evaluate(() => ({ v: window.tessivo.get('DistanceToSoma'), alert: document.getElementById('alert').hidden ? '' : document.getElementById('alert-text').textContent,
+    shown: document.getElementById('p-DistanceToSoma-number').value, status: document.getElementById('status').textContent }));
+  await typeInto('#p-DistanceToSoma-number', '99');
+  const clamped = await fieldNow();
+  check('a typed value beyond the range takes the range\'s end and says so', clamped.v === 50 && clamped.shown === '50'
+    && clamped.alert === '' && /^Set to the range's end, 50, for “Distance to soma \(pixels\)”\.$/.test(clamped.status), JSON.stringify(clamped));
+  await typeInto('#p-DistanceToSoma-number', '99');
+  const refusedValue = await fieldNow();
+  check('a typed value out of range is refused with a message', refusedValue.v === 50 && refusedValue.shown === '50'
+    && refusedValue.alert === 'Please enter value from 0 to 50 for “Distance to soma (pixels)”.', JSON.stringify(refusedValue));
   await page.click('#alert-close');
+  await page.evaluate(() => window.tessivo.set('DistanceToSoma', 18));
 
   // The stimulus moved by mouse and resized by touch on the stimulus view.
   await page.click('#tab-2');
@@ -123,8 +136,8 @@ try {
 
   // The experiment: a long run (on the stimulus view every step is computed
   // in full and shown) stopped by a click that a timer makes at the page's
-  // first turn during the run, which comes only if the run gives the page
-  // its turn; then the default run to its end.
+  // first turn during the run, which comes only if the run leaves the page
+  // its turns between steps; then the default run to its end.
   await page.click('#tab-2');
   await page.evaluate(() => { window.tessivo.set('DistanceToSoma', 50); });
   const stopped = await page.evaluate(async () => {

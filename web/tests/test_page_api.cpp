@@ -264,7 +264,7 @@ TEST(PageApi, WithBothWaveParametersAtTheirEndsTheAveragingRangeStaysWithinTheSw
     ASSERT_EQ(tessivo_get(kOffBin), 13);
     EXPECT_EQ(tessivo_get("PSTHBegin"), 0);
     EXPECT_EQ(tessivo_get("PSTHEnd"), 13);
-    EXPECT_NE(std::string(tessivo_state()).find(std::string("\"") + tessivo::ini::kPSTHEnd + "\":[0,13]"),
+    EXPECT_NE(std::string(tessivo_state()).find(std::string("\"") + tessivo::ini::kPSTHEnd + "\":[0,13,13]"),
               std::string::npos);
     EXPECT_EQ(tessivo_set_typed("PSTHEnd", 30), 2);
     EXPECT_EQ(std::string(tessivo_message()), "Please enter value from 0 to 13");

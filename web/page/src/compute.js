@@ -4,15 +4,11 @@
 import { bind } from './core.js';
 import { store } from './store.js';
 import { showAlert, hideAlert, guarded } from './dom.js';
-import { showControls } from './control_values.js';
+import { readState, showControls } from './control_values.js';
 import { drawView, picturesChanged } from './views.js';
 import { live } from './live.js';
 
-export function readState() {
-  store.state = store.api.state();
-  store.lastValues = store.state.values;
-  return store.state;
-}
+export { readState };
 
 /** The bindings of a model, failures leading to its restart. @param {import('./core.js').TessivoModule} module */
 export const bindModel = (module) => bind(module, () => store.broken, modelFailed);

@@ -9,25 +9,43 @@ import { text, fixed, rangeWords } from './words.js';
 /** @typedef {import('./store.js').Row} Row */
 /** @typedef {import('./core.js').ParameterRow} ParameterRow */
 
+// The model's values, slider ranges and readouts as they stand now.
+export function readState() {
+  store.state = store.api.state();
+  store.lastValues = store.state.values;
+  return store.state;
+}
+
 // The slider's range as it stands now, in positions.
 /** @param {ParameterRow} p @returns {[number, number]} */
-export const barOf = (p) => (store.state && store.state.bars[p.key])
-  || [/** @type {number} */ (p.barMinimum), /** @type {number} */ (p.barMaximum)];
-/** @param {ParameterRow} p @param {number} v */
-const positionFor = (p, v) => {
-  const [lo, hi] = barOf(p);
-  return Math.min(Math.max(Math.floor(v * p.scale), lo), Math.max(lo, hi));
+export const barOf = (p) => {
+  const bar = store.state && store.state.bars[p.key];
+  return bar ? [bar[0], bar[1]] : [/** @type {number} */ (p.barMinimum), /** @type {number} */ (p.barMaximum)];
 };
-// A parameter's controls and its table row by key, in any case.
-/** @param {string} key */
-export const rowOf = (key) => store.rows[/** @type {string} */ (Object.keys(store.rows).find((k) => k.toLowerCase() === String(key).toLowerCase()))];
-/** @param {unknown} key */
-export const paramOf = (key) => store.table.find((p) => p.key.toLowerCase() === String(key).toLowerCase());
+// A parameter's table row by its key or shorter name, in any case, as the
+// model looks it up; undefined when there is none.
+/** @param {unknown} name */
+export const paramOf = (name) => {
+  const named = String(name);
+  // A NUL would end the name inside the model.
+  const key = named.includes('\0') || named.length > 200 ? '' : store.api.parameterKey(named);
+  return key ? store.table.find((p) => p.key === key) : undefined;
+};
+// A parameter's controls by its key or shorter name.
+/** @param {string} name */
+export const rowOf = (name) => {
+  const p = paramOf(name);
+  return p ? store.rows[p.key] : undefined;
+};
 
-/** @param {Row} r @param {number} v */
-export function showValue(r, v) {
+// A control shows the value the model holds and the slider the position
+// the model gives it: read from the state after every set.
+/** @param {Row} r @param {import('./core.js').ModelState} [state] the model's state, if not the last one read */
+export function showValue(r, state = store.state) {
+  const v = state.values[r.p.key];
+  const bar = state.bars[r.p.key];
   r.number.value = text(v);
-  r.range.value = String(positionFor(r.p, v));
+  if (bar) r.range.value = String(bar[2]);
   r.range.setAttribute('aria-valuetext', text(v));
 }
 
@@ -54,8 +72,8 @@ export function showControls() {
     r.range.max = String(Math.max(lo, hi));
     r.note.textContent = 'From ' + text(lo / r.p.scale) + ' to ' + text(hi / r.p.scale)
       + ', start-up value ' + text(r.p.default) + '.';
-    if (document.activeElement !== r.number) showValue(r, state.values[key]);
-    else r.range.value = String(positionFor(r.p, state.values[key]));
+    if (document.activeElement !== r.number) showValue(r);
+    else r.range.value = String(state.bars[key][2]);
   }
   showChoices();
   const ro = state.readouts;
@@ -72,10 +90,21 @@ export function showControls() {
     + ' (the stimulus is off from bin ' + ro.StimulusOffBin + ')']]);
 }
 
-// As moving that parameter's slider to the value: the slider's position,
-// the value it stands for.
+// As moving that parameter's slider to the position: the model's rules
+// store it; the control shows what they stored.
+/** @param {string} key @param {number} position */
+export function moveSlider(key, position) {
+  const r = /** @type {Row} */ (rowOf(key));
+  store.api.setPosition(r.p.key, position);
+  readState();
+  showValue(r);
+}
+
+// As typing the value into that parameter's field (a parameter without one
+// takes it as given): the model's rules store it, and the value stored is
+// returned. A refused value throws the model's message.
 /** @param {string} key @param {number} value */
-export function setThroughSlider(key, value) {
+export function setAsTyped(key, value) {
   const r = rowOf(key);
   const p = r ? r.p : paramOf(key);
   if (!p) throw new Error('Unknown parameter: ' + key);
@@ -83,10 +112,10 @@ export function setThroughSlider(key, value) {
     store.api.set(p.key, value);
     return store.api.get(p.key);
   }
-  const v = positionFor(p, Number(value)) / p.scale;
-  store.api.set(p.key, v);
-  showValue(r, v);
-  return v;
+  if (store.api.setTyped(p.key, value) === 2) throw new Error(p.key + ': ' + store.api.message());
+  readState();
+  showValue(r);
+  return store.api.get(p.key);
 }
 
 /** @param {boolean} enabled */

@@ -3,9 +3,9 @@
 // readouts, Run and Stop and the reset buttons; and what a slider's move,
 // a typed value or a reset does.
 import { store } from './store.js';
-import { $, on, showAlert } from './dom.js';
+import { $, on, setStatus, showAlert } from './dom.js';
 import { EXPERIMENT_ABOUT, EXPERIMENT_GRATING, groups, captionOf, text, typedNumber } from './words.js';
-import { barOf, showValue } from './control_values.js';
+import { barOf, moveSlider, readState, showValue } from './control_values.js';
 import { schedule, refresh } from './compute.js';
 import { live } from './live.js';
 import { preview } from './views.js';
@@ -135,9 +135,7 @@ function parameterRow(p) {
     number.setAttribute('aria-readonly', 'true');
   }
   on(range, 'input', () => {
-    const v = Number(range.value) / p.scale;
-    store.api.set(p.key, v);
-    showValue(r, v);
+    moveSlider(p.key, Number(range.value));
     live();
     preview(p.key);
   });
@@ -147,24 +145,32 @@ function parameterRow(p) {
   return row;
 }
 
-// A typed value: inside the slider's range it is taken exactly; outside,
-// or not a number, the field gets its value back and a message says why.
+// A typed value, stored by the model's rules for the field: taken, set to
+// the range's end (said in the status line), or refused with a message
+// saying what the field takes; the field then shows the value stored.
 /** @param {Row} r */
 function typed(r) {
   const p = r.p;
-  const [lo, hi] = barOf(p);
+  const api = store.api;
   const v = typedNumber(r.number.value);
-  const current = store.api.get(p.key);
-  if (Number.isFinite(v) && v === current) { showValue(r, current); return; }
-  const inRange = Number.isFinite(v) && v * p.scale >= lo && v * p.scale <= hi && (!p.integer || Number.isInteger(v));
-  if (!inRange) {
-    showAlert((Number.isNaN(v) ? '\u201c' + r.number.value.trim() + '\u201d is not a number. ' : '') + 'Please enter value from ' + text(lo / p.scale) + ' to ' + text(hi / p.scale)
-      + (p.integer ? ' (a whole number)' : '') + ' for “' + captionOf(p) + '”.');
-    showValue(r, current);
+  const current = api.get(p.key);
+  if (Number.isFinite(v) && v === current) { showValue(r); return; }
+  if (!Number.isFinite(v)) {
+    const [lo, hi] = barOf(p);
+    showAlert((Number.isNaN(v) ? '\u201c' + r.number.value.trim() + '\u201d is not a number. ' : '')
+      + 'Please enter value from ' + text(lo / p.scale)
+      + ' to ' + text(hi / p.scale) + (p.integer ? ' (a whole number)' : '') + ' for \u201c' + captionOf(p) + '\u201d.');
+    showValue(r);
     return;
   }
-  store.api.set(p.key, v);
-  schedule();
+  const result = api.setTyped(p.key, v);
+  if (result === 2) {
+    showAlert(api.message() + (p.integer ? ' (a whole number)' : '') + ' for \u201c' + captionOf(p) + '\u201d.');
+  }
+  readState();
+  showValue(r);
+  if (result === 1) setStatus('Set to the range\'s end, ' + text(api.get(p.key)) + ', for \u201c' + captionOf(p) + '\u201d.');
+  if (result === 0 || result === 1) schedule();
 }
 
 /** @param {string} section */

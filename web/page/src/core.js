@@ -12,6 +12,10 @@
  * @property {number | null} maximum  null when unbounded
  * @property {number} scale        slider positions per unit; 0: no slider
  * @property {number} tick
+ * @property {string | null} caption          as the desktop window shows it; null without a slider
+ * @property {string | null} captionWithUnit  as the page labels the control
+ * @property {string} meaning
+ * @property {string} unit
  * @property {number} [barMinimum] the slider's range at start-up, in positions
  * @property {number} [barMaximum]
  */
@@ -28,12 +32,13 @@
  */
 
 /**
- * tessivo_state(): every value by key, the sliders' present ranges (in
- * positions) by key, the readouts and how the last computation went. A
- * number that is not finite (a readout not computed) comes as null.
+ * tessivo_state(): every value by key, the sliders' present ranges and
+ * positions (minimum, maximum, position) by key, the readouts and how the
+ * last computation went. A number that is not finite (a readout not
+ * computed) comes as null.
  * @typedef {object} ModelState
  * @property {Record<string, number>} values
- * @property {Record<string, [number, number]>} bars
+ * @property {Record<string, [number, number, number]>} bars
  * @property {Readouts} readouts
  * @property {boolean} computed
  * @property {string} message
@@ -54,7 +59,6 @@
  * @property {(size: number) => number} _malloc
  * @property {(at: number) => void} _free
  * @property {(at: number, size: number) => number} _tessivo_load_bytes
- * @property {(name: string, ret: string, args: string[], values: unknown[], options: { async: boolean }) => Promise<number>} ccall
  */
 
 /** @typedef {ReturnType<typeof bind>} Api */
@@ -62,9 +66,7 @@
 const RESTARTING = 'The model is being restarted after a failure; try again in a moment.';
 
 // Plain calls into the model. Strings go in through the model's stack and
-// come back as text; unlike the module's own wrappers these stay plain
-// calls while an experiment waits for the page, so the page can read the
-// model between its steps.
+// come back as text.
 // Only short texts (names) go through the stack; a call that fails inside
 // the model throws the Error `failed` makes of it (with a message, never a
 // bare number), and while `isBroken()` no call reaches the model.
@@ -115,6 +117,12 @@ export function bind(module, isBroken, failed) {
   const state = c('tessivo_state', text);
   /** @type {(key: string, value: number) => number} */
   const set = c('tessivo_set', number, ['string', 'number']);
+  /** @type {(key: string, position: number) => number} */
+  const setPosition = c('tessivo_set_position', number, ['string', 'number']);
+  /** @type {(key: string, value: number) => number} */
+  const setTyped = c('tessivo_set_typed', number, ['string', 'number']);
+  /** @type {(name: string) => string} */
+  const parameterKey = c('tessivo_parameter_key', text, ['string']);
   /** @type {(key: string) => number} */
   const get = c('tessivo_get', number, ['string']);
   /** @type {(section: string) => number} */
@@ -149,7 +157,14 @@ export function bind(module, isBroken, failed) {
     parameters: () => /** @type {ParameterRow[]} */ (JSON.parse(parameters())),
     /** Values, slider ranges and readouts now. */
     state: () => /** @type {ModelState} */ (JSON.parse(state())),
+    /** A value stored as given (the choices without a slider; a restarted model's values). */
     set,
+    /** A slider moved: 0 stored. */
+    setPosition,
+    /** A value typed and confirmed: 0 stored, 1 stored at the range's end, 2 refused (message()), -1 unknown, -2 not finite, -3 running. */
+    setTyped,
+    /** The key of a parameter named by its key or shorter name, in any case; '' when none. */
+    parameterKey,
     get,
     reset,
     compute: c('tessivo_compute', number),
@@ -166,6 +181,10 @@ export function bind(module, isBroken, failed) {
     liveBinCount: c('tessivo_live_bin_count', number),
     liveAverage: c('tessivo_live_average', number),
     liveOffTime: c('tessivo_live_stimulus_off_time', number),
+    /** 0 started, 1 failed (message()), -3 already running. */
+    experimentBegin: c('tessivo_experiment_begin', number),
+    /** 1 more to do, 0 ended and committed, 2 failed (message()). */
+    experimentStep: c('tessivo_experiment_step', number),
     experimentStop: c('tessivo_experiment_stop', none),
     experimentProgress: c('tessivo_experiment_progress', number),
     experimentResults: c('tessivo_experiment_results', number),
@@ -184,13 +203,5 @@ export function bind(module, isBroken, failed) {
     listenUpdate: c('tessivo_listen_update', none),
     listenRender,
     listenRate: c('tessivo_listen_sample_rate', number),
-    // The whole run; the model gives the page its turn between steps.
-    experimentRun: async () => {
-      try {
-        return await module.ccall('tessivo_experiment_run', 'number', [], [], { async: true });
-      } catch (err) {
-        throw failed(err);
-      }
-    },
   };
 }

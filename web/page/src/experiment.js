@@ -1,9 +1,7 @@
-// The variable-radius experiment: controls locked while it runs, its
-// progress and the radius under test shown each frame, its result plotted
-// and said. The run itself is one function, runSteps: the model runs the
-// whole experiment and gives the page its turn between steps; a model that
-// steps on request makes runSteps a loop of one step per frame, and
-// everything around it stays.
+// The variable-radius experiment: controls locked while it runs, stepped
+// from the browser's frame loop (as many steps as fit in a frame's budget),
+// its progress and the radius under test shown each frame, its result
+// plotted and said.
 import { store } from './store.js';
 import { $, button, canvasOf, context, on, progressOf, setStatus, showAlert } from './dom.js';
 import { EXPERIMENT_GRATING, groups, experimentWords } from './words.js';
@@ -18,8 +16,49 @@ export function setupExperiment() {
   on(button('stop'), 'click', () => store.api.experimentStop());
 }
 
-/** @returns {Promise<number>} 0, or 1 when a step failed (message() says why) */
-const runSteps = () => store.api.experimentRun();
+// The time the steps may take in one frame: the rest of the frame stays
+// the browser's, so a click on Stop or a key is answered at once.
+const FRAME_BUDGET_MS = 10;
+
+// The run, a frame at a time: begins, then steps until the budget of the
+// frame is spent; a Stop is taken by the next step, which ends the run.
+/** @returns {Promise<number>} 0, or 1 when the run could not start or a step failed (message() says why) */
+function runSteps() {
+  const api = store.api;
+  return new Promise((resolve, reject) => {
+    /** @param {() => number} work */
+    const attempt = (work) => {
+      try {
+        return work();
+      } catch (err) {
+        reject(err);
+        return -1;
+      }
+    };
+    const begun = attempt(() => api.experimentBegin());
+    if (begun < 0) return;
+    if (begun !== 0) { resolve(1); return; }
+    /** @param {number} budget */
+    const steps = (budget) => {
+      const until = performance.now() + budget;
+      let step = 1;
+      while (step === 1) {
+        step = attempt(() => api.experimentStep());
+        if (step === 1 && performance.now() >= until) break;
+      }
+      if (step < 0) return;
+      if (step !== 1) resolve(step === 0 ? 0 : 1);
+      // A page in the background gets no frames; its run goes on between
+      // other tasks.
+      else if (budget === 0 || document.hidden) setTimeout(() => steps(FRAME_BUDGET_MS), 0);
+      else requestAnimationFrame(() => steps(FRAME_BUDGET_MS));
+    };
+    // The first step at once, then the events already waiting (a timer,
+    // a click on Stop) before any frame: a Stop asked for as the run starts
+    // ends it after its first radius, however quick the run.
+    steps(0);
+  });
+}
 
 /** The averages by radius, once the run is over. @returns {Promise<number[]>} */
 export async function runExperiment() {
@@ -63,7 +102,8 @@ function begin() {
   const poll = () => {
     if (!polling || store.broken) return;
     progressOf('progress').value = api.experimentProgress();
-    showValue(store.rows.RadiusOfStimulus, api.get('RadiusOfStimulus'));
+    // The run's state, not kept: a restarted model gets the values from before the run.
+    showValue(store.rows.RadiusOfStimulus, api.state());
     if (store.page === 2 && picture(1)) fieldWithDisc(context(canvasOf('view')), 250, 250, api.get('RadiusOfStimulus'));
     requestAnimationFrame(poll);
   };

@@ -5,7 +5,7 @@
 import { store } from './store.js';
 import { canvasOf, on } from './dom.js';
 import { schedule } from './compute.js';
-import { setThroughSlider } from './control_values.js';
+import { moveSlider } from './control_values.js';
 import { live } from './live.js';
 import { preview, stimulusGeometry } from './views.js';
 
@@ -46,16 +46,16 @@ export function setupPointer() {
     const g = stimulusGeometry();
     if (drag.mode === 'pinch') {
       if (pointers.size < 2) return;
-      setThroughSlider('RadiusOfStimulus', Math.floor(drag.r0 * spread() / Math.max(1, drag.spread0)));
+      moveSlider('RadiusOfStimulus', Math.floor(drag.r0 * spread() / Math.max(1, drag.spread0)));
     } else {
       const pt = pointers.get(drag.id);
       if (!pt) return;
       if (drag.mode === 'move') {
-        setThroughSlider('StimulusXOffset', Math.round(drag.x0 + pt.x - drag.start.x));
-        setThroughSlider('StimulusYOffset', Math.round(drag.y0 - (pt.y - drag.start.y)));
+        moveSlider('StimulusXOffset', Math.round(drag.x0 + pt.x - drag.start.x));
+        moveSlider('StimulusYOffset', Math.round(drag.y0 - (pt.y - drag.start.y)));
       } else {
         const d = Math.hypot(g.cx - pt.x, g.cy - pt.y);
-        setThroughSlider('RadiusOfStimulus', Math.floor(Math.max(0, drag.mode === 'handle' ? d - g.reach : d)));
+        moveSlider('RadiusOfStimulus', Math.floor(Math.max(0, drag.mode === 'handle' ? d - g.reach : d)));
       }
     }
     live();
@@ -106,7 +106,7 @@ export function setupPointer() {
     const m = moves[e.key];
     if (!m) return;
     e.preventDefault();
-    setThroughSlider(m[0], Math.floor(store.api.get(m[0])) + m[1]);
+    moveSlider(m[0], Math.floor(store.api.get(m[0])) + m[1]);
     live();
     preview(m[0]);
     schedule();

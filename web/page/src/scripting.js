@@ -4,7 +4,7 @@
 import { store } from './store.js';
 import { BEGIN, END, described, text } from './words.js';
 import { flush, readState, schedule } from './compute.js';
-import { paramOf, setThroughSlider, showChoices } from './control_values.js';
+import { paramOf, setAsTyped, showChoices } from './control_values.js';
 import { selectPage } from './views.js';
 import { runExperiment } from './experiment.js';
 import { loadContent, linkNow } from './files.js';
@@ -43,7 +43,7 @@ export function scriptingInterface(ready) {
     set(name, value) {
       const { p } = checkedParameter(name, value);
       if (p.key === 'ActivePage') { selectPage(value); return store.page; }
-      const v = setThroughSlider(p.key, value);
+      const v = setAsTyped(p.key, value);
       if (p.key === 'StimulusType' || p.key === 'InvertedStimulus') showChoices();
       schedule();
       return v;

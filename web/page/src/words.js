@@ -1,34 +1,15 @@
-// What the page says: the controls' captions and groups, the views' names,
-// numbers as text and the sentences that describe results.
-//
-// The model's table gives every parameter's key, range, step and default
-// but no caption yet, so the captions below are the page's own; captionOf
-// is the one place that reads them.
+// What the page says: the controls' groups, the views' names, numbers as
+// text and the sentences that describe results. The controls' captions come
+// from the model's table, as the window's do; captionOf is the one place
+// that reads them.
 
 /** @typedef {import('./core.js').ParameterRow} ParameterRow */
 
 export const BEGIN = 'begin_PSTH_circular_stimulus_of_variable_radius_experiment';
 export const END = 'end_PSTH_circular_stimulus_of_variable_radius_experiment';
 
-/** @type {Record<string, string>} */
-const captions = {
-  RadiusOfReceptiveField: 'Radius of receptive field (pixels)',
-  ExponentialDecay: 'Dendritic attenuation (exponential decay constant)',
-  DistanceToSoma: 'Distance to soma (pixels)',
-  Parameter1: 'Parameter #1 (speed)',
-  Parameter2: 'Parameter #2 (period)',
-  RadiusOfStimulus: 'Size of stimulus (radius, pixels)',
-  StimulusXOffset: 'Stimulus X offset (pixels, right)',
-  StimulusYOffset: 'Stimulus Y offset (pixels, up)',
-  StimulusRotationAngle: 'Rotation of stimulus (degrees)',
-  SpontaneousActivity: 'Spontaneous activity (spikes/s)',
-  TimeScale: 'Time scale (time units per bin)',
-  [BEGIN]: 'Averaging range: begin from bin',
-  [END]: 'Averaging range: end at bin',
-};
-
 /** A parameter's caption with its unit; its key when it has none. @param {ParameterRow} p */
-export const captionOf = (p) => captions[p.key] || p.key;
+export const captionOf = (p) => p.captionWithUnit || p.key;
 
 /** The control groups, one per settings section, with their reset buttons. */
 export const groups = [
