@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/same_bits.h"
+#include "model/psth.h"
 #include "model/simulation.h"
 
 #include <gtest/gtest.h>
