@@ -348,10 +348,12 @@ void TestExperiment::handlersBetweenStepsSeeFinishedSteps()
     // looks, so the run goes on.)
     std::vector<double> atStep;
     std::vector<double> seenByHandler;
+    std::vector<double> psthSeenByHandler;
     int lastMeasured = -1;
     auto stop = form_->StopCircularStimulusOfVariableRadiusExperimentButton->OnClick;
     form_->StopCircularStimulusOfVariableRadiusExperimentButton->OnClick = [&](QObject*) {
         seenByHandler.assign(form_->State.Stimulus.begin(), form_->State.Stimulus.end());
+        psthSeenByHandler = form_->State.PSTH;
         lastMeasured = form_->State.ExperimentIndex - 1;
     };
     bool clicked = false;
@@ -369,17 +371,22 @@ void TestExperiment::handlersBetweenStepsSeeFinishedSteps()
     QVERIFY(clicked);
     QVERIFY(form_->State.ExperimentResults[105] != 0);
     QVERIFY(lastMeasured >= 10);
-    // A centred spot of the radius measured last, and of radius 10.
+    // A centred spot of the radius measured last, and of radius 10; the
+    // step computed only the bins its average needs, the handler sees all.
+    std::vector<double> psth;
     auto spot = [&](int radius) {
         auto reference = std::make_unique<tessivo::ModelState>();
         tessivo::ModelImages images(&tessivo::PlotPainter());
         reference->CopyParametersFrom(form_->State);
         reference->StimulusXOffset = reference->StimulusYOffset = 0;
         reference->RadiusOfStimulus = radius;
-        tessivo::Simulation(*reference, images).CreateStimulus();
+        tessivo::Simulation(*reference, images).CalculatePSTH();
+        psth = reference->PSTH;
         return std::vector<double>(reference->Stimulus.begin(), reference->Stimulus.end());
     };
     QVERIFY(seenByHandler == spot(lastMeasured));
+    QVERIFY(psthSeenByHandler == psth);
+    QVERIFY(form_->State.PSTHEnd < tessivo::PSTHLength / 2);
     QVERIFY(atStep != spot(10));
 }
 
