@@ -90,8 +90,9 @@ public:
 
     // Experiment steps compute only their average and leave the arrays and
     // images of the last step to be filled in when something looks at them.
-    // The computations above do this themselves; the window calls it before
-    // any handler runs, so a handler never sees a half-finished step.
+    // The computations above do this themselves; a front end that steps a
+    // run from its event loop calls it before it lets other events in, so
+    // no handler sees a half-finished step.
     void CompletePendingWork();
 
     // Decimal separator of the plot labels ('.' unless the front end gives the

@@ -518,7 +518,8 @@ void TestAccessibility::experimentResultIsDescribed()
 {
     PickPage(ExperimentPage);
     Form().CircularStimulusOfVariableRadiusExperimentButtonClick(&Form());
-    QVERIFY(!Form().ExperimentRunning);
+    // The run steps from the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(!Form().ExperimentRunning, 60000);
     const tessivo::ModelState& s = Form().State;
     QVERIFY(s.ExperimentIndex > 0);
     int peak = 0;

@@ -41,7 +41,6 @@ private slots:
     void userEventErrorsLetTheLoopGoOn();
     void errorInNestedHandlerStopsTheOuterOne();
     void scopedDialogsPutThePreviousOnesBack();
-    void registeredWorkRunsBeforeEveryHandler();
 
     void nameFilters_data();
     void nameFilters();
@@ -146,39 +145,6 @@ void TestEventGuard::errorInNestedHandlerStopsTheOuterOne()
     QVERIFY(!afterMove);
     QCOMPARE(bar.Position(), 5);
     QCOMPARE(dialogs_->messages, QStringList{"Floating point division by zero"});
-}
-
-void TestEventGuard::registeredWorkRunsBeforeEveryHandler()
-{
-    QStringList order;
-    int ownerA = 0;
-    int ownerB = 0;
-    tessivo::ui::RegisterBeforeHandler(&ownerA, [&] { order << "a"; });
-    tessivo::ui::RegisterBeforeHandler(&ownerB, [&] { order << "b"; });
-    QVERIFY(RunGuarded([&] { order << "handler"; }));
-    QCOMPARE(order, (QStringList{"a", "b", "handler"}));
-
-    // Work that fails ends the event as a failing handler would.
-    order.clear();
-    tessivo::ui::RegisterBeforeHandler(&ownerA, [&] {
-        order << "a2";
-        throw tessivo::MathError(tessivo::kDivisionByZeroMessage);
-    });
-    QVERIFY(!RunGuarded([&] { order << "handler"; }));
-    QCOMPARE(order, (QStringList{"b", "a2"}));
-    QCOMPARE(dialogs_->messages, QStringList{"Floating point division by zero"});
-
-    // Taken back, it runs no more; a user's event on a control goes through it too.
-    order.clear();
-    tessivo::ui::UnregisterBeforeHandler(&ownerA);
-    tessivo::tk::Button button(QStringLiteral("x"));
-    button.OnClick = [&](QObject*) { order << "click"; };
-    button.click();
-    QCOMPARE(order, (QStringList{"b", "click"}));
-    tessivo::ui::UnregisterBeforeHandler(&ownerB);
-    order.clear();
-    QVERIFY(RunGuarded([&] { order << "handler"; }));
-    QCOMPARE(order, QStringList{"handler"});
 }
 
 void TestEventGuard::scopedDialogsPutThePreviousOnesBack()

@@ -63,10 +63,14 @@ private slots:
     void failedStepReturnsToIdle();
     void closingDuringARunStopsItFirst();
     void handlersBetweenStepsSeeFinishedSteps();
+    void clickReturnsBeforeTheFirstStep();
 
 private:
     void OpenComputedForm();
     void ClickRun();
+    // Runs `action` from the event loop, as a user's click or key comes in:
+    // after the step under way and the ones its tick still takes.
+    void BetweenSteps(std::function<void()> action);
     // Runs `onStep` with the radius just measured, after every step.
     void OnEachStep(std::function<void(int radius)> onStep);
     void VerifyIdle();
@@ -115,6 +119,13 @@ void TestExperiment::OpenComputedForm()
 void TestExperiment::ClickRun()
 {
     QTest::mouseClick(form_->CircularStimulusOfVariableRadiusExperimentButton, Qt::LeftButton);
+    // The steps come from the event loop, after the click has returned.
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->ExperimentRunning, 60000);
+}
+
+void TestExperiment::BetweenSteps(std::function<void()> action)
+{
+    QMetaObject::invokeMethod(form_.get(), std::move(action), Qt::QueuedConnection);
 }
 
 void TestExperiment::OnEachStep(std::function<void(int radius)> onStep)
@@ -296,24 +307,33 @@ void TestExperiment::failedStepReturnsToIdle()
 void TestExperiment::closingDuringARunStopsItFirst()
 {
     OpenComputedForm();
-    int closedAt = -1;
+    int closedAfter = -1;
+    bool closed = false;
     OnEachStep([&](int radius) {
-        if (radius == 3 && closedAt < 0) {
-            closedAt = radius;
-            // Refused for now: the run still needs the images.
-            QVERIFY(!form_->close());
-            QVERIFY(form_->isVisible());
-            QVERIFY(form_->Images);
+        if (radius == 3 && closedAfter < 0) {
+            closedAfter = radius;
+            BetweenSteps([&] {
+                // The run is stopped and wound down first, then the window
+                // closes: the plot and the table were made with the
+                // images still there.
+                QVERIFY(form_->ExperimentRunning);
+                closedAfter = form_->State.ExperimentIndex;
+                closed = form_->close();
+            });
         }
     });
     ClickRun();
-    QCOMPARE(closedAt, 3);
+    QVERIFY(closed);
+    QVERIFY(!form_->isVisible());
     QVERIFY(!form_->ExperimentRunning);
     QVERIFY(QApplication::overrideCursor() == nullptr);
-    for (int r = 4; r < tessivo::ExperimentLength; ++r)
+    QVERIFY(closedAfter >= 4);
+    QVERIFY(closedAfter < tessivo::ExperimentLength);
+    for (int r = 0; r < closedAfter; ++r)
+        QVERIFY2(form_->State.ExperimentResults[r] != 0, qPrintable(QString::number(r)));
+    for (int r = closedAfter; r < tessivo::ExperimentLength; ++r)
         QVERIFY2(form_->State.ExperimentResults[r] == 0, qPrintable(QString::number(r)));
-    // The close asked for goes through once the run is over.
-    QTRY_VERIFY(!form_->isVisible());
+    QCOMPARE(form_->CircularStimulusOfVariableRadiusExperimentStringGrid->Cell(0, 105), QString("105"));
     QVERIFY(!form_->Images);
     QVERIFY(!form_->Simulator);
     QVERIFY(QFile::exists(fixture_.SettingsPath()));
@@ -322,37 +342,74 @@ void TestExperiment::closingDuringARunStopsItFirst()
 void TestExperiment::handlersBetweenStepsSeeFinishedSteps()
 {
     OpenComputedForm();
-    // A click between steps: by the time its handler runs, the step before
-    // it is complete, arrays and all. (Stop's handler is replaced by one
-    // that only looks, so the run goes on.)
-    std::vector<double> beforeClick;
+    // A click between steps: by the time its handler runs, the last step
+    // measured is complete, arrays and all, although the steps themselves
+    // leave them for later. (Stop's handler is replaced by one that only
+    // looks, so the run goes on.)
+    std::vector<double> atStep;
     std::vector<double> seenByHandler;
+    std::vector<double> psthSeenByHandler;
+    int lastMeasured = -1;
     auto stop = form_->StopCircularStimulusOfVariableRadiusExperimentButton->OnClick;
     form_->StopCircularStimulusOfVariableRadiusExperimentButton->OnClick = [&](QObject*) {
         seenByHandler.assign(form_->State.Stimulus.begin(), form_->State.Stimulus.end());
+        psthSeenByHandler = form_->State.PSTH;
+        lastMeasured = form_->State.ExperimentIndex - 1;
     };
     bool clicked = false;
     OnEachStep([&](int radius) {
         if (radius == 10 && !clicked) {
             clicked = true;
-            beforeClick.assign(form_->State.Stimulus.begin(), form_->State.Stimulus.end());
-            QTest::mouseClick(form_->StopCircularStimulusOfVariableRadiusExperimentButton, Qt::LeftButton);
+            atStep.assign(form_->State.Stimulus.begin(), form_->State.Stimulus.end());
+            BetweenSteps([&] {
+                QTest::mouseClick(form_->StopCircularStimulusOfVariableRadiusExperimentButton, Qt::LeftButton);
+            });
         }
     });
     ClickRun();
     form_->StopCircularStimulusOfVariableRadiusExperimentButton->OnClick = stop;
     QVERIFY(clicked);
     QVERIFY(form_->State.ExperimentResults[105] != 0);
-    // A centred spot of radius 10.
-    auto reference = std::make_unique<tessivo::ModelState>();
-    tessivo::ModelImages images(&tessivo::PlotPainter());
-    reference->CopyParametersFrom(form_->State);
-    reference->StimulusXOffset = reference->StimulusYOffset = 0;
-    reference->RadiusOfStimulus = 10;
-    tessivo::Simulation(*reference, images).CreateStimulus();
-    const std::vector<double> expected(reference->Stimulus.begin(), reference->Stimulus.end());
-    QVERIFY(seenByHandler == expected);
-    QVERIFY(beforeClick != expected);
+    QVERIFY(lastMeasured >= 10);
+    // A centred spot of the radius measured last, and of radius 10; the
+    // step computed only the bins its average needs, the handler sees all.
+    std::vector<double> psth;
+    auto spot = [&](int radius) {
+        auto reference = std::make_unique<tessivo::ModelState>();
+        tessivo::ModelImages images(&tessivo::PlotPainter());
+        reference->CopyParametersFrom(form_->State);
+        reference->StimulusXOffset = reference->StimulusYOffset = 0;
+        reference->RadiusOfStimulus = radius;
+        tessivo::Simulation(*reference, images).CalculatePSTH();
+        psth = reference->PSTH;
+        return std::vector<double>(reference->Stimulus.begin(), reference->Stimulus.end());
+    };
+    QVERIFY(seenByHandler == spot(lastMeasured));
+    QVERIFY(psthSeenByHandler == psth);
+    QVERIFY(form_->State.PSTHEnd < tessivo::PSTHLength / 2);
+    QVERIFY(atStep != spot(10));
+}
+
+void TestExperiment::clickReturnsBeforeTheFirstStep()
+{
+    OpenComputedForm();
+    // The run is under way when the click returns, its first step not taken
+    // yet; the window answers events between its steps and the run ends by
+    // itself.
+    QTest::mouseClick(form_->CircularStimulusOfVariableRadiusExperimentButton, Qt::LeftButton);
+    QVERIFY(form_->ExperimentRunning);
+    QCOMPARE(form_->State.ExperimentIndex, 0);
+    QCOMPARE(form_->ExperimentProgressBar->value(), 0);
+    QVERIFY(!form_->CircularStimulusOfVariableRadiusExperimentButton->isEnabled());
+    int answered = 0;
+    OnEachStep([&](int) {
+        if (answered == 0)
+            BetweenSteps([&] { answered = form_->ExperimentRunning ? 1 : 2; });
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->ExperimentRunning, 60000);
+    QCOMPARE(answered, 1);
+    QVERIFY(form_->State.ExperimentResults[105] != 0);
+    VerifyIdle();
 }
 
 QTEST_MAIN(TestExperiment)

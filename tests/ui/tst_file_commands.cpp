@@ -12,8 +12,10 @@
 #include "files/ini_store.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
+#include "session/parameter_save.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QImageReader>
 
@@ -58,6 +60,8 @@ private slots:
     void loadedRadiusMeetsItsBar();
     void loadingTheSettingsFileRestoresEverything();
     void loadWithoutKeysGivesDefaults();
+    void loadRefusesWhatIsNoParameterFile_data();
+    void loadRefusesWhatIsNoParameterFile();
     void commandLineGivesWhatTheLoadGives_data();
     void commandLineGivesWhatTheLoadGives();
     void commandLineFailsWhereTheLoadFails_data();
@@ -346,9 +350,11 @@ void TestFileCommands::loadWithoutKeysGivesDefaults()
     form.menuLoadNeuronParameters->trigger();
     QCOMPARE(form.State.Parameter1, 7.0);
 
-    for (const QString& name : {files_.filePath("plain text.txt"), files_.filePath("missing.txt")}) {
-        if (!name.contains("missing"))
-            QVERIFY(Write(name, "just some words\nno = sections\n"));
+    // A name that leads to no file, and a file of the sections alone.
+    const QString sectionsOnly = files_.filePath("sections.txt");
+    QVERIFY(Write(sectionsOnly, "[ReceptiveField]\n[Stimulus]\n"));
+    for (const QString& name : {files_.filePath("missing.txt"), sectionsOnly}) {
+        form.State.Parameter1 = 7;
         Answer(name);
         form.menuLoadNeuronParameters->trigger();
         QCOMPARE(form.State.Parameter1, tessivo::DefaultParameter1);
@@ -357,6 +363,59 @@ void TestFileCommands::loadWithoutKeysGivesDefaults()
         QCOMPARE(form.DistanceToSomaEdit->Text(), QString("18"));
     }
     QVERIFY(fixture_.dialogs->messages.isEmpty());
+}
+
+void TestFileCommands::loadRefusesWhatIsNoParameterFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why");
+
+    QByteArray png;
+    {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+    }
+    QTest::addRow("picture") << png << "it is not plain text.";
+    QTest::addRow("prose") << QByteArray("Dear reader,\n\nthese are the notes of Tuesday.\n")
+                           << "line 1 is neither a [section] nor a key=value line.";
+    QTest::addRow("words with an equals sign")
+        << QByteArray("just some words\nno = sections\n") << "line 1 is neither a [section] nor a key=value line.";
+    QTest::addRow("another program's settings") << QByteArray("[Window]\nWidth=640\n")
+                                                << "it has none of the sections ReceptiveField, Stimulus, PSTH, "
+                                                   "CircularStimulusExperiment and NeuronModelDemo.";
+}
+
+// A file that is not a parameter file is refused with a message and changes
+// nothing: no parameter, no field, no picture, no caption.
+void TestFileCommands::loadRefusesWhatIsNoParameterFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    TNeuronModelMainForm& form = Form();
+    form.SpeedEdit->SetText("7");
+    form.State.Parameter1 = 7;
+    form.State.ActivePage = 1;
+    const std::string before = tessivo::session::ParameterFileText(form.State, '.');
+    const int offBinBefore = form.State.StimulusOffBin;
+    const QImage shown = form.OutputImage->Picture();
+    const QString path = files_.filePath("chosen.txt");
+    QVERIFY(Write(path, content));
+    QString captionDuring;
+    fixture_.dialogs->onMessage = [&](const QString&) { captionDuring = form.windowTitle(); };
+    Answer(path);
+    form.menuLoadNeuronParameters->trigger();
+
+    QCOMPARE(fixture_.dialogs->messages, QStringList{"This is not a parameter file: " + why});
+    QCOMPARE(captionDuring, QString("Tessivo"));
+    QCOMPARE(form.windowTitle(), QString("Tessivo"));
+    QCOMPARE(tessivo::session::ParameterFileText(form.State, '.'), before);
+    QCOMPARE(form.State.StimulusOffBin, offBinBefore);
+    QCOMPARE(form.SpeedEdit->Text(), QString("7"));
+    QCOMPARE(form.DistanceToSomaEdit->Text(), QString("18"));
+    QCOMPARE(form.OutputImage->Picture(), shown);
 }
 
 void TestFileCommands::loadCancelledOrUnreadableChangesNothing()

@@ -390,6 +390,8 @@ void TestScreenReader::experimentIsAnnouncedAndKeepsTheFocus()
         }
     };
     QTest::keyClick(run, Qt::Key_Space);
+    // The run steps from the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(!Form().ExperimentRunning, 60000);
     QCOMPARE(focusedDuringRun, static_cast<QWidget*>(stop));
     QVERIFY(stopEnabled);
     QVERIFY(run->hasFocus() && run->isEnabled());

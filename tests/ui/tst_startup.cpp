@@ -62,7 +62,6 @@ private slots:
     void filesLikeTemporariesSurviveAClose();
     void handlerErrorIsReportedAndTheWindowGoesOn_data();
     void handlerErrorIsReportedAndTheWindowGoesOn();
-    void pendingExperimentWorkIsCompletedBeforeAHandler();
 
 private:
     WindowFixture fixture_;
@@ -388,21 +387,6 @@ void TestStartup::handlerErrorIsReportedAndTheWindowGoesOn()
     QCOMPARE(fixture_.dialogs->messages.size(), 1);
     QVERIFY(!form.State.ReceptiveFieldStale);
     QCOMPARE(form.OutputImage->Picture(), tessivo::ToQImage(form.Images->ReceptiveFieldImage));
-}
-
-void TestStartup::pendingExperimentWorkIsCompletedBeforeAHandler()
-{
-    QVERIFY(fixture_.Start());
-    TNeuronModelMainForm& form = *fixture_.form;
-    tessivo::ModelState& s = form.State;
-    const std::vector<double> full = s.PSTH;
-    // One experiment step computes only the bins its average needs ...
-    s.PSTHEnd = 10;
-    form.Simulator->MeasureAverage();
-    // ... and the first handler that runs afterwards sees the whole PSTH.
-    form.MenuCopyPSTHData->trigger();
-    QCOMPARE(s.PSTH, full);
-    QVERIFY(fixture_.dialogs->messages.isEmpty());
 }
 
 // Files beside the settings that are named like the window's temporaries

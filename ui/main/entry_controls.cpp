@@ -2,6 +2,7 @@
 
 #include "ui/main/entry_controls.h"
 
+#include "session/control_rules.h"
 #include "ui/toolkit/tk_trackbar.h"
 
 #include <algorithm>
@@ -31,9 +32,12 @@ QString RangeBoundText(int bound, int scale, char decimalSeparator)
 
 QString RangeRefusalMessage(const EntryMember& member, char decimalSeparator)
 {
-    return QStringLiteral("Please enter value from ")
-           + RangeBoundText(member.bar->Min(), member.Scale(), decimalSeparator) + QStringLiteral(" to ")
-           + RangeBoundText(member.bar->Max(), member.Scale(), decimalSeparator);
+    // The range the bar has now, said as every front end says it.
+    BarStand range;
+    range.minimum = member.bar->Min();
+    range.maximum = member.bar->Max();
+    range.position = member.bar->Position();
+    return QString::fromStdString(session::RangeRefusalMessage(range, member.Scale(), decimalSeparator));
 }
 
 QString ClampSentence(const QString& caption, const QString& typed, const EntryMember& member, const QString& value,

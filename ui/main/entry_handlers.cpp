@@ -6,6 +6,7 @@
 #include "base/decimal_text.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
+#include "session/group_reset.h"
 #include "session/words.h"
 #include "ui/access/announcer.h"
 #include "ui/toolkit/dialogs.h"
@@ -476,11 +477,12 @@ void ShowRotationControls(Form& f, bool visible)
     f.RotationOfStimulusTrackBar->setVisible(visible);
 }
 
-// Puts the entries of one section of the parameter table back to their
-// start-up defaults: first every value, then `between` (the controls of the
-// section that have no entry), then the fields, then the bars. A bar set
-// from code runs its change handler only when its position changes, which
-// then writes position / scale back into the parameter.
+// Puts one section of the parameter table back to its start-up defaults:
+// first every value (the session's reset of the group, which the bars then
+// hold within their ranges), then `between` (the controls of the section
+// that have no entry), then the fields, then the bars. A bar set from code
+// runs its change handler only when its position changes, which then writes
+// position / scale back into the parameter.
 template <typename Between>
 void ResetEntries(Form& f, const char* section, Between&& between)
 {
@@ -488,12 +490,7 @@ void ResetEntries(Form& f, const char* section, Between&& between)
     for (const EntryMember& m : tessivo::ui::EntryMembers(f))
         if (std::strcmp(m.parameter->section, section) == 0)
             members.push_back(m);
-    for (const EntryMember& m : members) {
-        if (m.IsInteger())
-            *m.integerValue = static_cast<int>(m.Fallback());
-        else
-            *m.value = m.Fallback();
-    }
+    tessivo::session::ResetGroup(f.State, section, false);
     between();
     for (const EntryMember& m : members)
         m.edit->SetText(m.IsInteger() ? IntegerText(*m.integerValue) : RealText(f, *m.value));
@@ -544,9 +541,8 @@ void ResetClicked(Form& f, ResetButton which)
         break;
     case ResetButton::Stimulus:
         ResetEntries(f, ini::kStimulus, [&f] {
-            f.State.StimulusType = DefaultStimulusType;
-            f.State.InvertedStimulus = DefaultInvertedStimulus;
-            // Checking the button or the box runs its click handler, as a
+            // The stimulus type and the inversion are back at their defaults;
+            // checking the button or the box runs its click handler, as a
             // user's click would; the default is the circular spot.
             ShowRotationControls(f, false);
             f.CircularStimulusRadioButton->SetChecked(true);
@@ -571,9 +567,9 @@ void ResetClicked(Form& f, ResetButton which)
     // sentence would leave out the field or the stimulus it changed.
     if (f.StartupDone == 0 || !f.Images)
         return;
-    const session::ResetGroup group = which == ResetButton::Neuron     ? session::ResetGroup::Neuron
-                                      : which == ResetButton::Stimulus ? session::ResetGroup::Stimulus
-                                                                       : session::ResetGroup::PSTH;
+    const auto group = which == ResetButton::Neuron     ? session::ResetGroup::Neuron
+                       : which == ResetButton::Stimulus ? session::ResetGroup::Stimulus
+                                                        : session::ResetGroup::PSTH;
     tessivo::ui::AnnouncerOf(f).Say(QString::fromStdString(session::ResetSentence(group, f.State, f.DecimalSeparator)));
 }
 

@@ -1,21 +1,25 @@
 // The variable-radius experiment's Run and Stop buttons: the window's side of
 // a run (the range order, the controls' states, the busy cursor and the way
-// back to idle) around the simulation's own steps.
+// back to idle) around the simulation's own steps, which a timer takes from
+// the event loop a few at a time.
 
-#include "base/scope_exit.h"
 #include "model/simulation.h"
 #include "base/math.h"
 #include "ui/access/announcer.h"
 #include "ui/main/main_form.h"
+#include "ui/toolkit/event_guard.h"
 
 #include <QApplication>
-#include <QMetaObject>
+#include <QElapsedTimer>
 #include <QProgressBar>
-
-#include <exception>
-#include <utility>
+#include <QTimer>
 
 namespace {
+
+// How long one tick steps before the window's events get their turn: short
+// enough that a click or a key is answered at once, long enough that most
+// of the time goes into the steps rather than into showing them.
+constexpr qint64 kTickMilliseconds = 12;
 
 // Controls that would change the run under way are off while it runs; Stop
 // is on only then. Everything else stays live between the steps. The button
@@ -39,8 +43,8 @@ void ShowExperimentRunning(TNeuronModelMainForm& f, bool running)
 }
 
 // The window's part in a run: the radius goes through its track bar, Stop
-// is its button, every step is shown as it is computed, and the window's
-// events are processed after it.
+// is its button, the step reads the field's texts as they stand, and every
+// step is shown as it is computed.
 class WindowExperimentControl : public tessivo::ExperimentControl {
 public:
     explicit WindowExperimentControl(TNeuronModelMainForm& form) : f_(form) { }
@@ -54,7 +58,6 @@ public:
         const tessivo::ComputationReport shown = step;
         f_.ShowReport(shown);
         f_.SetExperimentProgress(percent);
-        f_.ProcessEvents();
     }
 
 private:
@@ -65,8 +68,7 @@ private:
 
 void TNeuronModelMainForm::CircularStimulusOfVariableRadiusExperimentButtonClick(QObject*)
 {
-    // One run at a time: the steps process events, and Run is only disabled
-    // for the user.
+    // One run at a time: Run is only disabled for the user.
     if (ExperimentRunning || !Simulator)
         return;
 
@@ -86,38 +88,84 @@ void TNeuronModelMainForm::CircularStimulusOfVariableRadiusExperimentButtonClick
     // its first step.
     ExperimentStopRequested = false;
 
-    // Back to idle however the run ends: after all its steps, after a stop,
-    // or after a step whose computation failed (its error is reported once
-    // the window is idle again).
-    const tessivo::ScopeExit idle([this] {
-        // Said only for a run that ended or was stopped, not for one that
-        // failed (its error comes instead).
-        // A run that went all the way left the radius at the field's edge.
-        const bool stopped =
-            ExperimentStopRequested || double(RadiusOfStimulusTrackBar->Position()) < State.RadiusOfReceptiveField;
-        if (!std::uncaught_exceptions())
-            tessivo::ui::Announce(*this, stopped ? tessivo::ui::Result::ExperimentStopped
-                                                 : tessivo::ui::Result::ExperimentFinished);
-        State.PSTHDisplayMode = true;
-        ExperimentStopRequested = false;
-        ShowExperimentRunning(*this, false);
-        QApplication::restoreOverrideCursor();
-        ExperimentRunning = false;
-        // A close asked for during the run was put off until now, so that
-        // no step paints into released images.
-        if (std::exchange(closeAfterExperiment_, false))
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    });
-
     ClearExperimentTable();
     SetExperimentProgress(0);
     WindowExperimentControl control(*this);
-    Compute([&] { Simulator->RunExperiment(control); });
+    try {
+        Simulator->BeginExperiment(control);
+    } catch (...) {
+        // Its error is reported once the window is idle again.
+        ShowComputed();
+        ShowExperimentIdle(false);
+        throw;
+    }
+    if (!ExperimentTimer) {
+        ExperimentTimer = new QTimer(this);
+        ExperimentTimer->setSingleShot(true);
+        ExperimentTimer->setInterval(0);
+        connect(ExperimentTimer, &QTimer::timeout, this,
+                [this] { tessivo::ui::RunGuarded([this] { ExperimentTick(); }); });
+    }
+    ExperimentTimer->start();
+}
+
+void TNeuronModelMainForm::ExperimentTick()
+{
+    if (!ExperimentRunning || !Simulator)
+        return;
+    // Armed again only when this tick leaves steps to take: a message box
+    // shown by a step lets events in, and the run must not step inside itself.
+    ExperimentTimer->stop();
+    WindowExperimentControl control(*this);
+    QElapsedTimer spent;
+    spent.start();
+    bool more = true;
+    try {
+        while (more && spent.elapsed() < kTickMilliseconds)
+            more = Simulator->StepExperiment(control);
+        // A step measures its average only and leaves the arrays and
+        // pictures for later; the window's handlers come next and must find
+        // them finished.
+        if (more)
+            Simulator->CompletePendingWork();
+    } catch (...) {
+        // A step whose computation failed ends the run: what it made is
+        // shown, the window goes back to idle, and then its error comes
+        // (no sentence for the run).
+        ShowComputed();
+        ShowExperimentIdle(false);
+        throw;
+    }
+    if (more) {
+        ExperimentTimer->start();
+        return;
+    }
     // The last step's report was shown with the step; this one is the plot,
     // shown with the table once the run has ended.
+    ShowComputed();
     ExperimentStopRequested = false;
     SetExperimentProgress(100);
     FillExperimentTable(State, tessivo::Floor(State.RadiusOfReceptiveField) - 1);
+    ShowExperimentIdle(true);
+}
+
+void TNeuronModelMainForm::ShowExperimentIdle(bool sayResult)
+{
+    if (ExperimentTimer)
+        ExperimentTimer->stop();
+    // Said only for a run that ended or was stopped, not for one that
+    // failed (its error comes instead). A run that went all the way left
+    // the radius at the field's edge.
+    const bool stopped =
+        ExperimentStopRequested || double(RadiusOfStimulusTrackBar->Position()) < State.RadiusOfReceptiveField;
+    if (sayResult)
+        tessivo::ui::Announce(*this, stopped ? tessivo::ui::Result::ExperimentStopped
+                                             : tessivo::ui::Result::ExperimentFinished);
+    State.PSTHDisplayMode = true;
+    ExperimentStopRequested = false;
+    ShowExperimentRunning(*this, false);
+    QApplication::restoreOverrideCursor();
+    ExperimentRunning = false;
 }
 
 void TNeuronModelMainForm::StopCircularStimulusOfVariableRadiusExperimentButtonClick(QObject*)

@@ -6,17 +6,23 @@
 #include "ui/main/main_form.h"
 
 #include "files/export.h"
+#include "files/atomic_file.h"
+#include "files/ini_store.h"
 #include "files/parameter_file.h"
 #include "image_files/image_file.h"
 #include "paint/qt_canvas.h"
 #include "base/decimal_text.h"
 #include "base/scope_exit.h"
 #include "model/simulation.h"
+#include "session/parameter_load.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -90,7 +96,20 @@ void TNeuronModelMainForm::menuLoadNeuronParametersClick(QObject*)
         return;
     // The whole file is read before anything changes, so a file that cannot
     // be read leaves every parameter as it was.
-    tessivo::LoadParameterFile(FileNameBytes(OpenDialog->FileName), State, DecimalSeparator);
+    const std::string name = FileNameBytes(OpenDialog->FileName);
+    if (const std::optional<std::string> content = tessivo::ReadWholeFile(name, tessivo::IniStore::kMaxFileSize)) {
+        // A picture or a document chosen by mistake is refused, not read as
+        // a file without keys (which would reset every parameter).
+        const tessivo::session::ReadOutcome read = tessivo::session::ReadParameterText(
+            *content, State, DecimalSeparator, [](const std::string& text) { return text; });
+        if (read.refusal) {
+            tessivo::ui::CurrentDialogs().ShowMessage(QString::fromStdString(*read.refusal));
+            return;
+        }
+    } else {
+        // A name that leads to no file gives every parameter its start-up default.
+        tessivo::LoadParameterFile(name, State, DecimalSeparator);
+    }
     setWindowTitle(kLoadingCaption);
     // A failed computation ends the command, not the window: it goes back
     // to its plain caption either way.

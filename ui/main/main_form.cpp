@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 
 #include <initializer_list>
 #include <utility>
@@ -43,12 +44,6 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
     setObjectName(QStringLiteral("NeuronModelMainForm"));
     // Before any control exists, so that none is polished twice.
     tessivo::ui::UseVisibleFocus();
-    // Experiment steps leave their arrays and images to be completed later;
-    // no handler of this window may see them half done.
-    tessivo::ui::RegisterBeforeHandler(this, [this] {
-        if (Simulator)
-            Simulator->CompletePendingWork();
-    });
     BuildLayout();
     AttachHandlers();
     tessivo::ui::RunGuarded([this] { FormCreate(this); });
@@ -83,7 +78,6 @@ TNeuronModelMainForm::TNeuronModelMainForm(QWidget* parent) : QMainWindow(parent
 
 TNeuronModelMainForm::~TNeuronModelMainForm()
 {
-    tessivo::ui::UnregisterBeforeHandler(this);
     // The live window reads this window's state; it goes first.
     delete LiveResponse;
     LiveResponse = nullptr;
@@ -212,12 +206,17 @@ void TNeuronModelMainForm::resizeEvent(QResizeEvent* event)
 void TNeuronModelMainForm::closeEvent(QCloseEvent* event)
 {
     if (ExperimentRunning) {
-        // The experiment paints into the images between its steps; stop it
-        // and close once it has wound down.
+        // The experiment paints into the images the close releases: it is
+        // stopped and wound down first (its plot and table, the window back
+        // to idle), then the window closes.
         ExperimentStopRequested = true;
-        closeAfterExperiment_ = true;
-        event->ignore();
-        return;
+        if (!ExperimentTimer || !ExperimentTimer->isActive()) {
+            // Asked for from inside a step (a message box it showed): the
+            // run ends at its next step, and the window stays.
+            event->ignore();
+            return;
+        }
+        tessivo::ui::RunGuarded([this] { ExperimentTick(); });
     }
     // A failure while saving the settings is reported, and the window
     // closes all the same: nothing else could make it close.

@@ -39,6 +39,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QScreen;
+class QTimer;
 
 namespace tessivo::ui {
 class Announcer;
@@ -229,8 +230,8 @@ public:
     // The same name as the system's bytes, which is what the files are
     // opened with: a folder whose name is not valid UTF-8 stays that folder.
     std::string SettingsFilePath;
-    // True while the variable-radius experiment runs (it processes events
-    // between its steps, so a close request can arrive in the middle).
+    // True while the variable-radius experiment runs: from Run's click until
+    // its last step, the window's events come in between its steps.
     bool ExperimentRunning = false;
     // Set by the experiment's Stop button; the run asks for it before each
     // step and clears it when it ends.
@@ -320,6 +321,10 @@ public:
     void CalculatePeriStimulusTimeHistogramButtonClick(QObject* sender);
     void CircularStimulusOfVariableRadiusExperimentButtonClick(QObject* sender);
     void StopCircularStimulusOfVariableRadiusExperimentButtonClick(QObject* sender);
+    // The run's next steps, as many as fit in a short time; the last one
+    // draws the plot and fills the table. Run from the event loop by
+    // ExperimentTimer, and by a close asked for during the run.
+    void ExperimentTick();
 
     // ---- Page switching and the output image ----
     void NeuronPageControlChange(QObject* sender);
@@ -470,7 +475,6 @@ public:
     void ClearExperimentTable();
     void FillExperimentTable(const tessivo::ModelState& state, int lastRow);
     void SetExperimentProgress(int percent);
-    void ProcessEvents();
 
     // ---- Number text ----
     // Decimal separator of every number the window shows, reads, saves and
@@ -523,7 +527,10 @@ private:
     // Whether the computations' preparation has been asked for (once, after
     // the window's first paint).
     bool prepareAsked_ = false;
-    bool closeAfterExperiment_ = false;
+    // Takes the experiment's next steps from the event loop while it runs.
+    QTimer* ExperimentTimer = nullptr;
+    // The controls, the cursor and the sentence after a run, however it ended.
+    void ShowExperimentIdle(bool sayResult);
 };
 
 // The window's own functions that live outside the class: its entries,

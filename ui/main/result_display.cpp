@@ -9,7 +9,6 @@
 #include "paint/qt_canvas.h"
 #include "ui/main/output_preview.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -182,11 +181,6 @@ void TNeuronModelMainForm::FillExperimentTable(const tessivo::ModelState& state,
 void TNeuronModelMainForm::SetExperimentProgress(int percent)
 {
     ExperimentProgressBar->setValue(percent);
-}
-
-void TNeuronModelMainForm::ProcessEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 QString TNeuronModelMainForm::DecimalText(double value) const

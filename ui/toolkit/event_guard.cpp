@@ -3,8 +3,6 @@
 #include "ui/toolkit/dialogs.h"
 
 #include <exception>
-#include <utility>
-#include <vector>
 
 namespace tessivo::ui {
 
@@ -19,47 +17,13 @@ void Report(const QString& message) noexcept
     }
 }
 
-struct BeforeHandler {
-    const void* owner;
-    std::function<void()> work;
-};
-
-std::vector<BeforeHandler>& BeforeHandlers()
-{
-    static std::vector<BeforeHandler> registered;
-    return registered;
-}
-
-void RunBeforeHandlers()
-{
-    // Copied first: the work may register or unregister while it runs.
-    const std::vector<BeforeHandler> registered = BeforeHandlers();
-    for (const BeforeHandler& entry : registered)
-        if (entry.work)
-            entry.work();
-}
-
 } // namespace
-
-void RegisterBeforeHandler(const void* owner, std::function<void()> work)
-{
-    UnregisterBeforeHandler(owner);
-    BeforeHandlers().push_back(BeforeHandler{owner, std::move(work)});
-}
-
-void UnregisterBeforeHandler(const void* owner)
-{
-    auto& registered = BeforeHandlers();
-    for (auto it = registered.begin(); it != registered.end();)
-        it = it->owner == owner ? registered.erase(it) : it + 1;
-}
 
 bool RunGuarded(const std::function<void()>& handler) noexcept
 {
     if (!handler)
         return true;
     try {
-        RunBeforeHandlers();
         handler();
         return true;
     } catch (const std::exception& error) {

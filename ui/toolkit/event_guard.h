@@ -16,14 +16,6 @@ namespace tessivo::ui {
 // Runs `handler`; returns false when it ended with an error that was shown.
 bool RunGuarded(const std::function<void()>& handler) noexcept;
 
-// Work that must be finished before any handler looks at the program's
-// state: RunGuarded runs every registered function, in the order they were
-// registered, right before its handler, under the same error report (an
-// error there ends the event as one in the handler would). `owner` names the
-// registration so that its owner can take it back when it goes away.
-void RegisterBeforeHandler(const void* owner, std::function<void()> work);
-void UnregisterBeforeHandler(const void* owner);
-
 // The text shown for an error that is neither a std::exception nor ours.
 inline constexpr const char* kUnknownErrorMessage = "Unknown error";
 
