@@ -13,6 +13,7 @@
 #include "ui/live/live_field_view.h"
 #include "ui/live/live_response_window.h"
 #include "ui/live/live_window_place.h"
+#include "ui/toolkit/window_geometry.h"
 #include "ui/toolkit/screen_fit.h"
 #include "base/decimal_text.h"
 #include "paint/live_plots.h"
@@ -94,6 +95,8 @@ private slots:
     void readableMaximisedOnAProjector();
     void defaultPlaceRules_data();
     void defaultPlaceRules();
+    void fittedRectangleStaysOnTheArea_data();
+    void fittedRectangleStaysOnTheArea();
 
 private:
     // A main window started as the program starts it, on the screen.
@@ -415,6 +418,48 @@ void TestLivePlacement::defaultPlaceRules()
     QCOMPARE(placed, expected);
     QVERIFY(!placed.intersects(in.controls));
     QVERIFY(available.contains(placed));
+}
+
+void TestLivePlacement::fittedRectangleStaysOnTheArea_data()
+{
+    using tessivo::ui::StoredWindowRect;
+    QTest::addColumn<qint64>("left");
+    QTest::addColumn<qint64>("top");
+    QTest::addColumn<qint64>("width");
+    QTest::addColumn<qint64>("height");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("expected");
+    const QRect area(100, 50, 1000, 700);
+    constexpr qint64 big = 2147483647;
+    QTest::newRow("fits, kept") << qint64(200) << qint64(60) << qint64(300) << qint64(200) << area
+                                << QRect(200, 60, 300, 200);
+    QTest::newRow("over the right and bottom edges, moved")
+        << qint64(1000) << qint64(700) << qint64(300) << qint64(200) << area << QRect(800, 550, 300, 200);
+    QTest::newRow("over the left and top edges, moved")
+        << qint64(-5000) << qint64(-40) << qint64(300) << qint64(200) << area << QRect(100, 50, 300, 200);
+    QTest::newRow("exactly the area") << qint64(100) << qint64(50) << qint64(1000) << qint64(700) << area << area;
+    QTest::newRow("one pixel too wide: the fallback size")
+        << qint64(100) << qint64(50) << qint64(1001) << qint64(700) << area << QRect(100, 50, 400, 300);
+    QTest::newRow("ends of the int range") << big << big << big << big << area << QRect(700, 450, 400, 300);
+    QTest::newRow("least int, negative width")
+        << qint64(-big - 1) << qint64(-big - 1) << qint64(-5) << qint64(-5) << area << QRect(100, 50, 400, 300);
+    QTest::newRow("beyond 32 bits") << qint64(1) << qint64(1) << (qint64(1) << 62) << -(qint64(1) << 62) << area
+                                    << QRect(100, 50, 400, 300);
+    QTest::newRow("fallback larger than the area")
+        << qint64(0) << qint64(0) << qint64(0) << qint64(0) << QRect(0, 0, 320, 200) << QRect(0, 0, 320, 200);
+}
+
+void TestLivePlacement::fittedRectangleStaysOnTheArea()
+{
+    QFETCH(qint64, left);
+    QFETCH(qint64, top);
+    QFETCH(qint64, width);
+    QFETCH(qint64, height);
+    QFETCH(QRect, area);
+    QFETCH(QRect, expected);
+    const QRect fitted = tessivo::ui::FitWindowRect({left, top, width, height}, area, QSize(400, 300));
+    QCOMPARE(fitted, expected);
+    QVERIFY(area.contains(fitted));
 }
 
 QTEST_MAIN(TestLivePlacement)
