@@ -35,7 +35,6 @@
 #include <cstring>
 #include <vector>
 
-using tessivo::ModelParameters;
 using tessivo::ui::LiveResponseWindow;
 
 namespace {

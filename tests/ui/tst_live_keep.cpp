@@ -36,7 +36,6 @@
 #include <cstring>
 #include <vector>
 
-using tessivo::ModelParameters;
 using tessivo::ui::LiveResponseWindow;
 
 namespace {
