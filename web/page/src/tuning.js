@@ -81,8 +81,7 @@ function choose(name) {
   for (const u of document.querySelectorAll('#group-Tuning .tuning-unit')) u.textContent = d.choice.unit ? '(' + d.choice.unit + ')' : '';
   showNote(d.note);
   showRefusal('');
-  t.restart = true;
-  tuningLater();
+  newAxis();
 }
 
 function rangeTyped() {
@@ -94,7 +93,16 @@ function rangeTyped() {
   showRefusal(why);
   if (why) return;
   t.range = { from, to, step };
+  newAxis();
+}
+
+// Another choice or range: the curve starts at once, and the last one,
+// along another axis, is no longer shown while it is computed.
+function newAxis() {
+  const t = store.tuning;
   t.restart = true;
+  t.complete = [];
+  t.words = '';
   tuningLater();
 }
 
