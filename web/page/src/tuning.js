@@ -147,9 +147,11 @@ function tuningFrame() {
       t.restart = false;
       t.startedAt = performance.now();
       t.spent = 0;
-      // The forced-stimulus note follows the stimulus set now.
+      // The forced-stimulus note and the held curves' legends follow the
+      // values now.
       const d = api.tuningDefault(t.name);
       showNote(d ? d.note : '');
+      if (t.held.length) showHeld();
     } else {
       t.restart = false;
     }

@@ -32,7 +32,8 @@ export function drawTuning(ctx, width, height, data) {
   let x0 = data.from, x1 = data.to;
   for (const h of data.held) for (const [v] of h.points) { x0 = Math.min(x0, v); x1 = Math.max(x1, v); }
   const [lo, hi] = valueRange(averages, 0, averages.length);
-  const small = width < 320;
+  // Shorter titles where the plot is small (a phone), so none is cut.
+  const small = width < 320 || height < 300;
   const f = frame(ctx, width, height, x0, x1, lo, hi, data.xTitle, small ? 'Average (spikes/s)' : 'Average spike frequency (spikes/s)');
   ctx.save();
   ctx.beginPath();

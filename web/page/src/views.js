@@ -42,6 +42,7 @@ export function selectPage(n, focus) {
   $('view-panel').setAttribute('aria-labelledby', 'tab-' + n);
   // On a phone the current view's group moves up under the picture.
   $('groups').dataset.page = String(n);
+  $('view-panel').dataset.page = String(n);
   if (focus) $('tab-' + n).focus();
   drawView();
   if (n === 5) tuningLater();
