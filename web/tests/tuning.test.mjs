@@ -108,7 +108,7 @@ try {
   check('a step of 0 is refused and the field marked', !refusedRange.hidden && /step must be above 0/.test(refusedRange.text) && refusedRange.invalid === 'true',
     JSON.stringify(refusedRange));
   await typeInto('#tuning-step', '45');
-  await curveDone(page);
+  await page.waitForFunction(() => document.getElementById('tuning-progress').textContent === '5 points.', { timeout: 20000 }).catch(() => {});
   const taken = await page.evaluate(() => ({ progress: document.getElementById('tuning-progress').textContent, hidden: document.getElementById('tuning-refusal').hidden }));
   check('a step of 45 gives five points', taken.progress === '5 points.' && taken.hidden, JSON.stringify(taken));
 

@@ -103,6 +103,8 @@ function newAxis() {
   t.restart = true;
   t.complete = [];
   t.words = '';
+  t.shownDone = -1;
+  $('tuning-progress').textContent = 'Computing.';
   tuningLater();
 }
 
@@ -275,9 +277,8 @@ function hold() {
   showHeld();
   t.complete = readPoints(VIEW);
   drawTuningView();
-  const held = t.held[t.held.length - 1];
-  setStatus('Curve held, drawn ' + HELD_STYLES[style].name + (held ? ' (' + held.legend + ')' : '') + '; '
-    + t.held.length + ' of 6 held.');
+  // Its legend says what differs once the values change; held, it is the same.
+  setStatus('Curve held, drawn ' + HELD_STYLES[style].name + '; ' + t.held.length + ' of 6 held.');
 }
 
 // The held curves' legends, against the values now.
