@@ -150,6 +150,58 @@ void tessivo_listen_update(void);
 const short* tessivo_listen_render(int count);
 int tessivo_listen_sample_rate(void);
 
+// The results in words, as the window shows and says them (page_words.cpp).
+// Kinds: "field_picture", "stimulus_picture", "psth_picture",
+// "experiment_picture" (a view's description); "field_computed",
+// "stimulus_computed", "psth_computed", "experiment_finished",
+// "experiment_stopped", "experiment_failed" (the sentence after a result);
+// "reset_" and a group's section (the sentence after its reset and its
+// computation); "averaging_range" ("bins 10 to 199"); "live_psth",
+// "live_average", "live_average_range" (the live response). Empty for any
+// other kind.
+const char* tessivo_words(const char* kind);
+// The strip's words over the `span` seconds up to `now`: `count` points as
+// (seconds, value, valid) triples, oldest first.
+const char* tessivo_strip_words(const double* points, int count, double now, double span);
+
+// Tuning curves (page_tuning.cpp): the average of the experiment's bins as
+// one parameter steps through a range, the other parameters as they stand
+// now. Curve 0 is the view's, 1 a script's.
+// Choices: JSON [{name, title, unit, minimum, maximum}] in menu order.
+// Default: the range a choice starts at for the values now, JSON {choice,
+// from, to, step, note} (note: the forced-stimulus note, or empty); null
+// for an unknown name. Check: why a range cannot be used, or empty.
+const char* tessivo_tuning_choices(void);
+const char* tessivo_tuning_default(const char* name);
+const char* tessivo_tuning_check(const char* name, double from, double to, double step);
+// Starts curve `which` again when its choice, range or the parameters that
+// change its points differ from its last start: 1 started, 0 unchanged, 2
+// a range Check refuses (nothing changed), -1 unknown curve or name.
+int tessivo_tuning_follow(int which, const char* name, double from, double to, double step);
+// Computes further points, at least one while any is left, until
+// `maximumPoints` or `budgetMilliseconds` (looked at after each point);
+// returns how many. Prepare makes the view's curve's model ready.
+int tessivo_tuning_advance(int which, int maximumPoints, double budgetMilliseconds);
+void tessivo_tuning_prepare(void);
+// How many points the curve has, how many are computed, and those as
+// (value, average) pairs (NaN: no average; point_error says why).
+int tessivo_tuning_count(int which);
+int tessivo_tuning_done(int which);
+const double* tessivo_tuning_points(int which);
+const char* tessivo_tuning_point_error(int which, int index);
+// The readouts of the points so far, JSON [{name, value, unit}], and the
+// curve in words.
+const char* tessivo_tuning_readouts(int which);
+const char* tessivo_tuning_words(int which);
+// Holds the view's curve as computed so far (up to 6; another choice lets
+// go of the others): returns its style 0..5, or -1 with nothing to hold.
+// Held: JSON [{style, legend, choice, points: [[value, average|null]]}],
+// the legends against the values now. Held_csv: every held curve as CSV.
+int tessivo_tuning_hold(void);
+void tessivo_tuning_clear(void);
+const char* tessivo_tuning_held(void);
+const char* tessivo_tuning_held_csv(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -2,7 +2,11 @@
 // after opening, the experiment in the page against the native build in
 // the same run, from Run to the plotted result on each view, and with the
 // processor slowed 4 times as on a budget phone the experiment's time and
-// its longest pause (the longest gap between two frames).
+// its longest pause (the longest gap between two frames); the tuning view's
+// 60-point curve recomputed after a parameter change (from the change to the
+// complete curve, and the time spent computing it), and while a slider is
+// dragged with the view open, the live updates and the complete curves a
+// second.
 //
 //   node page_bench.mjs BUILD/browser/tessivo.html REFERENCE_PROGRAM CHROMIUM [OPENINGS]
 import { execFileSync } from 'node:child_process';
@@ -93,6 +97,52 @@ try {
   const native2 = nativeMs();
   console.log(`from Run to the plot on views 1 to 4 (median of 5): ${row.map(ms).join(', ')} ms; native ${ms(native)} / ${ms(native2)} ms `
     + `before / after; ratios ${row.map((x) => (x / Math.min(native, native2)).toFixed(2)).join(', ')}`);
+
+  // The tuning view: a curve of 60 points, recomputed after each change.
+  for (const [name, to, step] of [['size', 59, 1], ['orientation', 177, 3]]) {
+    const times = await page.evaluate(async (n, last, by) => {
+      const t = window.tessivo;
+      const frame = () => new Promise((done) => requestAnimationFrame(done));
+      const field = (id, v) => { const f = document.getElementById(id); f.value = String(v); f.dispatchEvent(new Event('change')); };
+      t.view(5);
+      field('tuning-choice', n);
+      field('tuning-from', 0);
+      field('tuning-to', last);
+      field('tuning-step', by);
+      const complete = async (count) => { while (t.tuningMilliseconds().length <= count) await frame(); };
+      await complete(0);
+      const results = [];
+      for (let i = 0; i < 9; ++i) {
+        const before = t.tuningMilliseconds().length;
+        for (let k = 0; k < 3; ++k) await frame();
+        t.set('DistanceToSoma', i % 2 ? 18 : 22);
+        await complete(before);
+        results.push(t.tuningMilliseconds().at(-1));
+      }
+      t.set('DistanceToSoma', 18);
+      return results;
+    }, name, to, step);
+    console.log(`tuning view, ${name} curve of 60 points after a parameter change (median of ${times.length}): `
+      + `${ms(median(times.map((x) => x.wall)))} ms to the complete curve, ${ms(median(times.map((x) => x.computing)))} ms computing it`);
+  }
+  const drag = await page.evaluate(async () => {
+    const t = window.tessivo;
+    const slider = document.getElementById('p-DistanceToSoma');
+    const curves = t.tuningMilliseconds().length;
+    const t0 = performance.now();
+    let frames = 0;
+    while (performance.now() - t0 < 3000) {
+      await new Promise((done) => requestAnimationFrame(done));
+      slider.value = String(10 + (frames % 20));
+      slider.dispatchEvent(new Event('input'));
+      ++frames;
+    }
+    const seconds = (performance.now() - t0) / 1000;
+    slider.dispatchEvent(new Event('change'));
+    return { updates: frames / seconds, curves: (t.tuningMilliseconds().length - curves) / seconds };
+  });
+  console.log(`tuning view open while a slider is dragged: ${drag.updates.toFixed(1)} live updates a second, `
+    + `${drag.curves.toFixed(1)} complete curves a second`);
 
   // A budget phone: the processor 4 times slower.
   const session = await page.createCDPSession();

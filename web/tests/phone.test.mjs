@@ -71,7 +71,7 @@ try {
   });
   check('the large number is outside every live region', spoken.live === '', spoken.live);
   check('one polite sentence once the average settled', spoken.polite === 'polite' && spoken.changes.length === 1
-    && /^Average [\d.]+ spikes per second\.$/.test(spoken.changes[0]), JSON.stringify(spoken));
+    && /^Average spike frequency: [\d.]+ spikes per second$/.test(spoken.changes[0]), JSON.stringify(spoken));
 
   // A spot of radius 10 moved by a finger that lands inside it, off its
   // centre: it moves, and keeps its size.
@@ -156,7 +156,7 @@ try {
   }));
   check('the experiment\'s result is in view on the experiment view', result.page === 4 && inView(result.plot, phone.height), JSON.stringify(result.plot));
   check('the result is said in words in the status line', result.role === 'status'
-    && /Peak answer [\d.]+ spikes\/s at radius \d+ pixels; at radius \d+ it is [\d.]+ spikes\/s; suppression index/.test(result.status), result.status);
+    && /^Experiment finished: peak at radius \d+, (suppression index [\d.]+|no response above the spontaneous activity)$/.test(result.status), result.status);
   check('Run has the focus after the run', result.focus === 'run', result.focus);
 
   // Plots at the screen's resolution, their text no smaller than 12 pixels.

@@ -1,6 +1,8 @@
 // Runs the page's C functions natively on a table of cases and prints what
 // they give as JSON: the browser build must give the same numbers and
 // pictures (tests/equality.test.mjs compares the two).
+// With --tuning, the tuning curves of a table of cases as the session
+// computes them in one go (tests/tuning.test.mjs compares the page's).
 //
 // Each case starts from the start-up defaults and sets its keys in order;
 // the cases run one after another in one session, as the browser runs them.
@@ -8,6 +10,8 @@
 #include "web/api/tessivo_api.h"
 
 #include "model/parameters.h"
+#include "session/tuning.h"
+#include "web/api/page_session.h"
 
 #include <algorithm>
 #include <chrono>
@@ -141,10 +145,83 @@ const char* const kLoads[] = {
     "[Stimulus]\nStimulusType=2\nRadiusOfStimulus=0\nStimulusXOffset=300\n",
 };
 
+struct TuningCase {
+    const char* curve;
+    double from, to, step;
+    std::vector<std::pair<std::string, double>> settings;
+};
+
+// Every choice, a stimulus the curve must change, an OFF centre, decimal
+// steps, and points with no average (the wave parameter at 0).
+const TuningCase kTuningCases[] = {
+    {"size", 0, 30, 1, {}},
+    {"size", 0, 40, 2, {{"StimulusType", 2}, {"DistanceToSoma", 40}}},
+    {"stripe_width", 4, 80, 4, {}},
+    {"orientation", 0, 180, 10, {{"RadiusOfStimulus", 8}}},
+    {"x_position", -80, 80, 5, {{"RadiusOfStimulus", 10}}},
+    {"y_position", -40, 40, 2.5, {{"RadiusOfStimulus", 20}, {"InvertedStimulus", 1}}},
+    {"SpontaneousActivity", 0, 50, 10, {}},
+    {"ExponentialDecay", 0, 0.1, 0.01, {}},
+    {"Parameter1", 0, 3, 1, {}},
+};
+
+// The values set as the page's script sets them (as typed into a field, or
+// as given where there is none), computed, then each curve in one go.
+void PrintTuningCurves()
+{
+    std::printf("{\"tuning\":[\n");
+    for (std::size_t i = 0; i < std::size(kTuningCases); ++i) {
+        const TuningCase& c = kTuningCases[i];
+        for (const char* group : kGroups)
+            tessivo_reset(group);
+        for (const auto& [key, value] : c.settings) {
+            const tessivo::Parameter* p = tessivo::web::Find(key.c_str());
+            if (p && p->HasTrackBar())
+                tessivo_set_typed(key.c_str(), value);
+            else
+                tessivo_set(key.c_str(), value);
+        }
+        tessivo_compute();
+        const auto choice = tessivo::session::FindTuningChoice(c.curve);
+        const auto points = tessivo::session::ComputeTuningCurve(tessivo::web::Current().state, *choice,
+                                                                 tessivo::session::TuningRange{c.from, c.to, c.step});
+        std::printf("%s{\"curve\":", i ? ",\n" : "");
+        String(c.curve);
+        std::printf(",\"from\":");
+        Number(c.from);
+        std::printf(",\"to\":");
+        Number(c.to);
+        std::printf(",\"step\":");
+        Number(c.step);
+        std::printf(",\"settings\":[");
+        for (std::size_t k = 0; k < c.settings.size(); ++k) {
+            std::printf("%s[", k ? "," : "");
+            String(c.settings[k].first.c_str());
+            std::putchar(',');
+            Number(c.settings[k].second);
+            std::putchar(']');
+        }
+        std::printf("],\"points\":[");
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            std::printf("%s[", k ? "," : "");
+            Number(points[k].value);
+            std::putchar(',');
+            Number(points[k].average ? *points[k].average : std::nan(""));
+            std::putchar(']');
+        }
+        std::printf("]}");
+    }
+    std::printf("\n]}\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--tuning") == 0) {
+        PrintTuningCurves();
+        return 0;
+    }
     // With --time-experiment: the median time of the default experiment, for
     // the browser test to set its own time against.
     if (argc > 1 && std::strcmp(argv[1], "--time-experiment") == 0) {

@@ -81,7 +81,7 @@ try {
   check('load during a run is refused and says why', /while the experiment runs/.test(duringRun.tries[1]), duringRun.tries[1]);
   check('nothing changed during the run', duringRun.spontaneous === 30, String(duringRun.spontaneous));
   check('a stopped run says after which radius it stopped, and its result in words',
-    /stopped (after radius \d+ of 0 to \d+|before its first radius)/.test(duringRun.status), duringRun.status);
+    /^Experiment stopped at radius \d+: (peak at radius \d+|no radius computed)/.test(duringRun.status), duringRun.status);
 
   // Files with values that do not read: each is named, as --params names
   // it, and takes its start-up default; what follows a NUL byte is read.

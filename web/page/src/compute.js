@@ -3,7 +3,7 @@
 // the model answered by a fresh model with the values it had.
 import { bind } from './core.js';
 import { store } from './store.js';
-import { showAlert, hideAlert, guarded } from './dom.js';
+import { showAlert, hideAlert, guarded, setStatus } from './dom.js';
 import { readState, showControls } from './control_values.js';
 import { drawView, picturesChanged } from './views.js';
 import { live } from './live.js';
@@ -80,6 +80,10 @@ export function commit() {
   }
   refresh();
   live();
+  if (store.pending.reset) {
+    setStatus(store.api.words('reset_' + store.pending.reset));
+    store.pending.reset = '';
+  }
 }
 
 export function refresh() {

@@ -4,7 +4,7 @@
 // controls locked while the experiment runs.
 import { store } from './store.js';
 import { $, input, button } from './dom.js';
-import { text, fixed, rangeWords } from './words.js';
+import { text, fixed } from './words.js';
 
 /** @typedef {import('./store.js').Row} Row */
 /** @typedef {import('./core.js').ParameterRow} ParameterRow */
@@ -86,7 +86,7 @@ export function showControls() {
   dl('readouts-Stimulus', [['Covers the receptive field', ro.Covers ? 'yes' : 'no']]);
   dl('readouts-PSTH', [['Stimulus off at time', fixed(ro.StimulusOffTime, 4) + ' (bin ' + ro.StimulusOffBin + ')'],
     ['Bins computed', String(ro.ComputedBinCount)]]);
-  dl('readouts-CircularStimulusExperiment', [['Averaging range', rangeWords(state.values)
+  dl('readouts-CircularStimulusExperiment', [['Averaging range', store.api.words('averaging_range')
     + ' (the stimulus is off from bin ' + ro.StimulusOffBin + ')']]);
 }
 

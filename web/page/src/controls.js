@@ -176,6 +176,14 @@ function typed(r) {
 /** @param {string} section */
 function resetGroup(section) {
   store.api.reset(section);
-  if (section === 'CircularStimulusExperiment') { refresh(); live(); return; }
+  // Said once its computation is done, for everything the reset computed
+  // again, as the window says it.
+  if (section === 'CircularStimulusExperiment') {
+    refresh();
+    live();
+    setStatus(store.api.words('reset_' + section));
+    return;
+  }
+  store.pending.reset = section;
   schedule();
 }

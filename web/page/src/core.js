@@ -61,6 +61,38 @@
  * @property {(at: number, size: number) => number} _tessivo_load_bytes
  */
 
+/**
+ * A tuning curve's choice, from tessivo_tuning_choices().
+ * @typedef {object} TuningChoice
+ * @property {string} name     for scripts and files: "size", "stripe_width", ...
+ * @property {string} title    for people: "stimulus size", ...
+ * @property {string} unit     of the axis
+ * @property {number} minimum  the values the axis may take
+ * @property {number} maximum
+ */
+
+/**
+ * The range a choice starts at, from tessivo_tuning_default().
+ * @typedef {object} TuningDefault
+ * @property {TuningChoice} choice
+ * @property {number} from
+ * @property {number} to
+ * @property {number} step
+ * @property {string} note  the curve's stimulus when it is not the one set; '' when it is
+ */
+
+/** One readout of a curve. @typedef {{ name: string, value: number, unit: string }} TuningReadout */
+
+/**
+ * A held curve: its style (0 to 5), legend, choice and (value, average)
+ * points, the average null where a point has none.
+ * @typedef {object} HeldCurve
+ * @property {number} style
+ * @property {string} legend
+ * @property {string} choice
+ * @property {Array<[number, number | null]>} points
+ */
+
 /** @typedef {ReturnType<typeof bind>} Api */
 
 const RESTARTING = 'The model is being restarted after a failure; try again in a moment.';
@@ -136,6 +168,52 @@ export function bind(module, isBroken, failed) {
   /** @type {(samples: number) => number} */
   const listenRender = c('tessivo_listen_render', number, ['number']);
 
+  /** @type {(kind: string) => string} */
+  const words = c('tessivo_words', text, ['string']);
+  /** @type {(name: string) => string} */
+  const tuningDefault = c('tessivo_tuning_default', text, ['string']);
+  /** @type {(name: string, from: number, to: number, step: number) => string} */
+  const tuningCheck = c('tessivo_tuning_check', text, ['string', 'number', 'number', 'number']);
+  /** @type {(which: number, name: string, from: number, to: number, step: number) => number} */
+  const tuningFollow = c('tessivo_tuning_follow', number, ['number', 'string', 'number', 'number', 'number']);
+  /** @type {(which: number, points: number, budgetMs: number) => number} */
+  const tuningAdvance = c('tessivo_tuning_advance', number, ['number', 'number', 'number']);
+  /** @type {(which: number) => number} */
+  const tuningCount = c('tessivo_tuning_count', number, ['number']);
+  /** @type {(which: number) => number} */
+  const tuningDone = c('tessivo_tuning_done', number, ['number']);
+  /** @type {(which: number) => number} */
+  const tuningPoints = c('tessivo_tuning_points', number, ['number']);
+  /** @type {(which: number, index: number) => string} */
+  const tuningPointError = c('tessivo_tuning_point_error', text, ['number', 'number']);
+  /** @type {(which: number) => string} */
+  const tuningReadouts = c('tessivo_tuning_readouts', text, ['number']);
+  /** @type {(which: number) => string} */
+  const tuningWords = c('tessivo_tuning_words', text, ['number']);
+  const tuningHeld = c('tessivo_tuning_held', text);
+
+  // The strip's points through the heap, as (seconds, value, valid) triples.
+  /**
+   * @param {Array<{ seconds: number, value: number, valid: boolean }>} points
+   * @param {number} now @param {number} span
+   * @returns {string}
+   */
+  const stripWords = (points, now, span) => {
+    if (isBroken()) throw new Error(RESTARTING);
+    let at = 0;
+    try {
+      at = module._malloc(Math.max(1, points.length) * 24);
+      if (!at) return '';
+      const view = new Float64Array(module.HEAPF64.buffer, at, points.length * 3);
+      points.forEach((p, i) => { view[3 * i] = p.seconds; view[3 * i + 1] = p.valid ? p.value : 0; view[3 * i + 2] = p.valid ? 1 : 0; });
+      return module.UTF8ToString(raw._tessivo_strip_words(at, points.length, now, span));
+    } catch (err) {
+      throw failed(err);
+    } finally {
+      if (at && !isBroken()) module._free(at);
+    }
+  };
+
   // A file's bytes, NUL bytes and all, through the heap: the stack is small.
   /** @param {Uint8Array} bytes @returns {number} 0, 1 when refused (message()), -2 without memory */
   const loadBytes = (bytes) => {
@@ -203,5 +281,31 @@ export function bind(module, isBroken, failed) {
     listenUpdate: c('tessivo_listen_update', none),
     listenRender,
     listenRate: c('tessivo_listen_sample_rate', number),
+    /** The window's words for a result, a picture or the live response (see tessivo_api.h for the kinds). */
+    words,
+    stripWords,
+    /** @returns {TuningChoice[]} */
+    tuningChoices: () => JSON.parse(c('tessivo_tuning_choices', text)()),
+    /** @param {string} name @returns {TuningDefault | null} */
+    tuningDefault: (name) => JSON.parse(tuningDefault(name)),
+    /** Why a range cannot be used; '' when it can. */
+    tuningCheck,
+    /** 1 started again, 0 unchanged, 2 refused, -1 unknown. */
+    tuningFollow,
+    tuningAdvance,
+    tuningPrepare: c('tessivo_tuning_prepare', none),
+    tuningCount,
+    tuningDone,
+    tuningPoints,
+    tuningPointError,
+    /** @param {number} which @returns {TuningReadout[]} */
+    tuningReadouts: (which) => JSON.parse(tuningReadouts(which)),
+    tuningWords,
+    /** The style of the curve held, -1 with nothing to hold. */
+    tuningHold: c('tessivo_tuning_hold', number),
+    tuningClear: c('tessivo_tuning_clear', none),
+    /** @returns {HeldCurve[]} */
+    tuningHeld: () => JSON.parse(tuningHeld()),
+    tuningHeldCsv: c('tessivo_tuning_held_csv', text),
   };
 }

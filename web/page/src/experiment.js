@@ -4,7 +4,7 @@
 // plotted and said.
 import { store } from './store.js';
 import { $, button, canvasOf, context, on, progressOf, setStatus, showAlert } from './dom.js';
-import { EXPERIMENT_GRATING, groups, experimentWords } from './words.js';
+import { EXPERIMENT_GRATING, groups } from './words.js';
 import { flush, readState } from './compute.js';
 import { setParametersEnabled, showControls, showValue } from './control_values.js';
 import { fieldWithDisc, modelPage, picture, picturesChanged, selectPage } from './views.js';
@@ -139,20 +139,11 @@ function finish(failed) {
   experiment.measured = api.experimentMeasured();
   progressOf('progress').value = 100;
   const measured = Math.min(experiment.measured, n);
-  let said;
-  if (failed) {
-    const why = api.message();
-    showAlert('The experiment failed at radius ' + experiment.measured + ': ' + why);
-    said = 'Experiment failed at radius ' + experiment.measured + '. ';
-  } else if (measured < n) {
-    said = measured > 0 ? 'Experiment stopped after radius ' + (measured - 1) + ' of 0 to ' + (n - 1) + '. '
-      : 'Experiment stopped before its first radius. ';
-  } else {
-    said = 'Experiment finished: radii 0 to ' + Math.max(0, n - 1) + '. ';
-  }
+  if (failed) showAlert('The experiment failed at radius ' + experiment.measured + ': ' + api.message());
+  const said = api.words(failed ? 'experiment_failed' : measured < n ? 'experiment_stopped' : 'experiment_finished');
   // Shown beside Run, and said once by the status line.
-  $('experiment-result').textContent = said + experimentWords(experiment);
-  setStatus(said + experimentWords(experiment));
+  $('experiment-result').textContent = said;
+  setStatus(said);
   picturesChanged();
   // The plot is drawn once, and the live response (the run centred the
   // stimulus) follows once the plot is on screen; a reader asking for it

@@ -144,7 +144,7 @@ export function applyLink() {
 export function linkNow() {
   flush();
   const pairs = store.table.filter((p) => !LINK_SKIPS.includes(p.key))
-    .map((p) => encodeURIComponent(p.key) + '=' + encodeURIComponent(text(p.key === 'ActivePage' ? store.page : store.state.values[p.key])));
+    .map((p) => encodeURIComponent(p.key) + '=' + encodeURIComponent(text(p.key === 'ActivePage' && store.page <= 4 ? store.page : store.state.values[p.key])));
   return location.href.replace(/#.*$/, '') + '#' + pairs.join('&');
 }
 

@@ -4,7 +4,7 @@
 import { store } from './store.js';
 import { $, canvasOf, fit, guarded } from './dom.js';
 import { drawPSTH, drawStrip as plotStrip } from './plots.js';
-import { BEGIN, END, fixed, rangeWords, describePSTH } from './words.js';
+import { BEGIN, END, fixed } from './words.js';
 
 const STRIP_SECONDS = 20;
 
@@ -32,10 +32,10 @@ export function live() {
   });
   const shown = Number.isFinite(average) ? fixed(average, 2) : '–';
   $('average').textContent = shown;
-  $('average-caption').textContent = 'Average spike frequency over ' + rangeWords(values);
-  $('live-desc').textContent = failed
-    ? 'No PSTH: ' + api.liveMessage()
-    : describePSTH(bins, count, values.TimeScale, api.liveOffTime());
+  // The window's caption; its unit is shown beside the number.
+  $('average-caption').textContent = failed ? 'Average spike frequency: no response, ' + api.liveMessage()
+    : 'Average spike frequency over ' + api.words('averaging_range');
+  $('live-desc').textContent = api.words('live_psth');
   const now = performance.now() / 1000;
   const strip = store.strip;
   strip.push({ seconds: now, value: average, valid: Number.isFinite(average) });
@@ -45,9 +45,8 @@ export function live() {
   // most about twice a second), not at every step of a drag, and none when
   // it says the same again.
   clearTimeout(store.announceTimer);
+  const sentence = api.words('live_average');
   store.announceTimer = setTimeout(() => {
-    const sentence = Number.isFinite(average)
-      ? 'Average ' + shown + ' spikes per second.' : 'No average: the range is empty or the computation failed.';
     if ($('average-announce').textContent !== sentence) $('average-announce').textContent = sentence;
   }, 600);
   if (store.audio) api.listenUpdate();
@@ -60,12 +59,7 @@ export function drawStrip() {
   const ctx = fit(canvas);
   const strip = store.strip;
   plotStrip(ctx, canvas.clientWidth, canvas.clientHeight, strip, performance.now() / 1000, STRIP_SECONDS);
-  const valid = strip.filter((p) => p.valid && p.seconds > performance.now() / 1000 - STRIP_SECONDS);
-  if (valid.length) {
-    const lo = Math.min(...valid.map((p) => p.value)), hi = Math.max(...valid.map((p) => p.value));
-    $('strip-desc').textContent = 'Over the last 20 seconds the average went from ' + fixed(lo, 2) + ' to '
-      + fixed(hi, 2) + ' spikes/s; now ' + fixed(strip[strip.length - 1].value, 2) + '.';
-  } else {
-    $('strip-desc').textContent = 'No average in the last 20 seconds.';
-  }
+  if (store.broken || !store.api) return;
+  const words = store.api.stripWords(strip, performance.now() / 1000, STRIP_SECONDS);
+  if ($('strip-desc').textContent !== words) $('strip-desc').textContent = words;
 }

@@ -1,5 +1,5 @@
 // The page: builds every control from the model's own parameter table,
-// keeps sliders, number fields and the model in step, draws the four views
+// keeps sliders, number fields and the model in step, draws the five views
 // and the live response, and offers the scripting interface window.tessivo.
 import { store } from './store.js';
 import { $, on, showAlert } from './dom.js';
@@ -14,15 +14,16 @@ import { setupPointer } from './pointer.js';
 import { applyLink, setupFiles } from './files.js';
 import { setupListen } from './sound.js';
 import { scriptingInterface } from './scripting.js';
+import { buildTuning, showHeld } from './tuning.js';
 
 const reducedMotion = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
 
 function setupTabs() {
-  for (let i = 1; i <= 4; ++i) {
+  for (let i = 1; i <= 5; ++i) {
     const tab = $('tab-' + i);
     on(tab, 'click', () => selectPage(i));
     on(tab, 'keydown', (e) => {
-      const next = /** @type {Record<string, number>} */ ({ ArrowRight: i % 4 + 1, ArrowLeft: (i + 2) % 4 + 1, Home: 1, End: 4 })[e.key];
+      const next = /** @type {Record<string, number>} */ ({ ArrowRight: i % 5 + 1, ArrowLeft: (i + 3) % 5 + 1, Home: 1, End: 5 })[e.key];
       if (next) { e.preventDefault(); selectPage(next, true); }
     });
   }
@@ -52,6 +53,8 @@ async function start() {
   });
   performance.mark('tessivo-first-paint');
   buildControls();
+  buildTuning();
+  showHeld();
   setupExperiment();
   setupTabs();
   setupPointer();

@@ -1,6 +1,6 @@
 // Plots the page draws from the model's numbers: the PSTH (the view and the
 // live response), the experiment's averages by radius and the strip chart of
-// the live average. Every plot labels its axes with numbers and units, so it
+// the live average; the frame they share, which the tuning plot uses too. Every plot labels its axes with numbers and units, so it
 // reads without a legend.
 const ink = '#1a1a1a';
 const grid = '#d9d9d9';
@@ -34,7 +34,7 @@ function format(v, decimals) {
  * @param {number} x0 @param {number} x1 @param {number} y0 @param {number} y1
  * @param {string} xTitle @param {string} yTitle
  */
-function frame(ctx, width, height, x0, x1, y0, y1, xTitle, yTitle) {
+export function frame(ctx, width, height, x0, x1, y0, y1, xTitle, yTitle) {
   const left = 62, right = 14, top = 12, bottom = 46;
   const w = Math.max(10, width - left - right);
   const h = Math.max(10, height - top - bottom);
@@ -90,7 +90,7 @@ function frame(ctx, width, height, x0, x1, y0, y1, xTitle, yTitle) {
 }
 
 /** @param {ArrayLike<number>} values @param {number} from @param {number} to @returns {[number, number]} */
-function range(values, from, to) {
+export function valueRange(values, from, to) {
   let lo = Infinity, hi = -Infinity;
   for (let i = from; i < to; ++i) { const v = values[i]; if (v < lo) lo = v; if (v > hi) hi = v; }
   if (lo > 0) lo = 0;
@@ -115,7 +115,7 @@ function range(values, from, to) {
 export function drawPSTH(ctx, width, height, data) {
   const count = data.error ? 0 : data.count;
   const duration = Math.max(count * data.timeScale, data.timeScale);
-  const [lo, hi] = count > 0 ? range(data.bins, 0, count) : [0, 1];
+  const [lo, hi] = count > 0 ? valueRange(data.bins, 0, count) : [0, 1];
   const f = frame(ctx, width, height, 0, duration, lo, hi, 'Time after stimulus on (time units)',
                   'Spike frequency (spikes/s)');
   if (data.error) {
@@ -169,7 +169,7 @@ export function drawPSTH(ctx, width, height, data) {
  */
 export function drawExperiment(ctx, width, height, points, count, shown = count) {
   const n = Math.max(2, count);
-  const [lo, hi] = shown > 1 ? range(points, 1, shown) : [0, 1];
+  const [lo, hi] = shown > 1 ? valueRange(points, 1, shown) : [0, 1];
   // Shorter titles where the plot is small (a phone), so none is cut.
   const small = width < 320;
   const f = frame(ctx, width, height, 0, n, lo, hi, small ? 'Radius (pixels)' : 'Radius of stimulus (pixels)',

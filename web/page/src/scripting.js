@@ -8,6 +8,7 @@ import { paramOf, setAsTyped, showChoices } from './control_values.js';
 import { selectPage } from './views.js';
 import { runExperiment } from './experiment.js';
 import { loadContent, linkNow } from './files.js';
+import { scriptCurve } from './tuning.js';
 
 // The values a script may give a parameter: the range of the model's
 // table (the averaging range's ends up to the switch-off bin found last),
@@ -69,12 +70,30 @@ export function scriptingInterface(ready) {
     runExperiment: () => runExperiment(),
     link: () => linkNow(),
     stopExperiment: () => store.api.experimentStop(),
-    /** @param {number} [n] */
+    /** @param {number} [n] 1 to 4 as ActivePage, or 5: the tuning curves */
     view: (n) => {
-      if (n !== undefined) { checkedParameter('ActivePage', n); selectPage(n); }
+      if (n !== undefined && n !== 5) checkedParameter('ActivePage', n);
+      if (n !== undefined) selectPage(n);
       return store.page;
+    },
+    /**
+     * The tuning curve of `name` (size, stripe_width, orientation,
+     * x_position, y_position or a parameter's key) over from, from + step,
+     * ... to, for the values now: a promise of [{ value, average }], the
+     * average null where a point has none.
+     * @param {unknown} name @param {unknown} from @param {unknown} to @param {unknown} step
+     */
+    tuning: (name, from, to, step) => {
+      if (typeof name !== 'string') return Promise.reject(new Error('tuning takes the name of what to vary, not ' + described(name)));
+      for (const [what, v] of /** @type {Array<[string, unknown]>} */ ([['from', from], ['to', to], ['step', step]])) {
+        if (typeof v !== 'number' || !Number.isFinite(v)) return Promise.reject(new Error('tuning takes a finite number as ' + what + ', not ' + described(v)));
+      }
+      if (store.experiment.running) return Promise.reject(new Error('A tuning curve cannot be computed while the experiment runs.'));
+      return scriptCurve(name, /** @type {number} */ (from), /** @type {number} */ (to), /** @type {number} */ (step), flush);
     },
     liveUpdateTimes: () => store.liveTimes.slice(),
     experimentMilliseconds: () => store.experiment.ms,
+    /** The view's last curves: from their start to complete, on the clock and computing. */
+    tuningMilliseconds: () => store.tuning.times.map((t) => ({ ...t })),
   };
 }

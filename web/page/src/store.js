@@ -33,6 +33,29 @@
 
 /** @typedef {{ seconds: number, value: number, valid: boolean }} StripPoint */
 
+/**
+ * The tuning view: the choice and range of its curve, the last complete
+ * curve's points and words, the held curves, its frame loop's flags, how
+ * long the last curves took after a change (on the clock and computing),
+ * and the scripts' curves in turn.
+ * @typedef {object} Tuning
+ * @property {string} name
+ * @property {import('./core.js').TuningChoice | null} choice
+ * @property {{ from: number, to: number, step: number }} range
+ * @property {Array<[number, number]>} complete
+ * @property {string} words
+ * @property {Array<import('./core.js').HeldCurve>} held
+ * @property {boolean} restart
+ * @property {boolean} frame
+ * @property {boolean} polling
+ * @property {number} shownDone
+ * @property {number} shownCount
+ * @property {number} startedAt
+ * @property {number} spent       milliseconds computing the curve under way
+ * @property {Array<{ wall: number, computing: number }>} times  of the last curves, from their start to complete
+ * @property {Promise<unknown>} script
+ */
+
 export const store = {
   /** The compiled model's functions. @type {Api} */
   api: /** @type {any} */ (null),
@@ -46,7 +69,7 @@ export const store = {
   rows: {},
   /** The last tessivo_state(). @type {ModelState} */
   state: /** @type {any} */ (null),
-  /** The view on show, 1 to 4. */
+  /** The view on show, 1 to 5 (5: the tuning curves). */
   page: 1,
   /**
    * The receptive-field (1) and stimulus (2) pictures, copied out of the
@@ -67,11 +90,15 @@ export const store = {
   alertFrom: '',
   /**
    * Work asked for and not done yet: a computation (`compute`, at the
-   * frame asked for with `frame`), the live response, the stimulus preview.
+   * frame asked for with `frame`), the live response, the stimulus preview,
+   * and the group whose reset is said once its computation is done.
    */
-  pending: { compute: false, frame: false, live: false, preview: false },
+  pending: { compute: false, frame: false, live: false, preview: false, reset: '' },
   /** The settled average's announcement, waiting. */
   announceTimer: 0,
+  /** @type {Tuning} */
+  tuning: { name: '', choice: null, range: { from: 0, to: 0, step: 1 }, complete: [], words: '', held: [], restart: false,
+    frame: false, polling: false, shownDone: -1, shownCount: -1, startedAt: 0, spent: 0, times: [], script: Promise.resolve() },
   /** The link last applied or made, so the same one is not applied again. */
   lastLink: '',
 };

@@ -4,7 +4,8 @@
 import { store } from './store.js';
 import { $, canvasOf, context, fit, guarded } from './dom.js';
 import { drawPSTH, drawExperiment } from './plots.js';
-import { BEGIN, END, pageNames, text, fixed, rangeWords, describePSTH, experimentWords } from './words.js';
+import { drawTuningView, tuningLater } from './tuning.js';
+import { BEGIN, END, pageNames } from './words.js';
 
 /** @param {1 | 2} which */
 export function picture(which) {
@@ -30,9 +31,10 @@ export const modelPage = (n) => (store.experiment.running && n === 2 ? 0 : n);
 export function selectPage(n, focus) {
   store.page = n;
   // The model knows which picture is in view: an experiment run while the
-  // stimulus is shown computes each step in full and shows it growing.
-  if (store.api) store.api.set('ActivePage', modelPage(n));
-  for (let i = 1; i <= 4; ++i) {
+  // stimulus is shown computes each step in full and shows it growing. The
+  // tuning view is none of its pictures: the model keeps the one before.
+  if (store.api && n <= 4) store.api.set('ActivePage', modelPage(n));
+  for (let i = 1; i <= 5; ++i) {
     const tab = $('tab-' + i);
     tab.setAttribute('aria-selected', String(i === n));
     tab.tabIndex = i === n ? 0 : -1;
@@ -40,8 +42,10 @@ export function selectPage(n, focus) {
   $('view-panel').setAttribute('aria-labelledby', 'tab-' + n);
   // On a phone the current view's group moves up under the picture.
   $('groups').dataset.page = String(n);
+  $('view-panel').dataset.page = String(n);
   if (focus) $('tab-' + n).focus();
   drawView();
+  if (n === 5) tuningLater();
 }
 
 // The receptive field with a white disc where the stimulus is: as the
@@ -66,6 +70,13 @@ export function drawView() {
     if (canvas.width !== 500 || canvas.height !== 500) { canvas.width = 500; canvas.height = 500; }
     ctx = context(canvas);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
+  } else if (page === 5) {
+    canvas.classList.remove('stimulus-view');
+    canvas.setAttribute('aria-label', pageNames[page] + ' view');
+    $('view-hint').textContent = 'Choose what to vary and its range under \u201cTuning curve\u201d; the curve follows every '
+      + 'change of the parameters. The table under the controls lists its points.';
+    drawTuningView();
+    return;
   } else {
     ctx = fit(canvas);
     w = canvas.clientWidth || 500;
@@ -81,21 +92,10 @@ export function drawView() {
     const img = page === 1 ? picture(1) : picture(2);
     if (img) ctx.putImageData(img, 0, 0); else { ctx.fillStyle = '#000'; ctx.fillRect(0, 0, 500, 500); }
     if (page === 2 && img) drawHandle(ctx);
-    const centre = picture(1) ? picture(1).data[(250 * 500 + 250) * 4 + 1] > 0 ? 'an ON centre (green) and an OFF surround (red)'
-      : 'an OFF centre (red) and an ON surround (green)' : '';
-    if (page === 1 && !(ro.BorderRadius >= 1)) {
-      desc = 'The receptive field has radius ' + text(ro.BorderRadius) + ': there is no centre and no surround, '
-        + 'so no stimulus can reach it and the neuron keeps its spontaneous activity.';
-    } else if (page === 1) {
-      desc = 'Receptive field of radius ' + text(ro.BorderRadius) + ' pixels with ' + centre
-        + ', border in blue; the longest delay to the soma is ' + fixed(ro.MaxDelay, 2) + ' time units.';
+    if (page === 1) {
+      desc = store.api.words('field_picture');
     } else {
-      const kind = v.StimulusType === 2
-        ? 'Grating of stripes ' + text(2 * v.RadiusOfStimulus) + ' pixels wide, turned ' + text(v.StimulusRotationAngle) + ' degrees'
-        : 'Circular spot of radius ' + text(v.RadiusOfStimulus) + ' pixels';
-      desc = kind + (v.InvertedStimulus ? ', inverted' : '') + ', centred ' + text(v.StimulusXOffset)
-        + ' pixels right and ' + text(v.StimulusYOffset) + ' pixels up from the field centre; lit areas are brightened. '
-        + (ro.Covers ? 'It reaches the receptive field.' : 'It does not reach the receptive field.');
+      desc = store.api.words('stimulus_picture');
       hint = (v.StimulusType === 2 ? 'Drag anywhere on the grating to move it' : 'Drag inside the spot to move it')
         + '; drag the round handle or the rim to resize it, or pinch with two fingers. With the picture focused, '
         + 'the arrow keys move it (Shift: 10 pixels) and + and − change its size.';
@@ -105,20 +105,13 @@ export function drawView() {
     const bins = store.api.doubles(store.api.psth(), 1024);
     drawPSTH(ctx, w, h, { bins, count, timeScale: v.TimeScale, offTime: ro.StimulusOffTime,
       begin: v[BEGIN], end: v[END], error: state.computed ? '' : state.message || 'Not computed.' });
-    desc = describePSTH(bins, count, v.TimeScale, ro.StimulusOffTime)
-      + ' The shaded band marks the averaging range, ' + rangeWords(v) + '.';
+    // The plot's band is the page's own: said after the window's words.
+    desc = (state.computed ? store.api.words('psth_picture') + '.' : 'PSTH not computed.')
+      + ' The shaded band marks the averaging range, ' + store.api.words('averaging_range') + '.';
   } else {
     const shown = Math.min(experiment.count, experiment.measured);
     drawExperiment(ctx, w, h, experiment.points, experiment.count, shown);
-    if (shown > 1) {
-      desc = 'Average spike frequency against stimulus radius, radii 1 to ' + (shown - 1) + ' pixels'
-        + (shown < experiment.count ? ' (the run stopped there; the field reaches ' + (experiment.count - 1) + ')' : '')
-        + '. ' + experimentWords(experiment);
-    } else if (experiment.count > 1) {
-      desc = 'The last run measured no radius from 1 up.';
-    } else {
-      desc = 'No experiment has run yet: "Run experiment" grows a centred spot one pixel at a time.';
-    }
+    desc = store.api.words('experiment_picture');
   }
   $('view-desc').textContent = desc;
   $('view-hint').textContent = hint;

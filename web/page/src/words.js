@@ -1,7 +1,8 @@
-// What the page says: the controls' groups, the views' names, numbers as
-// text and the sentences that describe results. The controls' captions come
-// from the model's table, as the window's do; captionOf is the one place
-// that reads them.
+// What the page says of its own: the controls' groups, the views' names and
+// numbers as text. The controls' captions come from the model's table, as
+// the window's do (captionOf is the one place that reads them); the words
+// that describe results come from the session, as the window's do, through
+// api.words.
 
 /** @typedef {import('./core.js').ParameterRow} ParameterRow */
 
@@ -20,9 +21,9 @@ export const groups = [
     reset: 'Reset circular experiment settings' },
 ];
 /** @type {Record<number, string>} */
-export const pageNames = { 1: 'Receptive field', 2: 'Stimulus', 3: 'PSTH', 4: 'Experiment' };
+export const pageNames = { 1: 'Receptive field', 2: 'Stimulus', 3: 'PSTH', 4: 'Experiment', 5: 'Tuning' };
 /** @type {Record<number, string>} */
-export const pageFiles = { 1: 'receptive-field', 2: 'stimulus', 3: 'psth', 4: 'experiment' };
+export const pageFiles = { 1: 'receptive-field', 2: 'stimulus', 3: 'psth', 4: 'experiment', 5: 'tuning' };
 
 // What the experiment is, said before it runs; and why a grating cannot
 // be used (its first step, radius 0, would make stripes 0 pixels wide).
@@ -57,44 +58,4 @@ export function described(value) {
   if (typeof value === 'string') return JSON.stringify(value.length > 40 ? value.slice(0, 40) + '\u2026' : value);
   if (value === null || value === undefined || typeof value === 'number' || typeof value === 'boolean') return String(value);
   return typeof value === 'object' ? 'an object' : 'a ' + typeof value;
-}
-
-// ---------------------------------------------------------------- results
-
-// The bins the average is taken over, in the same words everywhere: from
-// the begin bin up to the one before the end bin.
-/** @param {Record<string, number>} values */
-export function rangeWords(values) {
-  const begin = Math.min(values[BEGIN], values[END]), end = Math.max(values[BEGIN], values[END]);
-  return end > begin ? 'bins ' + begin + ' to ' + (end - 1) : 'no bins (the range ' + begin + ' to ' + end + ' is empty)';
-}
-
-/**
- * @param {ArrayLike<number>} bins
- * @param {number} count
- * @param {number} timeScale
- * @param {number} offTime
- */
-export function describePSTH(bins, count, timeScale, offTime) {
-  if (!count) return 'No bins computed.';
-  let hi = 0, lo = 0;
-  for (let j = 1; j < count; ++j) { if (bins[j] > bins[hi]) hi = j; if (bins[j] < bins[lo]) lo = j; }
-  return 'PSTH of ' + count + ' bins; the stimulus is on until time ' + fixed(offTime, 2)
-    + '. Highest ' + fixed(bins[hi], 2) + ' spikes/s at time ' + fixed(hi * timeScale, 2)
-    + ', lowest ' + fixed(bins[lo], 2) + ' at time ' + fixed(lo * timeScale, 2) + '.';
-}
-
-// The experiment's result in words: where the answer peaks, what is left
-// at the largest radius measured and how much the surround suppressed it.
-/** @param {{ points: number[], count: number, measured: number }} experiment */
-export function experimentWords({ points, count, measured }) {
-  const last = Math.min(count, measured) - 1;
-  if (last < 1) return 'No radius from 1 up was measured.';
-  let best = 1;
-  for (let i = 1; i <= last; ++i) if (points[i] > points[best]) best = i;
-  const peak = points[best], end = points[last];
-  let words = 'Peak answer ' + fixed(peak, 2) + ' spikes/s at radius ' + best + ' pixels; at radius ' + last
-    + ' it is ' + fixed(end, 2) + ' spikes/s';
-  if (peak > 0) words += '; suppression index (peak \u2212 last) / peak ' + fixed((peak - end) / peak, 2);
-  return words + '.';
 }
