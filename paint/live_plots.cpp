@@ -577,7 +577,9 @@ LivePlotGeometry DrawTuningPlot(QPaintDevice& image, const TuningPlotData& data,
             open = true;
         }
         p.drawPath(path);
-        if (dots) {
+        // Dots only where they stand apart: a dense curve is a line.
+        const double spacing = n > 1 ? f.area.width() / double(n - 1) : f.area.width();
+        if (dots && spacing >= 6.0 * width) {
             p.setPen(Qt::NoPen);
             p.setBrush(curve.colour);
             const double r = 1.5 * width;

@@ -283,19 +283,38 @@ void TestTuningWindow::followsADragAndATrackBar()
     form.OutputImageMouseUp(form.OutputImage, Qt::LeftButton, Qt::NoModifier, 290, 200);
 
     // A track bar stepped by key: the curve follows its new value, a few
-    // points a frame (a range of hundreds of points takes several frames).
+    // points a frame. Frames are given by hand here (hidden, the window
+    // runs none of its own), so that a curve cannot be done between steps.
     form.NeuronPageControl->setCurrentIndex(ReceptiveFieldPage);
-    NarrowTo(window, "0", "120", "0.25");
+    window.Choose(ChoiceIndex("orientation"));
+    NarrowTo(window, "0", "180", "0.5");
+    QTRY_VERIFY_WITH_TIMEOUT(window.Curve().Complete(), kCurveTimeout);
+    window.hide();
     auto* bar = form.DistanceToSomaTrackBar;
     bar->setFocus(Qt::TabFocusReason);
     const int position = bar->Position();
     QTest::keyClick(bar, Qt::Key_Right);
     QVERIFY(bar->Position() != position);
     QVERIFY(window.Frame());
-    QCOMPARE(window.Curve().Parameters().DistanceToSoma, form.ShownParameters().DistanceToSoma);
+    const double first = form.ShownParameters().DistanceToSoma;
+    QCOMPARE(window.Curve().Parameters().DistanceToSoma, first);
     QVERIFY(!window.Curve().Complete());
     QVERIFY(window.Curve().Points().size() > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(window.Curve().Complete(), kCurveTimeout);
+    // A second step while that curve is under way: it is finished first,
+    // then the latest parameters are taken.
+    QTest::keyClick(bar, Qt::Key_Right);
+    QVERIFY(form.ShownParameters().DistanceToSoma != first);
+    int frames = 1;
+    while (!window.Curve().Complete() && frames < 100000) {
+        QCOMPARE(window.Curve().Parameters().DistanceToSoma, first);
+        window.Frame();
+        ++frames;
+    }
+    QVERIFY(frames > 2); // a curve of 361 points takes several frames
+    QVERIFY(window.Frame());
+    QCOMPARE(window.Curve().Parameters().DistanceToSoma, form.ShownParameters().DistanceToSoma);
+    while (!window.Curve().Complete())
+        window.Frame();
     difference =
         FirstDifference(window.Curve().Points(),
                         tessivo::session::ComputeTuningCurve(form.ShownParameters(), window.Choice(), window.Range()));

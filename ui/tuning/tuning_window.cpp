@@ -118,9 +118,11 @@ void TuningWindow::BuildControls()
     RefusalLabel->setObjectName(QStringLiteral("RefusalLabel"));
     RefusalLabel->setStyleSheet(QStringLiteral("color: #a00000;"));
     RefusalLabel->setWordWrap(true);
+    RefusalLabel->hide();
     NoteLabel = new QLabel(this);
     NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
     NoteLabel->setWordWrap(true);
+    NoteLabel->hide();
     ProgressLabel = new QLabel(this);
     ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
 
@@ -212,6 +214,8 @@ void TuningWindow::Choose(int index)
     choice_ = choices[size_t(index)];
     rangeTyped_ = false;
     RefusalLabel->clear();
+    RefusalLabel->setAccessibleName(QString());
+    RefusalLabel->hide();
     const ModelParameters parameters = hasParameters_ ? parameters_ : source_();
     range_ = session::DefaultTuningRange(choice_, parameters);
     ShowRange();
@@ -245,6 +249,7 @@ void TuningWindow::ApplyRangeFields()
             RefusalLabel->setText(
                 QStringLiteral("%1 is not a number: %2").arg(QString::fromLatin1(f.name), f.edit->text()));
             RefusalLabel->setAccessibleName(RefusalLabel->text());
+            RefusalLabel->show();
             return;
         }
         *f.value = *value;
@@ -252,10 +257,12 @@ void TuningWindow::ApplyRangeFields()
     if (const auto refusal = session::CheckTuningRange(choice_, typed, decimalSeparator_)) {
         RefusalLabel->setText(Words(*refusal));
         RefusalLabel->setAccessibleName(RefusalLabel->text());
+        RefusalLabel->show();
         return;
     }
     RefusalLabel->clear();
     RefusalLabel->setAccessibleName(QString());
+    RefusalLabel->hide();
     if (typed == range_)
         return;
     range_ = typed;
@@ -283,7 +290,11 @@ bool TuningWindow::Frame()
         NoteLabel->setVisible(!note.isEmpty());
     }
 
-    const bool restarted = curve_.Follow(parameters, choice_, range_);
+    // A curve under way is finished first unless what it varies or its
+    // range changed: during a drag the latest parameters win once it is
+    // done, so whole curves keep coming instead of ever new beginnings.
+    const bool otherCurve = !curve_.Started() || curve_.Choice() != choice_ || !(curve_.Range() == range_);
+    const bool restarted = (curve_.Complete() || otherCurve) && curve_.Follow(parameters, choice_, range_);
     int computed = 0;
     if (!curve_.Complete())
         computed = curve_.Advance(session::kMaximumTuningPoints, std::chrono::microseconds(kPointBudgetMicroseconds));
@@ -296,7 +307,10 @@ bool TuningWindow::Frame()
     DrawPlot();
     if (curve_.Complete())
         ShowReadouts();
-    Describe();
+    // The words change as a curve begins and as it is done, not at each
+    // point.
+    if (restarted || curve_.Complete())
+        Describe();
     return true;
 }
 
