@@ -20,6 +20,8 @@
 #include "session/control_rules.h"
 #include "session/parameter_load.h"
 #include "session/parameter_lookup.h"
+#include "session/tuning.h"
+#include "session/tuning_readouts.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -36,6 +38,7 @@
 #include <filesystem>
 #include <system_error>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <utility>
@@ -359,6 +362,53 @@ void PrintSizeTuning(const std::vector<double>& radii, const std::vector<double>
         err << "No SuppressionIndex: the peak response is not above the spontaneous activity\n";
 }
 
+// What a sweep of this key shows as a tuning curve: the radius of a grating
+// is half its stripe width, of a spot its size; any other key is the choice
+// that sets it.
+std::optional<session::TuningChoice> SweepChoice(const Parameter& key, const ModelParameters& parameters)
+{
+    if (key.value == &ModelParameters::RadiusOfStimulus && parameters.StimulusType == GratingStimulus)
+        return session::FindTuningChoice("stripe_width");
+    return session::FindTuningChoice(key.key);
+}
+
+// "peak above the spontaneous rate" as a summary key: "TuningPeakAboveTheSpontaneousRate".
+std::string ReadoutKey(const std::string& name)
+{
+    std::string key = "Tuning";
+    bool wordStart = true;
+    for (const char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            wordStart = true;
+            continue;
+        }
+        key += wordStart ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = false;
+    }
+    return key;
+}
+
+// The readouts that fit what the sweep varied, one "Key=value" line each,
+// the values on the curve's axis (a grating's stripe width is twice the
+// radius swept).
+void PrintTuningReadouts(const Parameter& key, const ModelParameters& parameters, const std::vector<double>& values,
+                         const std::vector<double>& averages, std::ostream& out)
+{
+    const std::optional<session::TuningChoice> choice = SweepChoice(key, parameters);
+    if (!choice || values.empty())
+        return;
+    std::vector<double> axis;
+    std::vector<std::optional<double>> shown;
+    for (size_t i = 0; i < values.size() && i < averages.size(); ++i) {
+        axis.push_back(choice->AxisValue(values[i]));
+        shown.emplace_back(averages[i]);
+    }
+    out << "TuningChoice=" << choice->Name() << '\n';
+    for (const session::TuningReadoutLine& line : session::TuningReadoutLines(
+             session::ReadTuningCurve(choice->variable, axis, shown, parameters.SpontaneousActivity), *choice))
+        out << ReadoutKey(line.name) << '=' << Exact(line.value) << '\n';
+}
+
 } // namespace
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, char decimalSeparator,
@@ -575,6 +625,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             WriteImageFile(plot, output.Path("sweep" + extension), format);
             if (key->value == &ModelParameters::RadiusOfStimulus)
                 PrintSizeTuning(values, results.averages, state.SpontaneousActivity, summary, err);
+            PrintTuningReadouts(*key, state, values, results.averages, summary);
         }
         // Standard output that did not take the summary fails the run (the
         // program says so), and then the folder stays as it was.

@@ -69,6 +69,11 @@ struct LegendEntry {
     enum Kind { Fill, Line, DashedLine } kind;
     QColor colour;
     QString text;
+    // The line's style, for a Line entry.
+    Qt::PenStyle pen = Qt::SolidLine;
+    // How many swatches wide the swatch is: a dotted or dashed line needs
+    // room to be told apart.
+    int swatches = 1;
 };
 
 // Lays the entries out in rows across `width` from `left`, `top`; draws them
@@ -84,26 +89,27 @@ int LayOutLegend(QPainter* painter, const std::vector<LegendEntry>& entries, int
     int x = left;
     int y = top;
     for (const LegendEntry& e : entries) {
-        const int w = swatch + gap / 2 + metrics.horizontalAdvance(e.text);
+        const int swatchWidth = swatch * std::max(1, e.swatches);
+        const int w = swatchWidth + gap / 2 + metrics.horizontalAdvance(e.text);
         if (x > left && x + w > left + width) {
             x = left;
             y += rowHeight;
         }
         if (painter) {
-            const QRect box(x, y + (rowHeight - swatch) / 2, swatch, swatch);
+            const QRect box(x, y + (rowHeight - swatch) / 2, swatchWidth, swatch);
             if (e.kind == LegendEntry::Fill) {
                 painter->fillRect(box, e.colour);
                 painter->setPen(QPen(kOutline, 1));
                 painter->drawRect(box.adjusted(0, 0, -1, -1));
             } else {
-                painter->setPen(QPen(e.colour, style.line,
-                                     e.kind == LegendEntry::DashedLine ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap));
+                painter->setPen(
+                    QPen(e.colour, style.line, e.kind == LegendEntry::DashedLine ? Qt::DashLine : e.pen, Qt::FlatCap));
                 painter->drawLine(QPointF(box.left(), box.center().y() + 0.5),
                                   QPointF(box.right() + 1, box.center().y() + 0.5));
             }
             painter->setPen(Qt::black);
             painter->setFont(font);
-            painter->drawText(QPointF(x + swatch + gap / 2, y + metrics.ascent()), e.text);
+            painter->drawText(QPointF(x + swatchWidth + gap / 2, y + metrics.ascent()), e.text);
         }
         x += w + gap * 2;
     }
@@ -457,6 +463,136 @@ LivePlotGeometry DrawStripChart(QPaintDevice& image, const std::vector<StripPoin
         if (i + 1 < points.size() && points[i + 1].valid && points[i + 1].seconds <= now)
             p.drawLine(QPointF(f.X(stop), y), QPointF(f.X(stop), f.Y(points[i + 1].value)));
     }
+    return f;
+}
+
+QColor TuningHeldColour(int style)
+{
+    static const QColor colours[] = {QColor(0, 114, 178),   QColor(213, 94, 0),  QColor(0, 158, 115),
+                                     QColor(204, 121, 167), QColor(230, 159, 0), QColor(86, 180, 233)};
+    return colours[std::clamp(style, 0, 5)];
+}
+
+Qt::PenStyle TuningHeldLine(int style)
+{
+    static const Qt::PenStyle lines[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                         Qt::DashDotLine, Qt::DashDotDotLine, Qt::SolidLine};
+    return lines[std::clamp(style, 0, 5)];
+}
+
+LivePlotGeometry DrawTuningPlot(QPaintDevice& image, const TuningPlotData& data, const PlotLabel& label,
+                                double textScale)
+{
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, image.width(), image.height()), Qt::white);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::Antialiasing, true);
+
+    LivePlotGeometry f;
+    f.style = LivePlotStyleFor(image.width(), image.height(), textScale);
+    const LivePlotStyle& style = f.style;
+    const QFontMetrics metrics(FontOf(style.textPixels));
+
+    // The value range shows zero, the spontaneous rate and every point of
+    // every curve.
+    double low = 0, high = 0;
+    const bool spontaneous = std::isfinite(data.spontaneousRate);
+    if (spontaneous) {
+        low = std::min(low, data.spontaneousRate);
+        high = std::max(high, data.spontaneousRate);
+    }
+    auto include = [&](const TuningPlotCurve& curve) {
+        for (const std::optional<double>& average : curve.averages) {
+            if (average && std::isfinite(*average)) {
+                low = std::min(low, *average);
+                high = std::max(high, *average);
+            }
+        }
+    };
+    include(data.current);
+    for (const TuningPlotCurve& held : data.held)
+        include(held);
+    if (!(high > low))
+        high = low + 1;
+    high += (high - low) * 0.05;
+    if (low < 0)
+        low -= (high - low) * 0.03;
+    Widen(low, high);
+    double from = std::isfinite(data.from) ? data.from : 0;
+    double to = std::isfinite(data.to) ? data.to : 1;
+    Widen(from, to);
+    const AxisTicks xTicks = NiceTicks(from, to, std::max(4, int(image.width() / (style.textPixels * 7))));
+    const AxisTicks yTicks = NiceTicks(low, high, 5);
+
+    std::vector<LegendEntry> legend;
+    legend.push_back({LegendEntry::Line, data.current.colour, QString::fromStdString(data.current.legend)});
+    for (const TuningPlotCurve& held : data.held) {
+        LegendEntry entry{LegendEntry::Line, held.colour, QString::fromStdString(held.legend)};
+        entry.pen = held.line;
+        entry.swatches = 3;
+        legend.push_back(entry);
+    }
+    if (spontaneous)
+        legend.push_back({LegendEntry::DashedLine, kSpontaneousLine, QStringLiteral("spontaneous rate")});
+    const Margins m = AxisMargins(style, metrics, yTicks, label);
+    const int legendHeight = LayOutLegend(nullptr, legend, m.left, m.top, image.width() - m.left - m.right, style);
+    const int areaTop = m.top + legendHeight + 2 * m.top;
+    f.area = QRectF(m.left, areaTop, std::max(10, image.width() - m.left - m.right),
+                    std::max(10, image.height() - areaTop - m.bottom));
+    f.x0 = from;
+    f.x1 = to;
+    f.y0 = low;
+    f.y1 = high;
+    const std::string shortTitle = data.shortAxisTitle.empty() ? data.axisTitle : data.shortAxisTitle;
+    DrawAxes(p, f, xTicks, yTicks, {data.axisTitle.c_str(), shortTitle.c_str()},
+             {"Average (spikes/s)", "Average", "spikes/s"}, label);
+    LayOutLegend(&p, legend, m.left, m.top, image.width() - m.left - m.right, style);
+
+    p.setClipRect(f.area.adjusted(-3 * style.line, -3 * style.line, 3 * style.line, 3 * style.line));
+    if (low < 0 && high > 0) {
+        p.setPen(QPen(Qt::black, style.line, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(f.area.left(), f.Y(0)), QPointF(f.area.right(), f.Y(0)));
+    }
+    if (spontaneous) {
+        p.setPen(QPen(kSpontaneousLine, style.line, Qt::DashLine, Qt::FlatCap));
+        p.drawLine(QPointF(f.area.left(), f.Y(data.spontaneousRate)),
+                   QPointF(f.area.right(), f.Y(data.spontaneousRate)));
+    }
+    // A curve is broken where a point has no average.
+    auto draw = [&](const TuningPlotCurve& curve, int width, bool dots) {
+        p.setPen(QPen(curve.colour, width, curve.line, Qt::FlatCap, Qt::RoundJoin));
+        QPainterPath path;
+        bool open = false;
+        const size_t n = std::min(curve.values.size(), curve.averages.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (!curve.averages[i] || !std::isfinite(*curve.averages[i])) {
+                open = false;
+                continue;
+            }
+            const QPointF at(f.X(curve.values[i]), f.Y(*curve.averages[i]));
+            if (open)
+                path.lineTo(at);
+            else
+                path.moveTo(at);
+            open = true;
+        }
+        p.drawPath(path);
+        // Dots only where they stand apart: a dense curve is a line.
+        const double spacing = n > 1 ? f.area.width() / double(n - 1) : f.area.width();
+        if (dots && spacing >= 6.0 * width) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(curve.colour);
+            const double r = 1.5 * width;
+            for (size_t i = 0; i < n; ++i) {
+                if (curve.averages[i] && std::isfinite(*curve.averages[i]))
+                    p.drawEllipse(QPointF(f.X(curve.values[i]), f.Y(*curve.averages[i])), r, r);
+            }
+            p.setBrush(Qt::NoBrush);
+        }
+    };
+    for (const TuningPlotCurve& held : data.held)
+        draw(held, 2 * style.line, false);
+    draw(data.current, 2 * style.line, true);
     return f;
 }
 

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QRectF>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,5 +69,41 @@ LivePlotGeometry DrawLivePSTHPlot(QPaintDevice& image, const LivePSTHPlotData& d
 // the next one begins.
 LivePlotGeometry DrawStripChart(QPaintDevice& image, const std::vector<StripPoint>& points, double now, double span,
                                 const PlotLabel& label, double textScale = 1.0);
+
+// One curve of a tuning plot: its points (values ascending, an average
+// missing where the point has none) and how it is drawn.
+struct TuningPlotCurve {
+    std::vector<double> values;
+    std::vector<std::optional<double>> averages;
+    QColor colour;
+    Qt::PenStyle line = Qt::SolidLine;
+    std::string legend;
+};
+
+// The curve being computed (drawn over the others, thick, with a dot at each
+// point), the curves held for comparison, the spontaneous rate, and the
+// axis: its title ("Stimulus size (pixels)") and the range the curve spans,
+// which the axis keeps while the points are still coming.
+struct TuningPlotData {
+    TuningPlotCurve current;
+    std::vector<TuningPlotCurve> held;
+    double spontaneousRate = 0;
+    std::string axisTitle;
+    std::string shortAxisTitle;
+    double from = 0;
+    double to = 1;
+};
+
+// The colour and line style of held curve `style` (0 .. 5): six that a
+// reader tells apart in colour and, printed grey, by the line alone.
+QColor TuningHeldColour(int style);
+Qt::PenStyle TuningHeldLine(int style);
+inline const QColor kTuningCurveColour(0, 0, 0);
+
+// Labelled axes (the choice's value across, the average in spikes per second
+// up), a legend naming each curve, the held curves, the spontaneous rate as a
+// dashed line and the curve being computed.
+LivePlotGeometry DrawTuningPlot(QPaintDevice& image, const TuningPlotData& data, const PlotLabel& label,
+                                double textScale = 1.0);
 
 } // namespace tessivo

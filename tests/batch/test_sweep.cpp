@@ -117,8 +117,9 @@ TEST(Sweep, SizeTuningReadouts)
                         dir.path().toStdString()},
                        &out, &err),
               0);
-    EXPECT_NE(out.find("PeakRadius="), std::string::npos);
-    EXPECT_NE(out.find("SuppressionIndex="), std::string::npos);
+    // Whole keys: the tuning readouts that follow have keys of their own.
+    EXPECT_NE(out.find("\nPeakRadius="), std::string::npos);
+    EXPECT_NE(out.find("\nSuppressionIndex="), std::string::npos);
 
     // The OFF surround alone never rises above the spontaneous activity.
     ASSERT_EQ(RunBatch({"--experiment", "--set", "InvertedStimulus=1", "--set", "Parameter1=26", "--set",

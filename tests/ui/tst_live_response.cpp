@@ -211,7 +211,7 @@ void TestLiveResponse::viewMenuOpensAndClosesTheWindow()
     for (QAction* a : form.MainMenu1->actions())
         menus << a->text();
     QCOMPARE(menus, QStringList({"File", "Edit", "View", "Help"}));
-    QCOMPARE(form.MenuView->actions().size(), 1);
+    QCOMPARE(form.MenuView->actions().size(), 2); // and the tuning curves' item
     QAction* item = form.MenuLiveResponse;
     QCOMPARE(item->text(), QString("Live response"));
     QVERIFY(item->isCheckable());

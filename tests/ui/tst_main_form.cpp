@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -564,11 +565,13 @@ void TestMainForm::menus()
         {"Edit",
          {"Copy neuron receptive field image to clipboard", "Copy stimulus image to clipboard",
           "Copy PSTH image to clipboard", "Copy PSTH data to clipboard"}},
-        {"View", {"Live response"}},
+        {"View", {"Live response", "Tuning curves"}},
         {"Help", {"About"}},
     };
-    // The one command with a key: the live response window's.
-    const QString keyed = QStringLiteral("Live response");
+    // The commands with a key: the live response window's and the tuning
+    // curves window's.
+    const QMap<QString, QKeySequence> keyed = {{QStringLiteral("Live response"), QKeySequence(Qt::CTRL | Qt::Key_L)},
+                                               {QStringLiteral("Tuning curves"), QKeySequence(Qt::CTRL | Qt::Key_T)}};
     const QList<QAction*> menus = form_->MainMenu1->actions();
     QCOMPARE(menus.size(), expected.size());
     for (int m = 0; m < menus.size(); ++m) {
@@ -580,9 +583,9 @@ void TestMainForm::menus()
         for (QAction* item : menu->actions()) {
             captions << item->text();
             QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
-            if (item->text() == keyed)
+            if (keyed.contains(item->text()))
                 QCOMPARE(dynamic_cast<tessivo::tk::MenuItem*>(item)->Keys(),
-                         QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_L)}));
+                         QList<QKeySequence>({keyed.value(item->text())}));
             auto* menuItem = dynamic_cast<tessivo::tk::MenuItem*>(item);
             QVERIFY2(menuItem && menuItem->OnClick, qPrintable(item->text()));
         }

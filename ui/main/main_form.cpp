@@ -11,6 +11,7 @@
 #include "ui/access/visible_focus.h"
 #include "ui/toolkit/event_guard.h"
 #include "ui/live/live_response_window.h"
+#include "ui/tuning/tuning_window.h"
 #include "ui/main/output_preview.h"
 #include "ui/toolkit/screen_fit.h"
 
@@ -81,6 +82,8 @@ TNeuronModelMainForm::~TNeuronModelMainForm()
     // The live window reads this window's state; it goes first.
     delete LiveResponse;
     LiveResponse = nullptr;
+    delete TuningCurves;
+    TuningCurves = nullptr;
     // The computations refer to the images and to this window; end them first.
     Simulator.reset();
     Images.reset();
@@ -106,6 +109,7 @@ void TNeuronModelMainForm::AttachHandlers()
     MenuCopyPSTHData->OnClick = Bind(this, &F::MenuCopyPSTHDataClick);
     MenuAbout->OnClick = Bind(this, &F::MenuAboutClick);
     MenuLiveResponse->OnClick = Bind(this, &F::MenuLiveResponseClick);
+    MenuTuningCurves->OnClick = Bind(this, &F::MenuTuningCurvesClick);
 
     NeuronPageControl->OnChange = Bind(this, &F::NeuronPageControlChange);
     OutputImage->OnMouseMove = Bind(this, &F::OutputImageMouseMove);
@@ -320,6 +324,11 @@ void TNeuronModelMainForm::FormResize(QObject*)
 void TNeuronModelMainForm::FormClose(QObject*)
 {
     PutAwayLiveResponse();
+    if (TuningCurves) {
+        TuningCurves->hide();
+        // The main window's dialogs are released at close.
+        TuningCurves->SaveDialog = nullptr;
+    }
     WriteSettings();
     Simulator.reset();
     Images.reset();

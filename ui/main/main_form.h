@@ -53,6 +53,7 @@ class Simulation;
 struct ModelImages;
 namespace ui {
 class LiveResponseWindow;
+class TuningWindow;
 } // namespace ui
 } // namespace tessivo
 
@@ -115,6 +116,7 @@ public:
     tessivo::tk::MenuItem* MenuCopyPSTHData = nullptr;
     QMenu* MenuView = nullptr;
     tessivo::tk::MenuItem* MenuLiveResponse = nullptr;
+    tessivo::tk::MenuItem* MenuTuningCurves = nullptr;
     QMenu* MenuHelp = nullptr;
     tessivo::tk::MenuItem* MenuAbout = nullptr;
 
@@ -260,6 +262,10 @@ public:
     // Its text size over the one that follows its window.
     double LiveResponseTextScale = 1.0;
 
+    // The tuning curves window (ui/main/tuning_window_commands.cpp): made
+    // when first opened; it reads ShownParameters() as the live window does.
+    tessivo::ui::TuningWindow* TuningCurves = nullptr;
+
     // ---- Window events ----
     void FormCreate(QObject* sender);
     void FormShow(QObject* sender);
@@ -281,6 +287,7 @@ public:
     void MenuCopyPSTHDataClick(QObject* sender);
     void MenuAboutClick(QObject* sender);
     void MenuLiveResponseClick(QObject* sender);
+    void MenuTuningCurvesClick(QObject* sender);
 
     // ---- Live response window ----
     // The parameters as the user sees them this moment: the model's, with a
@@ -305,6 +312,12 @@ public:
     // After the live window closed while it had the keyboard: the main
     // window takes it back, on the control that had it before.
     void TakeKeyboardBackFromLiveResponse();
+
+    // ---- Tuning curves window ----
+    void ShowTuningCurves(bool show);
+    // Beside the main window as the live window goes, never over its
+    // controls.
+    void PlaceTuningCurves();
 
     // ---- Parameter application ----
     // Takes the current parameters into every control, computes the PSTH and

@@ -345,6 +345,9 @@ void TNeuronModelMainForm::BuildMenu()
     MenuLiveResponse = AddItem(MenuView, "MenuLiveResponse", QStringLiteral("Live response"));
     MenuLiveResponse->setCheckable(true);
     MenuLiveResponse->SetKeys(this, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    MenuTuningCurves = AddItem(MenuView, "MenuTuningCurves", QStringLiteral("Tuning curves"));
+    MenuTuningCurves->setCheckable(true);
+    MenuTuningCurves->SetKeys(this, {QKeySequence(Qt::CTRL | Qt::Key_T)});
 
     MenuHelp = Named(MainMenu1->addMenu(QStringLiteral("Help")), "MenuHelp");
     MenuAbout = AddItem(MenuHelp, "MenuAbout", QStringLiteral("About"));
