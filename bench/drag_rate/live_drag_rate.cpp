@@ -2,14 +2,16 @@
 // window: the window and the live window on a real X display, the drag made
 // by the X server's own pointer (xdotool), and every live update timed.
 //
-//   xvfb-run -a -s "-screen 0 1700x760x24" ./bench/tessivo_live_drag_rate [seconds [screenshot.png]]
+//   xvfb-run -a -s "-screen 0 1700x760x24" ./bench/tessivo_live_drag_rate [--tuning] [seconds [screenshot.png]]
 //
 // Prints the updates per second during the drag and the time each update
 // took; with a file name it also saves a picture of both windows after the
-// drag (the README's).
+// drag (the README's). With --tuning the tuning curves window is open too
+// (stimulus size), and the complete curves a second are printed as well.
 
 #include "ui/live/live_response_window.h"
 #include "ui/main/main_form.h"
+#include "ui/tuning/tuning_window.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -20,6 +22,7 @@
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +60,11 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
+    const bool withTuning = argc > 1 && QString(argv[1]) == QLatin1String("--tuning");
+    if (withTuning) {
+        --argc;
+        ++argv;
+    }
     const double seconds = argc > 1 ? QString(argv[1]).toDouble() : 4;
 
     TNeuronModelMainForm form;
@@ -66,7 +74,23 @@ int main(int argc, char** argv)
     form.move(0, 0);
     form.NeuronPageControl->setCurrentIndex(1); // the Stimulus page
     form.ShowLiveResponse(true);
+    if (withTuning)
+        form.ShowTuningCurves(true);
     WaitFor([] { return false; }, 500);
+
+    // Complete curves seen, polled far more often than a frame.
+    int curves = 0;
+    bool wasComplete = true;
+    QTimer poll;
+    if (withTuning) {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const bool complete = form.TuningCurves->Curve().Complete();
+            if (complete && !wasComplete)
+                ++curves;
+            wasComplete = complete;
+        });
+        poll.start(1);
+    }
 
     std::vector<qint64> updates; // nanoseconds since the drag began
     std::vector<qint64> costs;   // nanoseconds each update took
@@ -101,6 +125,8 @@ int main(int argc, char** argv)
     drag.start();
     WaitFor([&] { return drag.state() == QProcess::NotRunning; }, int(seconds * 4000) + 10000);
     const double dragSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const int curvesDuringDrag = curves;
+    poll.stop();
     WaitFor([] { return false; }, 200);
 
     // The cost of one update, measured on the same window after the drag.
@@ -124,6 +150,9 @@ int main(int argc, char** argv)
                     gaps[gaps.size() * 9 / 10]);
     std::printf("one live update (model, plot, strip, number): median %.2f ms\n",
                 double(costs[costs.size() / 2]) / 1e6);
+    if (withTuning)
+        std::printf("tuning window open: %d complete curves of %d points: %.1f curves/s\n", curvesDuringDrag,
+                    form.TuningCurves->Curve().Count(), curvesDuringDrag / dragSeconds);
     if (argc > 2) {
         // Both windows as they stand after the sweep.
         WaitFor([] { return false; }, 300);
