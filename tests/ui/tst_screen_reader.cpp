@@ -513,6 +513,20 @@ void TestScreenReader::focusFrameStandsOutInEveryTheme()
         QVERIFY2(tessivo::ui::ContrastRatio(focus, inside) >= 3.0,
                  qPrintable(control->objectName() + " on " + inside.name()));
     }
+    // The tables too: the same two-pixel frame, on their pages.
+    for (QWidget* table :
+         QList<QWidget*>{Form().PSTHStringGrid, Form().CircularStimulusOfVariableRadiusExperimentStringGrid}) {
+        for (QWidget* page = table->parentWidget(); page; page = page->parentWidget())
+            if (const int index = Form().NeuronPageControl->indexOf(page); index >= 0)
+                Form().NeuronPageControl->setCurrentIndex(index);
+        QTRY_VERIFY(table->isVisible());
+        table->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(table->hasFocus());
+        const QImage grabbed = table->grab().toImage();
+        for (const QColor& pixel : EdgeBand(grabbed, 2))
+            QVERIFY2(pixel.rgb() == focus.rgb(), qPrintable(table->objectName() + " " + pixel.name()));
+    }
+    Form().NeuronPageControl->setCurrentIndex(0);
     // An edit field without the focus still shows where it is.
     Form().ResetNeuronButton->setFocus();
     QTRY_VERIFY(!Form().SpeedEdit->hasFocus());

@@ -357,7 +357,37 @@ private:
     QRect changed_;
 };
 
-StringGrid::StringGrid(QWidget* parent) : QTableView(parent), cells_(new GridCells(this))
+namespace {
+
+// The focus frame drawn over the grid's edge: above the header and the
+// cells, letting every mouse event through to them.
+class GridFocusFrame : public QWidget {
+public:
+    explicit GridFocusFrame(QWidget* grid) : QWidget(grid)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(parentWidget());
+        option.rect = rect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, parentWidget());
+    }
+};
+
+} // namespace
+
+StringGrid::StringGrid(QWidget* parent)
+    : QTableView(parent)
+    , cells_(new GridCells(this))
+    , focusFrame_(new GridFocusFrame(this))
 {
     setModel(cells_);
     setHorizontalHeader(new WrappingHeader(this));
@@ -376,6 +406,26 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), cells_(new GridCel
     setTabKeyNavigation(false);
     SetColCount(2);
     SetRowCount(2);
+}
+
+void StringGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    focusFrame_->setGeometry(rect());
+    focusFrame_->raise();
+    focusFrame_->show();
+}
+
+void StringGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    focusFrame_->hide();
+}
+
+void StringGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    focusFrame_->setGeometry(rect());
 }
 
 int StringGrid::ColCount() const

@@ -90,6 +90,10 @@ class GridCells;
 // The cells are plain texts in a model of the grid's own: a grid of a
 // thousand rows costs a vector of strings, not an item object per cell, and
 // filling it is one update of the view (see Batch).
+//
+// With the focus the whole grid, header included, gets the style's focus
+// frame over its edge, as every other control does; the grid has no frame
+// of its own to carry it.
 class StringGrid : public QTableView {
 public:
     // Width of a column nobody has sized.
@@ -120,8 +124,14 @@ public:
         StringGrid& grid_;
     };
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     GridCells* cells_;
+    QWidget* focusFrame_;
 };
 
 // A read-only multi-line text kept as a list of lines.
