@@ -140,8 +140,8 @@ void Simulation::CreateStimulusInside(const FieldInputTexts& inputs)
     state_.DelayOrderValid = false;
     state_.GratingStripeWidth = 2.0 * state_.RadiusOfStimulus;
     images_.StimulusImage.Assign(images_.ReceptiveFieldImage);
-    FillStimulus(state_);
-    PaintStimulus(state_, images_.StimulusImage);
+    FillStimulus(state_, state_, state_);
+    PaintStimulus(state_, state_, state_, images_.StimulusImage);
     if (state_.ActivePage == StimulusPage)
         report_.generatorImage = &images_.StimulusImage;
     if (!state_.PSTHInProgress)
@@ -165,7 +165,7 @@ void Simulation::CalculatePSTHInside(const FieldInputTexts& inputs)
     ModelState& s = state_;
     s.PSTHInProgress = true;
     CreateStimulusInside(inputs);
-    BuildDelayOrder(s, Work().field);
+    BuildDelayOrder(s, s, s, Work().field);
     // The sorted positions from the first positive delay on; each lit one
     // arrives once.
     const Arrivals<double> positions{s.Delay.data(), s.SortedStimulusWeight.data(), s.SortedStimulus.data(),
@@ -181,7 +181,7 @@ void Simulation::FinishPSTH()
         DrawPSTHPlot();
         report_.psthDrawn = true;
     } else if (s.ExperimentIndex >= 0 && s.ExperimentIndex < ExperimentLength) {
-        s.ExperimentResults[size_t(s.ExperimentIndex)] = AverageOverRange(s);
+        s.ExperimentResults[size_t(s.ExperimentIndex)] = AverageOverRange(s, s);
         report_.averageStored = true;
     }
     s.PSTHInProgress = false;
