@@ -48,10 +48,10 @@ void CountLitPixels(const ModelParameters& parameters, const DerivedResults& der
 
 } // namespace
 
-bool ComputeStepFromTables(ModelState& state, ReceptiveField& field, ImageBuffer& fieldImage,
+bool ComputeStepFromTables(ModelState& state, int shownPage, ReceptiveField& field, ImageBuffer& fieldImage,
                            const FieldInputTexts& inputs, ComputationReport& report, std::vector<int>& litCount)
 {
-    if (state.PSTHDisplayMode || state.ActivePage == StimulusPage)
+    if (state.PSTHDisplayMode || shownPage == StimulusPage)
         return false;
     if (state.Parameter1 * state.Parameter2 == 0.0 || !std::isfinite(state.Parameter1 * state.Parameter2))
         return false;
@@ -64,7 +64,7 @@ bool ComputeStepFromTables(ModelState& state, ReceptiveField& field, ImageBuffer
     state.PSTHInProgress = true;
     // The generators' effects that the window can see, in their order.
     field.Compute(state, inputs, report);
-    if (state.ActivePage == ReceptiveFieldPage) {
+    if (shownPage == ReceptiveFieldPage) {
         // The field image only changes with the field's parameters.
         if (!field.ImageCurrent())
             field.Paint(state, fieldImage);

@@ -80,6 +80,8 @@ bool SamePictureInputs(const ModelParameters& a, const ModelParameters& b)
 
 LiveFieldPicture::LiveFieldPicture() : simulation_(state_, images_)
 {
+    // Shown by the live window itself, never through the view.
+    simulation_.SetShownPage(0);
 }
 
 bool LiveFieldPicture::Compute(const ModelParameters& parameters)
@@ -92,8 +94,6 @@ bool LiveFieldPicture::Compute(const ModelParameters& parameters)
     error_.clear();
     state_.CopyParametersFrom(parameters);
     state_.LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
-    // Shown by the live window itself, never through the view.
-    state_.ActivePage = 0;
     try {
         simulation_.CreateStimulus();
     } catch (const TessivoError& e) {
