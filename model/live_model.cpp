@@ -18,11 +18,11 @@ bool Same(double a, double b)
 
 } // namespace
 
-LivePSTHPlotData LivePSTHPlotInputs(const ModelState& s)
+LivePSTHPlotData LivePSTHPlotInputs(const ModelParameters& p, const DerivedResults& derived)
 {
-    const int bins = std::clamp(s.ComputedBinCount, 0, std::min(PSTHLength, int(s.PSTH.size())));
-    return LivePSTHPlotData{s.PSTH.data(), std::size_t(bins), s.TimeScale,          s.StimulusOffTime,
-                            s.PSTHBegin,   s.PSTHEnd,         s.SpontaneousActivity};
+    const int bins = std::clamp(derived.ComputedBinCount, 0, std::min(PSTHLength, int(derived.PSTH.size())));
+    return LivePSTHPlotData{derived.PSTH.data(), std::size_t(bins), p.TimeScale,          derived.StimulusOffTime,
+                            p.PSTHBegin,         p.PSTHEnd,         p.SpontaneousActivity};
 }
 
 bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b)
