@@ -550,6 +550,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         // Display mode, as the window computes on its PSTH page.
         state.PSTHDisplayMode = true;
         state.PSTHInProgress = false;
+        // The run stands on the page its parameters name.
+        simulation.SetShownPage(state.ActivePage);
         simulation.CalculatePSTH();
         // Quiet apart from the one message the window shows in a box.
         const bool covers = !simulation.Report().stimulusDoesNotCover;

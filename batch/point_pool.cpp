@@ -70,6 +70,8 @@ struct PointPool::Shared {
             StartPoint(m.state, *base);
             try {
                 (*setPoint)(m.state, i);
+                // Each point stands on the page its parameters name.
+                m.simulation.SetShownPage(m.state.ActivePage);
                 results->averages[size_t(i)] = m.simulation.MeasureAverage();
                 results->messages[size_t(i)] = PointMessages(m.simulation);
             } catch (const std::exception& e) {
@@ -222,6 +224,7 @@ PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
     // The window's run, stepped here as every front end steps it; on the
     // experiment's page, where a step paints nothing.
     state.ActivePage = ExperimentPage;
+    simulation.SetShownPage(ExperimentPage);
     session::ExperimentRun run(simulation);
     using Clock = std::chrono::steady_clock;
     auto lastReport = Clock::now();

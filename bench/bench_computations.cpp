@@ -113,7 +113,7 @@ BENCHMARK(PlainPSTH)->Arg(300)->Arg(1)->Unit(benchmark::kMillisecond);
 void FastExperiment(benchmark::State& bench)
 {
     Model m;
-    m.state.ActivePage = 4;
+    m.simulation.SetShownPage(ExperimentPage);
     m.simulation.CalculatePSTH();
     for (auto _ : bench) {
         m.state.StimulusYOffset = DefaultStimulusYOffset;

@@ -12,10 +12,11 @@ namespace tessivo {
 namespace {
 
 // Lit pixels per distance inside the field: the arrivals of the step.
-void CountLitPixels(const ModelState& s, const ReceptiveField& w, std::vector<int>& litCount)
+void CountLitPixels(const ModelParameters& parameters, const DerivedResults& derived, const ReceptiveField& w,
+                    std::vector<int>& litCount)
 {
     const GridGeometry& grid = w.grid;
-    const StimulusShape shape = StimulusShape::Of(s);
+    const StimulusShape shape = StimulusShape::Of(parameters, derived);
     const int cx = shape.centre.x;
     const int cy = shape.centre.y;
     const std::int16_t* column = grid.byDistanceX.data();
@@ -47,10 +48,10 @@ void CountLitPixels(const ModelState& s, const ReceptiveField& w, std::vector<in
 
 } // namespace
 
-bool ComputeStepFromTables(ModelState& state, ReceptiveField& field, ImageBuffer& fieldImage,
+bool ComputeStepFromTables(ModelState& state, int shownPage, ReceptiveField& field, ImageBuffer& fieldImage,
                            const FieldInputTexts& inputs, ComputationReport& report, std::vector<int>& litCount)
 {
-    if (state.PSTHDisplayMode || state.ActivePage == StimulusPage)
+    if (state.PSTHDisplayMode || shownPage == StimulusPage)
         return false;
     if (state.Parameter1 * state.Parameter2 == 0.0 || !std::isfinite(state.Parameter1 * state.Parameter2))
         return false;
@@ -63,7 +64,7 @@ bool ComputeStepFromTables(ModelState& state, ReceptiveField& field, ImageBuffer
     state.PSTHInProgress = true;
     // The generators' effects that the window can see, in their order.
     field.Compute(state, inputs, report);
-    if (state.ActivePage == ReceptiveFieldPage) {
+    if (shownPage == ReceptiveFieldPage) {
         // The field image only changes with the field's parameters.
         if (!field.ImageCurrent())
             field.Paint(state, fieldImage);
@@ -74,7 +75,7 @@ bool ComputeStepFromTables(ModelState& state, ReceptiveField& field, ImageBuffer
     state.GratingStripeWidth = 2.0 * state.RadiusOfStimulus;
     state.StimulusStale = false;
 
-    CountLitPixels(state, field, litCount);
+    CountLitPixels(state, state, field, litCount);
 
     // Arrivals start at the first positive delay (the centre's delay is 0
     // with the soma in the plane), or at the very first position when no

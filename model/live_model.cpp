@@ -18,11 +18,11 @@ bool Same(double a, double b)
 
 } // namespace
 
-LivePSTHPlotData LivePSTHPlotInputs(const ModelState& s)
+LivePSTHPlotData LivePSTHPlotInputs(const ModelParameters& p, const DerivedResults& derived)
 {
-    const int bins = std::clamp(s.ComputedBinCount, 0, std::min(PSTHLength, int(s.PSTH.size())));
-    return LivePSTHPlotData{s.PSTH.data(), std::size_t(bins), s.TimeScale,          s.StimulusOffTime,
-                            s.PSTHBegin,   s.PSTHEnd,         s.SpontaneousActivity};
+    const int bins = std::clamp(derived.ComputedBinCount, 0, std::min(PSTHLength, int(derived.PSTH.size())));
+    return LivePSTHPlotData{derived.PSTH.data(), std::size_t(bins), p.TimeScale,          derived.StimulusOffTime,
+                            p.PSTHBegin,         p.PSTHEnd,         p.SpontaneousActivity};
 }
 
 bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b)
@@ -80,6 +80,8 @@ bool SamePictureInputs(const ModelParameters& a, const ModelParameters& b)
 
 LiveFieldPicture::LiveFieldPicture() : simulation_(state_, images_)
 {
+    // Shown by the live window itself, never through the view.
+    simulation_.SetShownPage(0);
 }
 
 bool LiveFieldPicture::Compute(const ModelParameters& parameters)
@@ -92,8 +94,6 @@ bool LiveFieldPicture::Compute(const ModelParameters& parameters)
     error_.clear();
     state_.CopyParametersFrom(parameters);
     state_.LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
-    // Shown by the live window itself, never through the view.
-    state_.ActivePage = 0;
     try {
         simulation_.CreateStimulus();
     } catch (const TessivoError& e) {

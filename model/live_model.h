@@ -20,7 +20,11 @@ bool SameResponseInputs(const ModelParameters& a, const ModelParameters& b);
 
 // What the live PSTH plot shows of a computed state: bins
 // 0 .. ComputedBinCount - 1, the switch-off time and the averaging range.
-LivePSTHPlotData LivePSTHPlotInputs(const ModelState& state);
+LivePSTHPlotData LivePSTHPlotInputs(const ModelParameters& parameters, const DerivedResults& derived);
+inline LivePSTHPlotData LivePSTHPlotInputs(const ModelState& state)
+{
+    return LivePSTHPlotInputs(state, state);
+}
 
 class LiveModel {
 public:

@@ -60,6 +60,9 @@ bool ParameterApplication::Next()
         // Values no control could produce; each is shown only after its
         // repair, so all of them can be made at once.
         RepairParameters(s);
+        // A parameter set names the page it was saved on; it is the page
+        // shown while the set is applied.
+        simulation_.SetShownPage(s.ActivePage);
         step_.kind = ApplicationStep::Kind::Texts;
         for (auto member :
              {&ModelParameters::RadiusOfReceptiveField, &ModelParameters::DistanceToSoma, &ModelParameters::Parameter1,

@@ -8,18 +8,18 @@
 
 namespace tessivo {
 
-void BuildDelayOrder(ModelState& state, const ReceptiveField& field)
+void BuildDelayOrder(ScratchArrays& arrays, DerivedResults& derived, RunFlags& flags, const ReceptiveField& field)
 {
     // The delays only grow with the squared distance, so the order is the
     // grid's distance order.
     const GridGeometry& grid = field.grid;
 
-    std::int32_t* order = state.DelayOrder.data();
-    double* delay = state.Delay.data();
-    double* sortedWeight = state.SortedStimulusWeight.data();
-    double* sortedSecond = state.SortedStimulusSecondWeight.data();
-    double* sortedStimulus = state.SortedStimulus.data();
-    const double* stimulus = state.Stimulus.data();
+    std::int32_t* order = arrays.DelayOrder.data();
+    double* delay = arrays.Delay.data();
+    double* sortedWeight = arrays.SortedStimulusWeight.data();
+    double* sortedSecond = arrays.SortedStimulusSecondWeight.data();
+    double* sortedStimulus = arrays.SortedStimulus.data();
+    const double* stimulus = arrays.Stimulus.data();
 
     int k = 0;
     for (int x = 0; x < ImageWidth; ++x) {
@@ -46,9 +46,9 @@ void BuildDelayOrder(ModelState& state, const ReceptiveField& field)
             outside(last + 1, ImageHeight);
         }
     }
-    state.FirstPositiveDelayIndex = 0;
+    derived.FirstPositiveDelayIndex = 0;
     bool positiveFound = false;
-    state.MinLitDelay = LargestDouble;
+    derived.MinLitDelay = LargestDouble;
     // The field's pixels share delay and weights within one distance; the
     // tables hold the same numbers as the arrays, without a lookup a pixel.
     const std::int32_t* byDistance = grid.pixelsByDistance.data();
@@ -58,7 +58,7 @@ void BuildDelayOrder(ModelState& state, const ReceptiveField& field)
         const double wt = field.weight[size_t(g)];
         const double second = field.secondWeight[size_t(g)];
         if (d > 0 && !positiveFound) {
-            state.FirstPositiveDelayIndex = k;
+            derived.FirstPositiveDelayIndex = k;
             positiveFound = true;
         }
         for (int j = groupStart[g]; j < groupStart[g + 1]; ++j, ++k) {
@@ -69,13 +69,13 @@ void BuildDelayOrder(ModelState& state, const ReceptiveField& field)
             sortedWeight[k] = wt * lit;
             sortedSecond[k] = second * lit;
             sortedStimulus[k] = lit;
-            if (d > 0 && lit > 0 && d < state.MinLitDelay)
-                state.MinLitDelay = d;
+            if (d > 0 && lit > 0 && d < derived.MinLitDelay)
+                derived.MinLitDelay = d;
         }
     }
-    if (state.MinLitDelay == LargestDouble)
-        state.MinLitDelay = 0;
-    state.DelayOrderValid = true;
+    if (derived.MinLitDelay == LargestDouble)
+        derived.MinLitDelay = 0;
+    flags.DelayOrderValid = true;
 }
 
 namespace {
@@ -150,7 +150,7 @@ void ComputeBins(ModelState& state, ComputationReport& report, const Arrivals<Co
 template void ComputeBins<double>(ModelState&, ComputationReport&, const Arrivals<double>&, int);
 template void ComputeBins<int>(ModelState&, ComputationReport&, const Arrivals<int>&, int);
 
-double AverageOverRange(const ModelState& s)
+double AverageOverRange(const ModelParameters& s, const DerivedResults& derived)
 {
     // Bins PSTHBegin .. PSTHEnd - 1; a range reaching past the last bin is
     // cut to the bins that exist, and an empty one cannot be averaged.
@@ -158,7 +158,7 @@ double AverageOverRange(const ModelState& s)
     const int end = std::min(s.PSTHEnd, PSTHLength);
     double sum = 0;
     for (int k = begin; k < end; ++k)
-        sum += s.PSTH[size_t(k)];
+        sum += derived.PSTH[size_t(k)];
     return CheckedDivide(sum, double(end - begin > 0 ? end - begin : 0));
 }
 

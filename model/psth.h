@@ -36,19 +36,24 @@ private:
 // DelayOrder and the sorted arrays: every pixel outside the field (delay 0)
 // first, in pixel order, then the field's pixels from the centre outwards;
 // FirstPositiveDelayIndex and MinLitDelay (0 when no lit pixel arrives).
-void BuildDelayOrder(ModelState& state, const ReceptiveField& field);
+void BuildDelayOrder(ScratchArrays& arrays, DerivedResults& derived, RunFlags& flags, const ReceptiveField& field);
 
 // Everything from the delay order on: the report tells when no lit pixel
 // reaches the soma, the bins are emptied, the times follow from the largest
 // delay (the averaging range's bounds from the switch-off bin), and the
 // arrivals fill bins 1 .. binLimit - 1 of the computed ones, the spontaneous
-// activity added to every bin.
+// activity added to every bin. It takes the whole state because the
+// switch-off bin it derives is a stored parameter (StimulusOffBin).
 template <typename Count>
 void ComputeBins(ModelState& state, ComputationReport& report, const Arrivals<Count>& arrivals, int binLimit);
 
 // The average spike frequency over bins PSTHBegin .. PSTHEnd - 1 of the
 // state's PSTH, as the experiment measures it; a range reaching past the
 // last bin is cut to the bins that exist. An empty range raises MathError.
-double AverageOverRange(const ModelState& state);
+double AverageOverRange(const ModelParameters& parameters, const DerivedResults& derived);
+inline double AverageOverRange(const ModelState& state)
+{
+    return AverageOverRange(state, state);
+}
 
 } // namespace tessivo

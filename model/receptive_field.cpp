@@ -81,16 +81,15 @@ void ReceptiveField::Compute(ModelState& s, const FieldInputTexts& inputs, Compu
     const double key[4] = {s.DistanceToSoma, s.ExponentialDecay, s.Parameter1, s.Parameter2};
     if (valid_ && std::equal(std::begin(key), std::end(key), key_, SameBits))
         return;
-    BuildTables(s, k, d2);
+    BuildTables(s, s.BorderRadius, k, d2);
     std::memcpy(key_, key, sizeof key);
     valid_ = true;
     imageCurrent_ = false;
     arraysCurrent_ = false;
 }
 
-void ReceptiveField::BuildTables(const ModelState& s, double k, double d2)
+void ReceptiveField::BuildTables(const ModelParameters& s, double border, double k, double d2)
 {
-    const double border = s.BorderRadius;
     const double fieldRadius = s.RadiusOfReceptiveField;
     const double decay = s.ExponentialDecay;
     const double speed = s.Parameter1;
@@ -144,7 +143,7 @@ void ReceptiveField::BuildTables(const ModelState& s, double k, double d2)
     }
 }
 
-void ReceptiveField::FillArrays(ModelState& s)
+void ReceptiveField::FillArrays(ScratchArrays& s)
 {
     // Outside the field every array holds a constant; inside, the value of
     // the pixel's distance. Each column has one run of inside rows.
@@ -184,12 +183,12 @@ void ReceptiveField::FillArrays(ModelState& s)
     arraysResets_ = s.ArraysResets;
 }
 
-void ReceptiveField::Paint(const ModelState& state, ImageBuffer& image)
+void ReceptiveField::Paint(const ModelParameters& parameters, ImageBuffer& image)
 {
     imageCurrent_ = true;
     const int cx = ImageWidth / 2;
     const int cy = ImageHeight / 2;
-    if (state.LinuxGraphicsEngine == CanvasPixelPath) {
+    if (parameters.LinuxGraphicsEngine == CanvasPixelPath) {
         image.BeginUpdate(true);
         for (int y = 0; y < ImageHeight; ++y) {
             const int dy = cy - y;

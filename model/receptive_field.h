@@ -30,11 +30,11 @@ public:
 
     // SomaDistance, Delay, Weight and SecondWeight from the tables (only
     // Delay when the others still hold them).
-    void FillArrays(ModelState& state);
+    void FillArrays(ScratchArrays& arrays);
 
     // Green for excitation, red for inhibition, blue on the border, black
     // outside; pixel by pixel through the canvas on the canvas pixel path.
-    void Paint(const ModelState& state, ImageBuffer& image);
+    void Paint(const ModelParameters& parameters, ImageBuffer& image);
 
     // Whether the image shows the field of the current tables.
     bool ImageCurrent() const { return imageCurrent_; }
@@ -58,7 +58,7 @@ public:
     std::vector<int> insideLastRow;
 
 private:
-    void BuildTables(const ModelState& state, double k, double d2);
+    void BuildTables(const ModelParameters& parameters, double border, double k, double d2);
 
     bool valid_ = false;
     double key_[4] = {};

@@ -107,7 +107,7 @@ void Simulation::CreateNeuronInside(const FieldInputTexts& inputs)
 
 void Simulation::FinishReceptiveField()
 {
-    if (state_.ActivePage == ReceptiveFieldPage)
+    if (shownPage_ == ReceptiveFieldPage)
         report_.generatorImage = &images_.ReceptiveFieldImage;
     if (!state_.PSTHInProgress)
         ClearPSTHOutputs();
@@ -140,9 +140,9 @@ void Simulation::CreateStimulusInside(const FieldInputTexts& inputs)
     state_.DelayOrderValid = false;
     state_.GratingStripeWidth = 2.0 * state_.RadiusOfStimulus;
     images_.StimulusImage.Assign(images_.ReceptiveFieldImage);
-    FillStimulus(state_);
-    PaintStimulus(state_, images_.StimulusImage);
-    if (state_.ActivePage == StimulusPage)
+    FillStimulus(state_, state_, state_);
+    PaintStimulus(state_, state_, state_, images_.StimulusImage);
+    if (shownPage_ == StimulusPage)
         report_.generatorImage = &images_.StimulusImage;
     if (!state_.PSTHInProgress)
         ClearPSTHOutputs();
@@ -165,7 +165,7 @@ void Simulation::CalculatePSTHInside(const FieldInputTexts& inputs)
     ModelState& s = state_;
     s.PSTHInProgress = true;
     CreateStimulusInside(inputs);
-    BuildDelayOrder(s, Work().field);
+    BuildDelayOrder(s, s, s, Work().field);
     // The sorted positions from the first positive delay on; each lit one
     // arrives once.
     const Arrivals<double> positions{s.Delay.data(), s.SortedStimulusWeight.data(), s.SortedStimulus.data(),
@@ -181,7 +181,7 @@ void Simulation::FinishPSTH()
         DrawPSTHPlot();
         report_.psthDrawn = true;
     } else if (s.ExperimentIndex >= 0 && s.ExperimentIndex < ExperimentLength) {
-        s.ExperimentResults[size_t(s.ExperimentIndex)] = AverageOverRange(s);
+        s.ExperimentResults[size_t(s.ExperimentIndex)] = AverageOverRange(s, s);
         report_.averageStored = true;
     }
     s.PSTHInProgress = false;
@@ -197,7 +197,7 @@ void Simulation::DrawPSTHPlot()
     const PSTHPlotData data{s.PSTH.data(),    s.PSTH.size(),  s.TimeScale,       s.StimulusOffTime,
                             s.StimulusOffBin, s.PSTHDuration, s.ComputedBinCount};
     images_.PSTHAxisX = tessivo::DrawPSTHPlot(images_.PSTHImage, data, RoundedDecimalLabels(decimalSeparator_));
-    if (s.ActivePage == PSTHPage)
+    if (shownPage_ == PSTHPage)
         report_.psthImage = &images_.PSTHImage;
 }
 
@@ -281,7 +281,7 @@ void Simulation::CalculatePSTHBins()
     report_ = {};
     ModelState& s = state_;
     const auto experimentMode = ScopedValue(s.PSTHDisplayMode, false);
-    const auto noPage = ScopedValue(s.ActivePage, 0);
+    const auto noPage = ScopedValue(shownPage_, 0);
     const auto nowhere = ScopedValue(s.ExperimentIndex, -1);
     const auto everyBin = ScopedValue(s.PSTHEnd, PSTHLength);
     if (ExperimentStepFast({})) {
@@ -301,7 +301,7 @@ void Simulation::ExperimentStep(const FieldInputTexts& inputs)
 bool Simulation::ExperimentStepFast(const FieldInputTexts& inputs)
 {
     Workspace& w = Work();
-    if (!ComputeStepFromTables(state_, w.field, images_.ReceptiveFieldImage, inputs, report_, w.litCount))
+    if (!ComputeStepFromTables(state_, shownPage_, w.field, images_.ReceptiveFieldImage, inputs, report_, w.litCount))
         return false;
     FinishPSTH();
     w.pending = true;

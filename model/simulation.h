@@ -99,6 +99,15 @@ public:
     // user's).
     void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
 
+    // The page its front end shows (ReceptiveFieldPage .. ExperimentPage, or
+    // any other number for none of them): a computation reports the picture
+    // of that page only, and an experiment step on the stimulus page is
+    // computed in full so the stimulus picture is there at once. A view's
+    // choice, told by the front end; the parameters' ActivePage is only the
+    // page a parameter file remembers.
+    void SetShownPage(int page) { shownPage_ = page; }
+    int ShownPage() const { return shownPage_; }
+
     ModelState& State() { return state_; }
     ModelImages& Images() { return images_; }
 
@@ -128,6 +137,7 @@ private:
     ComputationReport report_;
     std::unique_ptr<Workspace> work_;
     char decimalSeparator_;
+    int shownPage_ = DefaultActivePage;
 };
 
 } // namespace tessivo

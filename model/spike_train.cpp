@@ -17,13 +17,18 @@ constexpr double kClickAmplitude = 14000;
 
 } // namespace
 
-SpikeRates SpikeRates::FromState(const ModelState& state)
+SpikeRates SpikeRates::Of(const ModelParameters& parameters, const DerivedResults& derived)
 {
     SpikeRates rates;
-    rates.bins = state.PSTH;
-    rates.TimeScale = state.TimeScale;
-    rates.StimulusOffTime = state.StimulusOffTime;
+    rates.bins = derived.PSTH;
+    rates.TimeScale = parameters.TimeScale;
+    rates.StimulusOffTime = derived.StimulusOffTime;
     return rates;
+}
+
+SpikeRates SpikeRates::FromState(const ModelState& state)
+{
+    return Of(state, state);
 }
 
 double SpikeRates::RateAt(double t) const

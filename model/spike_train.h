@@ -14,6 +14,8 @@
 
 namespace tessivo {
 
+struct ModelParameters;
+struct DerivedResults;
 struct ModelState;
 
 constexpr int kSpikeSoundSampleRate = 44100;
@@ -31,6 +33,7 @@ struct SpikeRates {
     double StimulusOffTime = 0;
 
     // The bins, time scale and switch-off time of a computed PSTH.
+    static SpikeRates Of(const ModelParameters& parameters, const DerivedResults& derived);
     static SpikeRates FromState(const ModelState& state);
 
     // One cycle in model time units: on, then off for as long.

@@ -7,15 +7,15 @@
 
 namespace tessivo {
 
-void FillStimulus(ModelState& s)
+void FillStimulus(const ModelParameters& s, const DerivedResults& derived, ScratchArrays& arrays)
 {
-    CheckStripeWidth(s);
-    const StimulusShape shape = StimulusShape::Of(s);
+    CheckStripeWidth(s, derived);
+    const StimulusShape shape = StimulusShape::Of(s, derived);
     const int cx = shape.centre.x;
     const int cy = shape.centre.y;
     const double lit = shape.inverted ? 0.0 : 1.0;
     const double dark = 1.0 - lit;
-    double* stimulus = s.Stimulus.data();
+    double* stimulus = arrays.Stimulus.data();
 
     if (shape.circular) {
         // The spot's half heights first, so that the fill runs on its own.
@@ -47,9 +47,10 @@ void FillStimulus(ModelState& s)
     }
 }
 
-void PaintStimulus(const ModelState& s, ImageBuffer& image)
+void PaintStimulus(const ModelParameters& s, const DerivedResults& derived, const ScratchArrays& arrays,
+                   ImageBuffer& image)
 {
-    const double* stimulus = s.Stimulus.data();
+    const double* stimulus = arrays.Stimulus.data();
     const int brightening = StimulusBrightening;
     if (s.LinuxGraphicsEngine == CanvasPixelPath) {
         image.BeginUpdate(true);
@@ -86,7 +87,7 @@ void PaintStimulus(const ModelState& s, ImageBuffer& image)
     if (s.StimulusType == CircularStimulus) {
         // The spot meets every row in one run of columns, the same run the
         // column-wise fill of the array found.
-        const StimulusShape shape = StimulusShape::Of(s);
+        const StimulusShape shape = StimulusShape::Of(s, derived);
         const int cx = shape.centre.x;
         const int cy = shape.centre.y;
         for (int y = 0; y < ImageHeight; ++y, row += bytesPerLine) {

@@ -20,7 +20,7 @@ long long SpotSquaredRadius(double radius)
     return n;
 }
 
-StimulusShape StimulusShape::Of(const ModelState& s)
+StimulusShape StimulusShape::Of(const ModelParameters& s, const DerivedResults& derived)
 {
     const double theta = s.StimulusRotationRadians();
     const bool circular = s.StimulusType == CircularStimulus;
@@ -30,14 +30,14 @@ StimulusShape StimulusShape::Of(const ModelState& s)
             circular ? SpotSquaredRadius(s.RadiusOfStimulus) : -1,
             std::cos(theta),
             std::sin(theta),
-            s.GratingStripeWidth};
+            derived.GratingStripeWidth};
 }
 
-void CheckStripeWidth(const ModelState& s)
+void CheckStripeWidth(const ModelParameters& s, const DerivedResults& derived)
 {
     if (s.StimulusType != GratingStimulus)
         return;
-    const double width = s.GratingStripeWidth;
+    const double width = derived.GratingStripeWidth;
     const StimulusCentre c = CentreOf(s);
     if (width == 0.0) {
         // The first pixel visited is (0, 0).

@@ -51,9 +51,9 @@ struct StimulusShape {
     double sinTheta;
     double stripeWidth;
 
-    // The shape of the state's stimulus, the grating's stripe width being
-    // GratingStripeWidth.
-    static StimulusShape Of(const ModelState& state);
+    // The shape of the parameters' stimulus, the grating's stripe width
+    // being the derived GratingStripeWidth.
+    static StimulusShape Of(const ModelParameters& parameters, const DerivedResults& derived);
 
     // Largest m with offset^2 + m^2 within the spot's threshold, or -1 when
     // no pixel at that offset across is in the spot: the spot's run along a
@@ -81,6 +81,6 @@ struct StimulusShape {
 // pixel's stripe coordinate is 0 too); one so narrow that an offset's stripe
 // number overflows raises MathError("Floating point overflow"). A spot always
 // passes.
-void CheckStripeWidth(const ModelState& state);
+void CheckStripeWidth(const ModelParameters& parameters, const DerivedResults& derived);
 
 } // namespace tessivo

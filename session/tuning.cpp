@@ -342,7 +342,7 @@ struct TuningCurve::Model {
         TuningPoint point;
         point.value = value;
         state.CopyParametersFrom(parameters);
-        state.ActivePage = 0;
+        simulation.SetShownPage(0);
         state.LinuxGraphicsEngine = DefaultLinuxGraphicsEngine;
         state.ResponseAtStimulusOff = 0;
         state.ExperimentIndex = 0;

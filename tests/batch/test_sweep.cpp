@@ -88,7 +88,8 @@ TEST(Sweep, ExperimentOnSeveralCoresEqualsTheWindowsRun)
     ModelState state;
     ModelImages images;
     Simulation simulation(state, images);
-    state.ActivePage = 4;
+    state.ActivePage = ExperimentPage;
+    simulation.SetShownPage(ExperimentPage);
     state.DistanceToSoma = 25;
     simulation.CalculatePSTH();
     PointResults parallel = MeasureExperiment(state, 2);

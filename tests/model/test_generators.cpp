@@ -162,10 +162,14 @@ TEST_F(ReceptiveField, RunOnItsOwnClearsThePSTHButNotFromInsideAComputation)
 
 TEST_F(ReceptiveField, ShownOnlyOnItsOwnPage)
 {
-    state.ActivePage = 2;
+    // The page on show is what the front end says; the stored ActivePage is
+    // only the page a file remembers.
+    simulation.SetShownPage(StimulusPage);
+    state.ActivePage = ReceptiveFieldPage;
     simulation.CreateNeuron();
     EXPECT_TRUE(view.shown.empty());
-    state.ActivePage = 1;
+    simulation.SetShownPage(ReceptiveFieldPage);
+    state.ActivePage = StimulusPage;
     simulation.CreateNeuron();
     ASSERT_EQ(view.shown.size(), 1u);
     EXPECT_EQ(view.shown[0], &images.ReceptiveFieldImage);
@@ -352,7 +356,7 @@ TEST_F(Stimulus, OffsetsFarBeyondAnyIntAreSafe)
         state.StimulusYOffset = c.y;
         state.StimulusType = c.type;
         state.InvertedStimulus = c.inverted;
-        state.ActivePage = 2;
+        simulation.SetShownPage(StimulusPage);
         simulation.CalculatePSTH();
         const std::vector<double> stimulus(state.Stimulus.begin(), state.Stimulus.end());
         for (double v : stimulus)
@@ -365,7 +369,7 @@ TEST_F(Stimulus, OffsetsFarBeyondAnyIntAreSafe)
         // The experiment's step on the same stimulus gives the same average.
         state.PSTHBegin = 0;
         state.PSTHEnd = 30;
-        state.ActivePage = 4;
+        simulation.SetShownPage(ExperimentPage);
         const double quick = simulation.MeasureAverage();
         double sum = 0;
         for (int k = 0; k < 30; ++k)

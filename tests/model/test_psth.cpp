@@ -57,7 +57,7 @@ TEST_F(PSTH, TimeScaleSetsTheBins)
 TEST_F(PSTH, FineTimeScaleDrawsNoGrayBar)
 {
     state.TimeScale = 0.001;
-    state.ActivePage = 3;
+    simulation.SetShownPage(PSTHPage);
     simulation.CalculatePSTH();
     const ImageBuffer& image = images.PSTHImage;
     for (int y = 0; y < ImageHeight; ++y)
@@ -164,7 +164,7 @@ TEST_F(PSTH, ExperimentModeStoresTheAverageAndDrawsNothing)
     state.ExperimentIndex = 7;
     state.PSTHBegin = 10;
     state.PSTHEnd = 40;
-    state.ActivePage = 3;
+    simulation.SetShownPage(PSTHPage);
     simulation.CalculatePSTH();
     double sum = 0;
     for (int k = 10; k < 40; ++k)
@@ -426,7 +426,7 @@ TEST(ModelStateArrays, AllocatedByInitialiseZeroedAgainOrPreparedComputeTheSame)
         Simulation simulation(state, run.images);
         if (prepared)
             simulation.Prepare();
-        state.ActivePage = 3;
+        simulation.SetShownPage(PSTHPage);
         simulation.CalculatePSTH();
         if (prepared) {
             const std::vector<double> psth = state.PSTH;
@@ -468,7 +468,7 @@ TEST(ModelStateArrays, AllocatedByInitialiseZeroedAgainOrPreparedComputeTheSame)
         Simulation simulation(again, images);
         again.StimulusType = GratingStimulus;
         again.StimulusRotationAngle = 30;
-        again.ActivePage = 3;
+        simulation.SetShownPage(PSTHPage);
         simulation.CalculatePSTH();
     }
     const auto resets = again.ArraysResets;
@@ -499,7 +499,7 @@ using Experiment = SimulationFixture;
 
 TEST_F(Experiment, DefaultRunMeasuresEveryRadiusBelowTheField)
 {
-    state.ActivePage = 4;
+    simulation.SetShownPage(ExperimentPage);
     simulation.CalculatePSTH();
     simulation.RunExperiment();
 
@@ -539,7 +539,7 @@ TEST_F(Experiment, DefaultRunMeasuresEveryRadiusBelowTheField)
 
 TEST_F(Experiment, StopLeavesLaterEntriesZero)
 {
-    state.ActivePage = 4;
+    simulation.SetShownPage(ExperimentPage);
     view.onEvents = [&] {
         if (view.eventRounds == 5) // during the step for radius 4
             view.stopRequested = true;
@@ -560,7 +560,7 @@ TEST_F(Experiment, StopLeavesLaterEntriesZero)
 
 TEST_F(Experiment, ParameterChangedBetweenStepsIsSeenByTheNextStep)
 {
-    state.ActivePage = 4;
+    simulation.SetShownPage(ExperimentPage);
     view.onEvents = [&] {
         if (view.eventRounds == 10)
             state.SpontaneousActivity = 1000;
@@ -583,7 +583,7 @@ TEST(ExperimentPaths, EveryPageGivesTheSameAverages)
         ModelImages im;
         tessivo::testing::RecordingView v;
         tessivo::testing::RecordingSimulation sim(s, im, v);
-        s.ActivePage = pages[i];
+        sim.SetShownPage(pages[i]);
         s.InvertedStimulus = 1;
         s.PSTHBegin = 5;
         s.PSTHEnd = 60;
@@ -630,7 +630,7 @@ TEST_F(Experiment, CompletingAPendingStepLeavesTheReportAlone)
 {
     for (const int page : {ReceptiveFieldPage, PSTHPage, ExperimentPage}) {
         SCOPED_TRACE(page);
-        state.ActivePage = page;
+        simulation.SetShownPage(page);
         state.RadiusOfStimulus = 20;
         state.StimulusXOffset = 7;
         simulation.CalculatePSTH();

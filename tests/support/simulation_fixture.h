@@ -110,6 +110,7 @@ public:
         view_.progress.push_back(100);
         view_.experimentLastRow = Floor(state_.RadiusOfReceptiveField) - 1;
     }
+    void SetShownPage(int page) { simulation_.SetShownPage(page); }
     void CompletePendingWork() { simulation_.CompletePendingWork(); }
     void DrawPSTHPlot() { simulation_.DrawPSTHPlot(); }
     void DrawExperimentPlot() { simulation_.DrawExperimentPlot(); }

@@ -29,6 +29,7 @@ void TNeuronModelMainForm::NeuronPageControlChange(QObject*)
     QWidget* page = NeuronPageControl->ActivePage();
     if (page == ReceptiveFieldTabSheet) {
         s.ActivePage = tessivo::ReceptiveFieldPage;
+        Simulator->SetShownPage(tessivo::ReceptiveFieldPage);
         if (s.ReceptiveFieldStale)
             CreateNeuronButtonClick(this);
         else
@@ -36,12 +37,14 @@ void TNeuronModelMainForm::NeuronPageControlChange(QObject*)
     } else if (page == StimulusTabSheet) {
         s.PSTHDisplayMode = true;
         s.ActivePage = tessivo::StimulusPage;
+        Simulator->SetShownPage(tessivo::StimulusPage);
         if (s.StimulusStale)
             CreateStimulusButtonClick(this);
         else
             ShowImage(Images->StimulusImage);
     } else if (page == PSTHTabSheet) {
         s.ActivePage = tessivo::PSTHPage;
+        Simulator->SetShownPage(tessivo::PSTHPage);
         if (s.PSTHStale)
             CalculatePeriStimulusTimeHistogramButtonClick(this);
         else
@@ -50,6 +53,7 @@ void TNeuronModelMainForm::NeuronPageControlChange(QObject*)
         // Only an experiment run draws this plot.
         ShowImage(Images->ExperimentImage);
         s.ActivePage = tessivo::ExperimentPage;
+        Simulator->SetShownPage(tessivo::ExperimentPage);
     }
     // The About page has no picture of its own: the previous one stays.
 }

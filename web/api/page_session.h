@@ -67,7 +67,9 @@ struct Session {
     Session()
     {
         simulation.SetDecimalSeparator(kSeparator);
-        state.ActivePage = 0; // the page shows the pictures itself
+        // The page shows the pictures itself.
+        state.ActivePage = 0;
+        simulation.SetShownPage(0);
     }
 };
 

@@ -58,6 +58,8 @@ int SetAsControl(const char* key, Set&& set)
         return -3;
     return Guarded(-2, [&] {
         const session::SetOutcome outcome = set(*p, s);
+        if (p->integerValue == &ModelParameters::ActivePage)
+            s.simulation.SetShownPage(s.state.ActivePage);
         s.message = outcome.message;
         return outcome.refused ? 2 : outcome.clamped ? 1 : 0;
     });
@@ -89,6 +91,9 @@ TESSIVO_EXPORT int tessivo_set(const char* key, double value)
     if (s.run.Running() && p->integerValue != &ModelParameters::ActivePage)
         return -3;
     Store(s.state, *p, value);
+    // The page tells which of its views is on show through ActivePage.
+    if (p->integerValue == &ModelParameters::ActivePage)
+        s.simulation.SetShownPage(s.state.ActivePage);
     return 0;
 }
 
