@@ -196,11 +196,11 @@ void TestWindowSessionRules::averagingBounds_data()
     QTest::newRow("end pulled in") << 5 << 5 << 30 << 30 << 13 << agree;
     QTest::newRow("both pulled in") << 20 << 20 << 30 << 30 << 13 << agree;
     QTest::newRow("both to zero") << 20 << 20 << 30 << 30 << 0 << agree;
-    QTest::newRow("end beyond its bar, bar stays")
-        << 5 << 5 << 200 << 100 << 150 << "the window keeps 200 (its bar did not move), the session takes 150";
+    // A value its bar cannot show stays while the bar stays.
+    QTest::newRow("end beyond its bar, bar stays") << 5 << 5 << 200 << 100 << 150 << agree;
     QTest::newRow("end beyond its bar, bar pulled in") << 5 << 5 << 200 << 100 << 13 << agree;
-    QTest::newRow("begin below its bar") << -5 << 0 << 10 << 10 << 50
-                                         << "the window keeps -5 (its bar did not move), the session takes 0";
+    QTest::newRow("begin below its bar") << -5 << 0 << 10 << 10 << 50 << agree;
+    QTest::newRow("bound below zero") << 5 << 5 << 10 << 10 << -3 << agree;
 }
 
 void TestWindowSessionRules::averagingBounds()
@@ -223,7 +223,7 @@ void TestWindowSessionRules::averagingBounds()
 
     const std::unique_ptr<ModelState> copy = CopyOf(form_->State);
     const ModelState& session = *copy;
-    tessivo::session::HoldAveragingRange(*copy);
+    tessivo::session::BoundAveragingRange(*copy, offBin, beginBar, endBar);
     form_->SetAveragingRangeBounds(offBin);
 
     if (!differs.isEmpty())
