@@ -130,6 +130,17 @@ void HoldAveragingRange(ModelState& state)
         *end = std::clamp(*end, std::min(0, bound), bound);
 }
 
+void BoundAveragingRange(ModelState& state, int bound, int beginBar, int endBar)
+{
+    const int lowest = std::min(0, bound);
+    const std::pair<int*, int> ends[] = {{&state.PSTHBegin, beginBar}, {&state.PSTHEnd, endBar}};
+    for (const auto& [end, bar] : ends) {
+        const int held = std::clamp(bar, lowest, bound);
+        if (held != bar)
+            *end = held;
+    }
+}
+
 void OrderAveragingRange(ModelState& state)
 {
     if (state.PSTHEnd < state.PSTHBegin)

@@ -55,9 +55,15 @@ SetOutcome SetFromField(const Parameter& parameter, ModelState& state, bool comp
 // quotients, the way the field has always said them).
 std::string RangeRefusalMessage(const BarStand& range, int scale, char decimalSeparator = '.');
 
-// After a computation: the averaging range's bars get the bounds
-// 0 .. StimulusOffBin, and an end beyond them is pulled in.
+// After a reset of the experiment's group: both ends held within
+// 0 .. StimulusOffBin.
 void HoldAveragingRange(ModelState& state);
+
+// After a computation: the averaging range's bars, which stood at
+// `beginBar` and `endBar`, get the bounds 0 .. `bound` (both `bound` when it
+// is below 0). A bar the new bounds pull in takes its end with it; an end
+// whose bar stays keeps its value, also one the bar cannot show (a file's).
+void BoundAveragingRange(ModelState& state, int bound, int beginBar, int endBar);
 
 // The averaging range from its lower to its higher end, as the experiment
 // (and a sweep) average it.

@@ -174,6 +174,28 @@ TEST(ControlRules, TheDependentRangesFollowTheLastComputation)
     }
 }
 
+// After a computation an end follows its bar only where the new bounds move
+// the bar; a value the bar could not show stays while the bar stays.
+TEST(ControlRules, AnEndFollowsItsBarWhenTheBoundsMoveIt)
+{
+    struct Case {
+        int begin, beginBar, end, endBar, bound, heldBegin, heldEnd;
+    } cases[] = {
+        {5, 5, 30, 30, 13, 5, 13},   {20, 20, 30, 30, 13, 13, 13}, {5, 5, 200, 100, 150, 5, 200},
+        {5, 5, 200, 100, 13, 5, 13}, {-5, 0, 10, 10, 50, -5, 10},  {5, 5, 10, 10, -3, -3, -3},
+        {4, 4, 9, 9, 13, 4, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bound);
+        ModelState state;
+        state.PSTHBegin = c.begin;
+        state.PSTHEnd = c.end;
+        BoundAveragingRange(state, c.bound, c.beginBar, c.endBar);
+        EXPECT_EQ(state.PSTHBegin, c.heldBegin);
+        EXPECT_EQ(state.PSTHEnd, c.heldEnd);
+    }
+}
+
 TEST(GroupReset, PutsBackOneSectionAndHoldsTheAveragingRange)
 {
     ModelState state;

@@ -7,27 +7,13 @@
 #include "base/decimal_text.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
+#include "session/control_rules.h"
 #include "ui/main/output_preview.h"
 
 #include <QLabel>
 #include <QProgressBar>
 
-using tessivo::tk::Edit;
 using tessivo::tk::StringGrid;
-using tessivo::tk::TrackBar;
-
-namespace {
-// The averaging range's parameter and field take the bar's position, with
-// no markers drawn (the change handler is not run).
-void TakeAveragingRangePosition(TrackBar* bar, int& parameter, Edit* field)
-{
-    if (parameter == bar->Position())
-        return;
-    parameter = bar->Position();
-    field->SetText(QString::number(parameter));
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- showing the computations
 
@@ -129,17 +115,18 @@ void TNeuronModelMainForm::SetAveragingRangeBounds(int maximum)
     // New bounds clamp the positions without running the change handlers
     // (which would draw the range markers over whatever is on show). A bar
     // pulled in this way still stands for its parameter: the parameter and
-    // its field take the new position.
-    const int begin = PSTHbeginTrackBar->Position();
-    const int end = PSTHendTrackBar->Position();
+    // its field take the new position, by the session's rule.
+    const int begin = State.PSTHBegin;
+    const int end = State.PSTHEnd;
+    tessivo::session::BoundAveragingRange(State, maximum, PSTHbeginTrackBar->Position(), PSTHendTrackBar->Position());
     PSTHbeginTrackBar->SetMin(0);
     PSTHendTrackBar->SetMin(0);
     PSTHbeginTrackBar->SetMax(maximum);
     PSTHendTrackBar->SetMax(maximum);
-    if (PSTHbeginTrackBar->Position() != begin)
-        TakeAveragingRangePosition(PSTHbeginTrackBar, State.PSTHBegin, PSTHbeginLabeledEdit);
-    if (PSTHendTrackBar->Position() != end)
-        TakeAveragingRangePosition(PSTHendTrackBar, State.PSTHEnd, PSTHendLabeledEdit);
+    if (State.PSTHBegin != begin)
+        PSTHbeginLabeledEdit->SetText(QString::number(State.PSTHBegin));
+    if (State.PSTHEnd != end)
+        PSTHendLabeledEdit->SetText(QString::number(State.PSTHEnd));
 }
 
 void TNeuronModelMainForm::ReportStimulusDoesNotCover(const std::string& message)

@@ -40,10 +40,15 @@ std::string Visible(const std::string& text)
 
 // Runs a computation that ends in the PSTH (the PSTH itself, or the
 // application of a loaded file) and takes what it said: its error, or the
-// notice that the stimulus does not cover the field.
+// notice that the stimulus does not cover the field. The application of a
+// file sets the averaging range's bars itself (`bound` false).
 template <typename Computation>
-int Compute(Session& s, Computation&& computation)
+int Compute(Session& s, Computation&& computation, bool bound = true)
 {
+    // Where the averaging range's bars stand before the computation bounds
+    // them anew.
+    const int beginBar = session::RangeNow(ParameterOf(&ModelParameters::PSTHBegin), s.state, s.computed).position;
+    const int endBar = session::RangeNow(ParameterOf(&ModelParameters::PSTHEnd), s.state, s.computed).position;
     s.message.clear();
     s.view.covers = true;
     s.view.notice.clear();
@@ -58,8 +63,10 @@ int Compute(Session& s, Computation&& computation)
     }
     s.computed = true;
     // Every PSTH computation bounds the averaging range by its switch-off
-    // bin, as the window's range bars do.
-    session::HoldAveragingRange(s.state);
+    // bin, as the window's range bars do: an end follows its bar when the
+    // bounds move the bar.
+    if (bound)
+        session::BoundAveragingRange(s.state, s.state.StimulusOffBin, beginBar, endBar);
     s.computedValues = s.state;
     if (!s.view.covers)
         s.message = s.view.notice;
@@ -99,7 +106,8 @@ int Load(Session& s, const std::string& content)
     const std::vector<std::string>& unread = file.file.unread;
     // The desktop's application, step for step, as its load and the command
     // line's --params run it.
-    const int result = Compute(s, [&] { session::ApplyParameters(s.simulation, st, kSeparator, std::move(stands)); });
+    const int result = Compute(
+        s, [&] { session::ApplyParameters(s.simulation, st, kSeparator, std::move(stands)); }, false);
     std::string said;
     if (!unread.empty()) {
         said = "Loaded; values that could not be read: ";
