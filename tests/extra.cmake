@@ -33,4 +33,6 @@ add_test(NAME accessibility_events
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/accessibility_tree.sh $<TARGET_FILE:tessivo> 1280x1024 1 --checks)
 add_test(NAME accessibility_small_screen
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/smoke/accessibility_tree.sh $<TARGET_FILE:tessivo> 800x600 1 --scroll)
-set_tests_properties(accessibility_events accessibility_small_screen PROPERTIES TIMEOUT 240 LABELS "window;smoke")
+# Each call over the accessibility bus waits for the program; on a machine
+# busy with other tests the calls add up, so the run gets room to finish.
+set_tests_properties(accessibility_events accessibility_small_screen PROPERTIES TIMEOUT 480 LABELS "window;smoke")
