@@ -125,7 +125,7 @@ std::string ReceptiveFieldWords(const ModelParameters& s, char decimalSeparator)
 {
     auto number = [decimalSeparator](double value) { return SpokenNumber(value, decimalSeparator); };
     const ReceptiveFieldZones zones = ZonesOf(s, s.RadiusOfReceptiveField);
-    const std::string text = "Receptive field of radius " + number(s.RadiusOfReceptiveField) + " pixels";
+    std::string text = "Receptive field of radius " + number(s.RadiusOfReceptiveField) + " pixels";
     if (!zones.valid)
         return text;
     const std::string centre = zones.centreOn ? "ON centre (green)" : "OFF centre (red)";

@@ -13,8 +13,9 @@ TEST(ParameterLookup, FindsKeysAndAliasesInAnyCaseAndNothingElse)
         for (char& c : upper)
             c = char(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(FindParameter(upper), &p) << upper;
-        if (p.alias)
+        if (p.alias) {
             EXPECT_EQ(FindParameter(p.alias), &p) << p.alias;
+        }
     }
     for (const char* unknown : {"", "Radius", "RadiusOfStimulus ", "Stimulus", "CircularStimulus"})
         EXPECT_EQ(FindParameter(unknown), nullptr) << '"' << unknown << '"';

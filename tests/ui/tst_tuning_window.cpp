@@ -8,6 +8,7 @@
 #include "window_fixture.h"
 
 #include "base/decimal_text.h"
+#include "base/same_bits.h"
 #include "session/held_curves.h"
 #include "session/tuning.h"
 #include "session/tuning_readouts.h"
@@ -57,8 +58,8 @@ QString FirstDifference(const std::vector<TuningPoint>& shown, const std::vector
     for (size_t i = 0; i < shown.size(); ++i) {
         const TuningPoint& a = shown[i];
         const TuningPoint& b = expected[i];
-        if (std::memcmp(&a.value, &b.value, sizeof a.value) != 0 || a.average.has_value() != b.average.has_value()
-            || (a.average && std::memcmp(&*a.average, &*b.average, sizeof(double)) != 0) || a.error != b.error)
+        if (!tessivo::SameBits(a.value, b.value) || a.average.has_value() != b.average.has_value()
+            || (a.average && !tessivo::SameBits(*a.average, *b.average)) || a.error != b.error)
             return QString("point %1 (%2)").arg(i).arg(a.value);
     }
     return QString();

@@ -29,9 +29,7 @@
 #include <initializer_list>
 #include <utility>
 
-using tessivo::tk::Edit;
 using tessivo::tk::StringGrid;
-using tessivo::tk::TrackBar;
 
 // Binds a handler method to this window as a toolkit handler.
 template <typename... Args>

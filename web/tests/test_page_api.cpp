@@ -229,7 +229,8 @@ TEST(PageApi, TypedValuesAreStoredAsTheWindowStoresThemAndSavedAsComputed)
 TEST(PageApi, SetsAsControlsClampRefuseAndTellWhy)
 {
     StartFresh();
-    struct Case {
+    // Laid out as the table's columns read, not for its padding.
+    struct Case { // NOLINT(clang-analyzer-optin.performance.Padding)
         const char* key;
         bool typed;
         double value;
@@ -237,6 +238,7 @@ TEST(PageApi, SetsAsControlsClampRefuseAndTellWhy)
         double stored;
         const char* message;
     } cases[] = {
+        // NOLINT(clang-analyzer-optin.performance.Padding): one row a case, read as the table it is
         {"ExponentialDecay", false, 125, 0, 0.125, ""},
         {"ExponentialDecay", true, 2, 1, 1, ""},
         {"ExponentialDecay", true, 2, 2, 1, "Please enter value from 0 to 1"},

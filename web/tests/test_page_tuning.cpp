@@ -4,6 +4,7 @@
 
 #include "web/api/tessivo_api.h"
 
+#include "base/same_bits.h"
 #include "session/tuning.h"
 #include "web/api/page_session.h"
 
@@ -47,11 +48,6 @@ std::vector<session::TuningPoint> PagePoints(int which)
         points.push_back(p);
     }
     return points;
-}
-
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 TEST(PageTuning, CurvesSteppedAsThePageStepsThemAreTheSessionsBitForBit)
