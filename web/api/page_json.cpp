@@ -9,8 +9,6 @@
 // The parameter table and the state as JSON, for the page to parse.
 namespace tessivo::web {
 
-namespace {
-
 void AppendNumber(std::string& out, double value)
 {
     if (!std::isfinite(value)) {
@@ -44,6 +42,13 @@ void AppendString(std::string& out, const char* text)
     }
     out += '"';
 }
+
+void AppendString(std::string& out, const std::string& text)
+{
+    AppendString(out, text.c_str());
+}
+
+namespace {
 
 void Key(std::string& out, const char* key)
 {

@@ -116,4 +116,11 @@ const char* SaveText();
 const char* ParametersJson();
 const char* StateJson();
 
+// JSON pieces every C function's answer is built from: a number (null when
+// it is not finite, else 17 significant digits) and a quoted, escaped text
+// (null for a missing one).
+void AppendNumber(std::string& out, double value);
+void AppendString(std::string& out, const char* text);
+void AppendString(std::string& out, const std::string& text);
+
 } // namespace tessivo::web

@@ -54,36 +54,6 @@ TuningCurve* CurveOf(int which)
     return which == 0 || which == 1 ? &Tunings().curves[which] : nullptr;
 }
 
-void AppendNumber(std::string& out, double value)
-{
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    out += buffer;
-}
-
-void AppendString(std::string& out, const std::string& text)
-{
-    out += '"';
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
 void AppendPoints(std::string& out, const std::vector<TuningPoint>& points)
 {
     out += '[';
