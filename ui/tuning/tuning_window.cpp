@@ -52,7 +52,9 @@ QTableWidget* MakeTable(const QStringList& headers, const QString& name, QWidget
     table->setTabKeyNavigation(false);
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every column in view at any width: a narrow window shortens texts,
+    // it never hides the values behind a scroll bar.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return table;
 }
 
