@@ -38,10 +38,34 @@ html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, href) => {
 });
 html = html.replace(/<script type="module" src="([^"]+)"><\/script>/g, (_, src) =>
   `<script>\n${scriptText(bundle(src))}</script>`);
+// The model's WebAssembly, which emscripten embeds in its script as a
+// base64 string, goes into an element of its own that the script before it
+// decodes and compiles at once, before the model's script is even run: a
+// string there would only be parsed as script text and then fetched as a
+// data address once the page is laid out. The page's restart of a failed
+// model reuses the same compiled module.
+const WASM = /"data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)"/;
+let wasmBase64 = '';
 html = html.replace(/<script src="([^"]+)"><\/script>/g, (_, src) => {
-  const path = basename(src) === basename(modulePath) ? modulePath : join(pageDir, src);
-  return `<script>\n${scriptText(readFileSync(path, 'utf8'))}\n</script>`;
+  const isModule = basename(src) === basename(modulePath);
+  let text = readFileSync(isModule ? modulePath : join(pageDir, src), 'utf8');
+  if (isModule) {
+    const found = WASM.exec(text);
+    if (!found) {
+      console.error('make_html: no embedded WebAssembly found in ' + modulePath);
+      process.exit(1);
+    }
+    wasmBase64 = found[1];
+    text = text.replace(WASM, '"data:application/octet-stream;base64,"');
+  }
+  return `<script>\n${scriptText(text)}\n</script>`;
 });
+const slot = '<script type="application/octet-stream" id="tessivo-wasm"></script>';
+if (!html.includes(slot) || !wasmBase64) {
+  console.error('make_html: the page has no place for the model\'s WebAssembly');
+  process.exit(1);
+}
+html = html.replace(slot, () => slot.replace('></', `>${wasmBase64}</`));
 if (/<(script|link)[^>]+(src|href)="(?!#)/.test(html.replace(/<a [^>]*>/g, ''))) {
   console.error('make_html: a file is still referenced from outside the page');
   process.exit(1);

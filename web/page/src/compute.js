@@ -29,7 +29,7 @@ function modelFailed(err) {
 /** @param {Record<string, number> | null} values */
 async function recover(values) {
   try {
-    store.api = bindModel(await createTessivo());
+    store.api = bindModel(await window.tessivoCreate());
     store.broken = false;
     for (const p of store.table) {
       if (values && Number.isFinite(values[p.key])) store.api.set(p.key, values[p.key]);

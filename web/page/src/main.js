@@ -2,12 +2,12 @@
 // keeps sliders, number fields and the model in step, draws the five views
 // and the live response, and offers the scripting interface window.tessivo.
 import { store } from './store.js';
-import { $, on, showAlert } from './dom.js';
+import { $, canvasOf, context, on, showAlert } from './dom.js';
 import { bindModel, commit, readState } from './compute.js';
 import { buildControls } from './controls.js';
 import { showControls } from './control_values.js';
 import { setupExperiment } from './experiment.js';
-import { drawView, picturesChanged, selectPage } from './views.js';
+import { drawView, picture, selectPage } from './views.js';
 import { preparePrint } from './print.js';
 import { drawStrip, live } from './live.js';
 import { setupPointer } from './pointer.js';
@@ -29,29 +29,31 @@ function setupTabs() {
   }
 }
 
+// Lets the browser show what is drawn: resolves after the frame that shows
+// it (or after a tenth of a second where the page gets no frames, in the
+// background).
+const shown = () => new Promise((resolve) => {
+  requestAnimationFrame(() => setTimeout(resolve, 0));
+  setTimeout(resolve, 100);
+});
+
 async function start() {
   performance.mark('tessivo-script');
   // Started as the page was read (see index.html), so usually ready now.
-  const module = await (window.tessivoStarting || createTessivo());
+  const module = await (window.tessivoStarting || window.tessivoCreate());
   window.tessivoStarting = null;
   performance.mark('tessivo-module');
   store.api = bindModel(module);
-  store.table = store.api.parameters();
-  // The receptive field is on screen first, before the controls are
-  // built; the rest follows once the browser has shown it.
+  // The receptive field is on screen first, before anything else is asked
+  // of the model: the parameter table, the controls, the other views, the
+  // live response and the tuning view follow once the browser has shown it.
   store.api.computeField();
-  picturesChanged();
-  readState();
-  selectPage(1);
+  context(canvasOf('view')).putImageData(picture(1), 0, 0);
   performance.mark('tessivo-first-view');
-  // The controls are built after the frame that shows the view (or after
-  // a tenth of a second where the page gets no frames, in the background).
-  await new Promise((resolve) => {
-    const next = () => setTimeout(resolve, 0);
-    requestAnimationFrame(next);
-    setTimeout(resolve, 100);
-  });
+  await shown();
   performance.mark('tessivo-first-paint');
+  store.table = store.api.parameters();
+  readState();
   buildControls();
   buildTuning();
   showHeld();
