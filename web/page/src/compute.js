@@ -76,6 +76,8 @@ export function commit() {
   if (failed || message) showAlert(message, 'model');
   else if (store.alertFrom === 'model') hideAlert();
   if (!failed) {
+    // The computation painted the stimulus picture too.
+    store.pending.stimulus = false;
     picturesChanged();
   }
   refresh();

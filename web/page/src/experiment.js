@@ -16,14 +16,25 @@ export function setupExperiment() {
   on(button('stop'), 'click', () => store.api.experimentStop());
 }
 
-// The time the steps may take in one frame: the rest of the frame stays
-// the browser's, so a click on Stop or a key is answered at once.
+// The run is stepped a slice at a time, one slice a frame, and shown once
+// a frame after its slice. A slice takes at most this long, so a click on
+// Stop or a key is answered at once...
 const FRAME_BUDGET_MS = 10;
+// ...and less where the browser's own work for a frame (style, layout,
+// painting) takes long, as on a slow processor: a frame, slice included,
+// should take no more than this.
+const FRAME_LIMIT_MS = 40;
+const LEAST_BUDGET_MS = 2;
 
-// The run, a frame at a time: begins, then steps until the budget of the
-// frame is spent; a Stop is taken by the next step, which ends the run.
-/** @returns {Promise<number>} 0, or 1 when the run could not start or a step failed (message() says why) */
-function runSteps() {
+// The run, a frame at a time: begins, then steps for the slice's budget,
+// measured on the clock (a slow processor does fewer steps, not longer
+// frames), then shows where it is; a Stop is taken by the next step, which
+// ends the run.
+/**
+ * @param {() => void} show  the progress, once a slice
+ * @returns {Promise<number>} 0, or 1 when the run could not start or a step failed (message() says why)
+ */
+function runSteps(show) {
   const api = store.api;
   return new Promise((resolve, reject) => {
     /** @param {() => number} work */
@@ -38,8 +49,9 @@ function runSteps() {
     const begun = attempt(() => api.experimentBegin());
     if (begun < 0) return;
     if (begun !== 0) { resolve(1); return; }
+    let sliceEnd = performance.now();
     /** @param {number} budget */
-    const steps = (budget) => {
+    const slice = (budget) => {
       const until = performance.now() + budget;
       let step = 1;
       while (step === 1) {
@@ -47,16 +59,21 @@ function runSteps() {
         if (step === 1 && performance.now() >= until) break;
       }
       if (step < 0) return;
-      if (step !== 1) resolve(step === 0 ? 0 : 1);
+      if (step !== 1) { resolve(step === 0 ? 0 : 1); return; }
+      show();
+      sliceEnd = performance.now();
       // A page in the background gets no frames; its run goes on between
       // other tasks.
-      else if (budget === 0 || document.hidden) setTimeout(() => steps(FRAME_BUDGET_MS), 0);
-      else requestAnimationFrame(() => steps(FRAME_BUDGET_MS));
+      if (budget === 0 || document.hidden) setTimeout(() => slice(FRAME_BUDGET_MS), 0);
+      else requestAnimationFrame(() => slice(budgetNow()));
     };
+    // What the browser took since the last slice (its frame's work, and any
+    // wait for the screen) is left to it in the next frame too.
+    const budgetNow = () => Math.max(LEAST_BUDGET_MS, Math.min(FRAME_BUDGET_MS, FRAME_LIMIT_MS - (performance.now() - sliceEnd)));
     // The first step at once, then the events already waiting (a timer,
-    // a click on Stop) before any frame: a Stop asked for as the run starts
-    // ends it after its first radius, however quick the run.
-    steps(0);
+    // a click on Stop) before the first slice: a Stop asked for as the run
+    // starts ends it after its first radius, however quick the run.
+    slice(0);
   });
 }
 
@@ -66,25 +83,31 @@ export async function runExperiment() {
   if (experiment.running && experiment.promise) return experiment.promise;
   flush();
   if (store.state.values.StimulusType === 2) throw new Error(EXPERIMENT_GRATING);
-  const stopPolling = begin();
+  const show = begin();
   const t0 = performance.now();
   experiment.promise = (async () => {
     let failed = 1;
     try {
-      failed = await runSteps();
-    } finally {
-      stopPolling();
-      end();
+      failed = await runSteps(show);
+    } catch (err) {
+      end(store.page);
+      throw err;
     }
     experiment.ms = performance.now() - t0;
-    return finish(failed);
+    try {
+      return await finish(failed);
+    } catch (err) {
+      // The controls back however the result failed to show.
+      if (experiment.running) end(store.page);
+      throw err;
+    }
   })();
   return experiment.promise;
 }
 
-// Locks every control but Stop and shows, each frame, the progress and the
-// radius under test (on the stimulus view, the stimulus itself). Returns
-// what ends the showing.
+// Locks every control but Stop; returns what shows, after each slice, the
+// progress and the radius under test (on the stimulus view, the stimulus
+// itself).
 function begin() {
   const api = store.api;
   store.experiment.running = true;
@@ -98,27 +121,25 @@ function begin() {
   setParametersEnabled(false);
   progressOf('progress').value = 0;
   setStatus('Experiment running\u2026');
-  let polling = true;
-  const poll = () => {
-    if (!polling || store.broken) return;
+  return () => {
+    if (store.broken) return;
     progressOf('progress').value = api.experimentProgress();
     // The run's state, not kept: a restarted model gets the values from before the run.
     showValue(store.rows.RadiusOfStimulus, api.state());
     if (store.page === 2 && picture(1)) fieldWithDisc(context(canvasOf('view')), 250, 250, api.get('RadiusOfStimulus'));
-    requestAnimationFrame(poll);
   };
-  requestAnimationFrame(poll);
-  return () => { polling = false; };
 }
 
 // The controls back as they were, whether the run ended, stopped or failed.
-function end() {
+/** @param {number} shown the view on show as the run ended */
+function end(shown) {
   const run = button('run'), stop = button('stop');
   store.experiment.running = false;
   if (!store.broken) {
     store.api.set('ActivePage', store.page);
-    // The stimulus picture of the last radius measured.
-    if (store.page === 2) store.api.previewStimulus();
+    // The stimulus picture of the last radius measured, made when its view
+    // is next shown.
+    if (shown === 2) store.pending.stimulus = true;
   }
   run.disabled = store.state.values.StimulusType === 2;
   stop.disabled = true;
@@ -128,10 +149,13 @@ function end() {
   if (!focus || focus === document.body || focus === run || focus === stop) run.focus();
 }
 
-// The result read from the model, plotted and said.
-/** @param {number} failed */
+// The result read from the model, plotted and said; then, after the frame
+// that shows it, the controls given back. On a slow processor the two in one
+// task would hold the screen still too long.
+/** @param {number} failed @returns {Promise<number[]>} */
 function finish(failed) {
   const { api, experiment } = store;
+  const shown = store.page;
   const state = readState();
   const n = Math.max(0, Math.floor(state.values.RadiusOfReceptiveField));
   experiment.points = Array.from(api.doubles(api.experimentResults(), api.experimentCount()));
@@ -141,18 +165,33 @@ function finish(failed) {
   const measured = Math.min(experiment.measured, n);
   if (failed) showAlert('The experiment failed at radius ' + experiment.measured + ': ' + api.message());
   const said = api.words(failed ? 'experiment_failed' : measured < n ? 'experiment_stopped' : 'experiment_finished');
-  // Shown beside Run, and said once by the status line.
+  // The plot, drawn once, and the result in words beside Run, said once by
+  // the status line; the plot in view, wherever the page was scrolled to.
+  picturesChanged();
+  selectPage(4);
   $('experiment-result').textContent = said;
   setStatus(said);
-  picturesChanged();
-  // The plot is drawn once, and the live response (the run centred the
-  // stimulus) follows once the plot is on screen; a reader asking for it
-  // sooner gets it computed then.
-  showControls();
-  selectPage(4);
-  liveLater();
-  // The result in view, wherever the page was scrolled to.
   $('view-panel').scrollIntoView({ block: 'nearest' });
-  flush();
-  return experiment.points.slice(0, n);
+  performance.mark('tessivo-experiment-plotted');
+  return new Promise((resolve, reject) => {
+    let done = false;
+    const rest = () => {
+      if (done) return;
+      done = true;
+      try {
+        end(shown);
+        showControls();
+        flush();
+        // The live response (the run centred the stimulus) after that; a
+        // reader asking for it sooner gets it computed then.
+        liveLater();
+        resolve(experiment.points.slice(0, n));
+      } catch (err) {
+        reject(err);
+      }
+    };
+    // After the frame, or a tenth of a second where the page gets no frames.
+    requestAnimationFrame(() => setTimeout(rest, 0));
+    setTimeout(rest, 100);
+  });
 }

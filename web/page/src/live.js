@@ -55,6 +55,8 @@ export function live() {
 }
 
 export function drawStrip() {
+  // A run's frames are its own; the strip catches up after it.
+  if (store.experiment.running) return;
   const canvas = canvasOf('strip');
   const ctx = fit(canvas);
   const strip = store.strip;

@@ -91,9 +91,10 @@ export const store = {
   /**
    * Work asked for and not done yet: a computation (`compute`, at the
    * frame asked for with `frame`), the live response, the stimulus preview,
-   * and the group whose reset is said once its computation is done.
+   * the stimulus picture a run on its view left to make, and the group
+   * whose reset is said once its computation is done.
    */
-  pending: { compute: false, frame: false, live: false, preview: false, reset: '' },
+  pending: { compute: false, frame: false, live: false, preview: false, stimulus: false, reset: '' },
   /** The settled average's announcement, waiting. */
   announceTimer: 0,
   /** @type {Tuning} */

@@ -89,6 +89,10 @@ export function drawView() {
   let desc = '';
   let hint = '';
   if (page === 1 || page === 2) {
+    if (page === 2 && store.pending.stimulus && !store.broken) {
+      store.pending.stimulus = false;
+      if (store.api.previewStimulus() === 0) store.pictures[2] = null;
+    }
     const img = page === 1 ? picture(1) : picture(2);
     if (img) ctx.putImageData(img, 0, 0); else { ctx.fillStyle = '#000'; ctx.fillRect(0, 0, 500, 500); }
     if (page === 2 && img) drawHandle(ctx);
