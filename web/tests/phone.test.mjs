@@ -1,11 +1,11 @@
 // The page on a phone (390x844, touch, three device pixels per CSS pixel)
 // and a tablet, in Debian's chromium, headless, with every network request
 // refused: the picture and the average stay in view while a slider far down
-// moves; a finger moves a small spot from inside it, and a grating mid-drag
-// is drawn as itself; the experiment's result comes into view, is said in
-// words and gives the focus back to Run; a shared link brings back its
-// parameters; plots are drawn at the screen's resolution; and axe-core finds
-// nothing at 360, 390, 820 and 1280 pixels.
+// moves, the page's last one too; a finger moves a small spot from inside
+// it, and a grating mid-drag is drawn as itself; the experiment's result
+// comes into view, is said in words and gives the focus back to Run; a
+// shared link brings back its parameters; plots are drawn at the screen's
+// resolution; and axe-core finds nothing at 360, 390, 820 and 1280 pixels.
 //
 //   node phone.test.mjs BUILD/browser/tessivo.html CHROMIUM
 import { readFileSync } from 'node:fs';
@@ -34,20 +34,32 @@ try {
   const cdp = await page.createCDPSession();
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(({ x, y }) => ({ x, y })) });
 
-  // A slider far down the page moves (by its keys: a finger's swipe on the
-  // page would leave the page scrolling on after it): the picture and the
-  // average stay on screen, and the average follows.
-  const slider = await page.$('#p-SpontaneousActivity');
-  await slider.evaluate((e) => e.scrollIntoView({ block: 'end' }));
-  await slider.focus();
-  const averageBefore = await page.$eval('#average', (e) => e.textContent);
-  for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowLeft');
+  // A slider down the page moves (by its keys: a finger's swipe on the
+  // page would leave the page scrolling on after it), one in the middle and
+  // the last one on the page: the picture and the average stay on screen,
+  // the slider is not under them, and the average follows.
+  const lastSlider = await page.evaluate(() => {
+    const shown = [...document.querySelectorAll('#groups input[type=range]')].filter((e) => e.offsetParent && !e.disabled);
+    const lowest = shown.reduce((a, b) => (b.getBoundingClientRect().top > a.getBoundingClientRect().top ? b : a));
+    return lowest.id;
+  });
   const box = async (selector) => (await page.$(selector)).boundingBox();
-  const mid = { view: await box('#view'), average: await box('#average'), shown: await page.$eval('#average', (e) => e.textContent),
-    scroll: await page.evaluate(() => window.scrollY) };
-  check('on a phone the picture and the average stay in view while a slider far down moves',
-    mid.scroll > 400 && inView(mid.view, phone.height) && inView(mid.average, phone.height) && mid.average.x + mid.average.width <= phone.width
-    && mid.shown !== averageBefore, JSON.stringify(mid));
+  for (const id of ['p-SpontaneousActivity', lastSlider]) {
+    const slider = await page.$('#' + id);
+    await slider.evaluate((e) => e.scrollIntoView({ block: 'end' }));
+    await slider.focus();
+    const averageBefore = await page.$eval('#average', (e) => e.textContent);
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowLeft');
+    await frames(page);
+    const mid = { view: await box('#view'), average: await box('#average'), dock: await box('.views'), slider: await box('#' + id),
+      shown: await page.$eval('#average', (e) => e.textContent), before: averageBefore, scroll: await page.evaluate(() => window.scrollY) };
+    check(`on a phone the picture and the average stay in view while ${id} far down moves`,
+      mid.scroll > 400 && inView(mid.view, phone.height) && inView(mid.average, phone.height) && mid.average.x + mid.average.width <= phone.width
+      && mid.slider.y >= mid.dock.y + mid.dock.height && mid.slider.y + mid.slider.height <= phone.height + 1 && mid.shown !== averageBefore,
+      JSON.stringify(mid));
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowRight');
+  }
+  check('the last slider on the phone page is one of the last parameters', /^p-(end|begin)_PSTH/.test(lastSlider), lastSlider);
   await page.evaluate(() => window.tessivo.set('SpontaneousActivity', 30));
 
   // A screen reader hears one sentence once the average settles, not every
