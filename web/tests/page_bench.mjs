@@ -1,8 +1,9 @@
 // How fast the page is, printed (a benchmark, not a test): the first view
 // after opening, the experiment in the page against the native build in
-// the same run, from Run to the plotted result on each view, and with the
-// processor slowed 4 times as on a budget phone the experiment's time and
-// its longest pause (the longest gap between two frames); the tuning view's
+// the same run, from Run to the plotted result on each view (drawn, and on
+// screen: the first frame after), and with the processor slowed 4 times as
+// on a budget phone the same and the longest pause (the longest gap between
+// two frames from Run until the controls are back); the tuning view's
 // 60-point curve recomputed after a parameter change (from the change to the
 // complete curve, and the time spent computing it), and while a slider is
 // dragged with the view open, the live updates and the complete curves a
@@ -10,6 +11,7 @@
 //
 //   node page_bench.mjs BUILD/browser/tessivo.html REFERENCE_PROGRAM CHROMIUM [OPENINGS]
 import { execFileSync } from 'node:child_process';
+import { availableParallelism, loadavg } from 'node:os';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -40,29 +42,42 @@ async function open() {
   return page;
 }
 
-// The experiment from Run to the plotted result (the frame after it ends),
-// on a view, with the longest gap between frames while it ran.
+// The experiment from Run to the plotted result, on a view: `drawn` when the
+// plot is drawn into its canvas (the page's mark), `shown` at the first frame
+// begun after that (the frame that puts it on screen), `done` when the run's
+// promise is kept (the controls given back); and the longest gap between
+// frames from Run to the frame after that.
 const runOn = (page, view) => page.evaluate(async (v) => {
   window.tessivo.view(v);
   await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
-  let last = performance.now();
-  let longest = 0;
+  performance.clearMarks('tessivo-experiment-plotted');
+  const frames = [];
   let watching = true;
-  const watch = (now) => {
-    longest = Math.max(longest, now - last);
-    last = now;
+  const watch = () => {
+    frames.push(performance.now());
     if (watching) requestAnimationFrame(watch);
   };
   const t0 = performance.now();
-  last = t0;
   requestAnimationFrame(watch);
   await window.tessivo.runExperiment();
-  await new Promise((done) => requestAnimationFrame(done));
-  const total = performance.now() - t0;
+  const done = performance.now() - t0;
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   watching = false;
-  longest = Math.max(longest, performance.now() - last);
-  return { total, longest, inModel: window.tessivo.experimentMilliseconds() };
+  // A page without the mark draws its plot as the promise is kept.
+  const mark = performance.getEntriesByName('tessivo-experiment-plotted').at(-1);
+  const drawnAt = mark ? mark.startTime : t0 + done;
+  const drawn = drawnAt - t0;
+  const shown = (frames.find((f) => f > drawnAt) ?? NaN) - t0;
+  let longest = 0;
+  let last = t0;
+  for (const f of frames) { longest = Math.max(longest, f - last); last = f; }
+  return { drawn, shown, done, longest, inModel: window.tessivo.experimentMilliseconds() };
 }, view);
+const viewNames = ['receptive field', 'stimulus', 'PSTH', 'experiment'];
+
+// Timings on a busy machine are longer and vary: said with them.
+const load = () => `load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} processors`;
+console.log(`page benchmark, ${load()}`);
 
 try {
   // Opening: each time a fresh tab.
@@ -78,25 +93,33 @@ try {
     await page.close();
   }
   const m = (k) => median(starts.map((s) => s[k]));
-  console.log(`opening (median of ${starts.length}): file read at ${ms(m('read'))} ms, scripts run at ${ms(m('script'))} ms, `
-    + `model ready at ${ms(m('module'))} ms, first view drawn at ${ms(m('view'))} ms`
-    + (Number.isFinite(m('painted')) ? `, on screen at ${ms(m('painted'))} ms` : '')
-    + `; first view ${ms(median(starts.map((s) => s.view - s.read)))} ms after the file was read`);
+  const firstView = median(starts.map((s) => s.view - s.read));
+  console.log(`first view: drawn ${ms(firstView)} ms after the file was read (median of ${starts.length} openings; goal 300 ms)`);
+  console.log(`  file read at ${ms(m('read'))} ms, scripts run at ${ms(m('script'))} ms, model ready at ${ms(m('module'))} ms, `
+    + `first view drawn at ${ms(m('view'))} ms` + (Number.isFinite(m('painted')) ? `, the frame after it at ${ms(m('painted'))} ms` : '')
+    + ' (from the start of the navigation)');
 
   const page = await open();
   const native = nativeMs();
   const inPage = [];
   for (let i = 0; i < 5; ++i) inPage.push((await runOn(page, 1)).inModel);
-  console.log(`experiment: native ${ms(native)} ms, in the page ${ms(median(inPage))} ms (ratio ${(median(inPage) / native).toFixed(2)})`);
   const row = [];
   for (const v of [1, 2, 3, 4]) {
     const runs = [];
-    for (let i = 0; i < 5; ++i) runs.push((await runOn(page, v)).total);
-    row.push(median(runs));
+    for (let i = 0; i < 5; ++i) runs.push(await runOn(page, v));
+    row.push(runs);
   }
   const native2 = nativeMs();
-  console.log(`from Run to the plot on views 1 to 4 (median of 5): ${row.map(ms).join(', ')} ms; native ${ms(native)} / ${ms(native2)} ms `
-    + `before / after; ratios ${row.map((x) => (x / Math.min(native, native2)).toFixed(2)).join(', ')}`);
+  // Against the quicker of the two native times: the stricter ratio.
+  const nativeLeast = Math.min(native, native2);
+  console.log(`native experiment (median of 5, before / after the page's runs): ${ms(native)} / ${ms(native2)} ms; `
+    + `in the page, from Run to its last step (median of 5): ${ms(median(inPage))} ms (ratio ${(median(inPage) / nativeLeast).toFixed(2)})`);
+  console.log(`from Run to the plotted result (median of 5 a view; ratio to ${ms(nativeLeast)} ms native; goal 2):`);
+  row.forEach((runs, i) => {
+    const at = (k) => median(runs.map((r) => r[k]));
+    console.log(`  view ${i + 1} (${viewNames[i]}): on screen ${ms(at('shown'))} ms (ratio ${(at('shown') / nativeLeast).toFixed(2)}), `
+      + `drawn ${ms(at('drawn'))} ms (ratio ${(at('drawn') / nativeLeast).toFixed(2)}), controls back ${ms(at('done'))} ms`);
+  });
 
   // The tuning view: a curve of 60 points, recomputed after each change.
   for (const [name, to, step] of [['size', 59, 1], ['orientation', 177, 3]]) {
@@ -151,11 +174,15 @@ try {
   for (const v of [1, 2, 3, 4]) {
     const runs = [];
     for (let i = 0; i < 3; ++i) runs.push(await runOn(page, v));
-    slow.push({ total: median(runs.map((r) => r.total)), longest: Math.max(...runs.map((r) => r.longest)) });
+    slow.push(runs);
   }
   await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  console.log(`processor slowed 4x, views 1 to 4 (median of 3): ${slow.map((s) => ms(s.total)).join(', ')} ms; `
-    + `longest pause between frames ${slow.map((s) => ms(s.longest)).join(', ')} ms`);
+  console.log('processor slowed 4x (3 runs a view; goals: the run 1 s, no pause over 100 ms):');
+  slow.forEach((runs, i) => {
+    console.log(`  view ${i + 1} (${viewNames[i]}): Run to plot on screen ${ms(median(runs.map((r) => r.shown)))} ms (median), `
+      + `controls back ${ms(median(runs.map((r) => r.done)))} ms; longest pause between frames ${ms(Math.max(...runs.map((r) => r.longest)))} ms (of all 3)`);
+  });
+  console.log(`done, ${load()}`);
 } finally {
   await browser.close();
 }

@@ -7,7 +7,7 @@ import { $, button, canvasOf, context, on, progressOf, setStatus, showAlert } fr
 import { EXPERIMENT_GRATING, groups } from './words.js';
 import { flush, readState } from './compute.js';
 import { setParametersEnabled, showControls, showValue } from './control_values.js';
-import { fieldWithDisc, modelPage, picture, picturesChanged, selectPage } from './views.js';
+import { fieldWithDisc, modelPage, picture, selectPage } from './views.js';
 import { liveLater } from './live.js';
 
 /** Run and Stop, once the controls are built. */
@@ -167,7 +167,9 @@ function finish(failed) {
   const said = api.words(failed ? 'experiment_failed' : measured < n ? 'experiment_stopped' : 'experiment_finished');
   // The plot, drawn once, and the result in words beside Run, said once by
   // the status line; the plot in view, wherever the page was scrolled to.
-  picturesChanged();
+  // The run moved and sized the stimulus, never the field: the field's
+  // picture, which the stimulus view draws the run on, is kept.
+  store.pictures[2] = null;
   selectPage(4);
   $('experiment-result').textContent = said;
   setStatus(said);
