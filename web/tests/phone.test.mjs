@@ -1,11 +1,12 @@
 // The page on a phone (390x844, touch, three device pixels per CSS pixel)
 // and a tablet, in Debian's chromium, headless, with every network request
 // refused: the picture and the average stay in view while a slider far down
-// moves, the page's last one too; a finger moves a small spot from inside
-// it, and a grating mid-drag is drawn as itself; the experiment's result
-// comes into view, is said in words and gives the focus back to Run; a
-// shared link brings back its parameters; plots are drawn at the screen's
-// resolution; and axe-core finds nothing at 360, 390, 820 and 1280 pixels.
+// moves, the page's last one too, and so with the phone turned sideways; a
+// finger moves a small spot from inside it, and a grating mid-drag is drawn
+// as itself; the experiment's result comes into view, is said in words and
+// gives the focus back to Run; a shared link brings back its parameters;
+// plots are drawn at the screen's resolution; and axe-core finds nothing at
+// 360, 390, 820 and 1280 pixels.
 //
 //   node phone.test.mjs BUILD/browser/tessivo.html CHROMIUM
 import { readFileSync } from 'node:fs';
@@ -205,6 +206,25 @@ try {
   const comma = await page.evaluate(() => window.tessivo.get('ExponentialDecay'));
   check('"0,125" typed into a number field is 0.125', comma === 0.125, String(comma));
   await page.close();
+
+  // The phone turned sideways: the picture and the average docked beside
+  // the parameters while the page's last slider moves.
+  const sideways = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  const turned = await openPage(sideways);
+  await turned.$eval('#' + lastSlider, (e) => e.scrollIntoView({ block: 'end' }));
+  await turned.focus('#' + lastSlider);
+  const turnedBefore = await turned.$eval('#average', (e) => e.textContent);
+  for (let i = 0; i < 5; ++i) await turned.keyboard.press('ArrowLeft');
+  await frames(turned);
+  const side = await turned.evaluate(() => {
+    const r = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    return { view: r('view'), average: r('average'), shown: document.getElementById('average').textContent, scroll: window.scrollY,
+      overflow: document.documentElement.scrollWidth - window.innerWidth };
+  });
+  check('turned sideways, the picture and the average stay in view while the last slider moves',
+    side.scroll > 400 && inView(side.view, sideways.height) && inView(side.average, sideways.height) && side.shown !== turnedBefore
+    && side.overflow <= 0, JSON.stringify(side));
+  await turned.close();
 
   // Accessibility at four widths.
   for (const viewport of [{ width: 360, height: 740, isMobile: true, hasTouch: true }, phone,
