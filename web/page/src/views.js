@@ -89,7 +89,7 @@ export function drawView() {
   let desc = '';
   let hint = '';
   if (page === 1 || page === 2) {
-    if (page === 2 && store.pending.stimulus && !store.broken) {
+    if (page === 2 && store.pending.stimulus && !store.broken && !store.experiment.running) {
       store.pending.stimulus = false;
       if (store.api.previewStimulus() === 0) store.pictures[2] = null;
     }
