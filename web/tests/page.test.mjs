@@ -163,17 +163,25 @@ try {
   check('the experiment\'s points equal the desktop\'s', points.length === n && points.every((v, i) => sameNumber(v, defaults.points[i])));
   const browserMs = median(runs);
   console.log(`benchmark: experiment ${browserMs.toFixed(1)} ms in chromium, ${desktopExperimentMs.toFixed(1)} ms on the desktop build (ratio ${(browserMs / desktopExperimentMs).toFixed(2)})`);
-  // From Run to the plotted result, on each view.
+  // From Run to the plotted result on screen (the first frame after the
+  // page drew it), on each view.
   const byView = [];
   for (const v of [1, 2, 3, 4]) {
     byView.push(median(await page.evaluate(async (view) => {
       const out = [];
       for (let i = 0; i < 3; ++i) {
         window.tessivo.view(view);
+        performance.clearMarks('tessivo-experiment-plotted');
+        const frames = [];
+        let watching = true;
+        const watch = () => { frames.push(performance.now()); if (watching) requestAnimationFrame(watch); };
         const t0 = performance.now();
+        requestAnimationFrame(watch);
         await window.tessivo.runExperiment();
         await new Promise((done) => requestAnimationFrame(done));
-        out.push(performance.now() - t0);
+        watching = false;
+        const drawn = performance.getEntriesByName('tessivo-experiment-plotted')[0].startTime;
+        out.push(frames.find((f) => f > drawn) - t0);
       }
       return out;
     }, v)));
