@@ -10,7 +10,9 @@
 
 namespace tessivo {
 
-std::string FormatDecimal(double value, char decimalSeparator)
+namespace {
+
+std::string FormatWithDigits(double value, char decimalSeparator, int digits)
 {
     if (std::isnan(value))
         return "Nan";
@@ -26,7 +28,7 @@ std::string FormatDecimal(double value, char decimalSeparator)
     // locale from the environment, and under a comma locale printf would
     // already write a comma.
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 15);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, digits);
     *written.ptr = '\0';
     // Within a few units of the largest double, 15 digits round up beyond
     // it ("1.79769313486232E308"), to a text no reader takes back as a
@@ -56,6 +58,26 @@ std::string FormatDecimal(double value, char decimalSeparator)
         const int power = std::atoi(exponent + 1);
         text += 'E';
         text += std::to_string(power);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string FormatDecimal(double value, char decimalSeparator)
+{
+    return FormatWithDigits(value, decimalSeparator, 15);
+}
+
+std::string FormatDecimalExact(double value, char decimalSeparator)
+{
+    std::string text = FormatWithDigits(value, decimalSeparator, 15);
+    // 17 significant digits tell every double apart.
+    for (int digits = 16; digits <= 17; ++digits) {
+        const std::optional<double> back = ParseDecimal(text, decimalSeparator);
+        if (!std::isfinite(value) || (back && *back == value))
+            break;
+        text = FormatWithDigits(value, decimalSeparator, digits);
     }
     return text;
 }
