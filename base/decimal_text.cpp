@@ -10,9 +10,7 @@
 
 namespace tessivo {
 
-namespace {
-
-std::string FormatWithDigits(double value, char decimalSeparator, int digits)
+std::string FormatDecimal(double value, char decimalSeparator)
 {
     if (std::isnan(value))
         return "Nan";
@@ -28,7 +26,7 @@ std::string FormatWithDigits(double value, char decimalSeparator, int digits)
     // locale from the environment, and under a comma locale printf would
     // already write a comma.
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, digits);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 15);
     *written.ptr = '\0';
     // Within a few units of the largest double, 15 digits round up beyond
     // it ("1.79769313486232E308"), to a text no reader takes back as a
@@ -58,26 +56,6 @@ std::string FormatWithDigits(double value, char decimalSeparator, int digits)
         const int power = std::atoi(exponent + 1);
         text += 'E';
         text += std::to_string(power);
-    }
-    return text;
-}
-
-} // namespace
-
-std::string FormatDecimal(double value, char decimalSeparator)
-{
-    return FormatWithDigits(value, decimalSeparator, 15);
-}
-
-std::string FormatDecimalExact(double value, char decimalSeparator)
-{
-    std::string text = FormatWithDigits(value, decimalSeparator, 15);
-    // 17 significant digits tell every double apart.
-    for (int digits = 16; digits <= 17; ++digits) {
-        const std::optional<double> back = ParseDecimal(text, decimalSeparator);
-        if (!std::isfinite(value) || (back && *back == value))
-            break;
-        text = FormatWithDigits(value, decimalSeparator, digits);
     }
     return text;
 }

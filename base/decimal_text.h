@@ -13,11 +13,6 @@ namespace tessivo {
 // "0.05", "106", "-3.5", "1E20", "1.5E-7" (with '.' replaced by the separator).
 std::string FormatDecimal(double value, char decimalSeparator);
 
-// As FormatDecimal when that text reads back as the value (every value with
-// at most 15 significant digits); else with the fewest digits, up to 17, that
-// read back as exactly the value.
-std::string FormatDecimalExact(double value, char decimalSeparator);
-
 // Plain decimal integer text.
 std::string FormatInteger(long long value);
 

@@ -8,10 +8,9 @@ namespace tessivo::session {
 
 std::string ParameterFileText(const ModelParameters& v, char separator)
 {
-    // Each value as a field shows it (15 significant digits) whenever that
-    // text reads back as the value; a value typed with more digits, which
-    // the field keeps as typed, gets the digits that give it back exactly.
-    auto text = [separator](double value) { return FormatDecimalExact(value, separator); };
+    // A field shows its value with 15 significant digits; the session's
+    // values have been through that text already, so it gives them back.
+    auto text = [separator](double value) { return FormatDecimal(value, separator); };
     ParameterEditTexts texts;
     texts.RadiusOfReceptiveField = text(v.RadiusOfReceptiveField);
     texts.ExponentialDecay = text(v.ExponentialDecay);

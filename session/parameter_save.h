@@ -8,8 +8,7 @@
 namespace tessivo::session {
 
 // The parameter file the save command writes for these values: the
-// fourteen entries of the controls, each as its field shows it (with the
-// digits that read back as exactly the value, where a field kept more), then the
+// fourteen entries of the controls, each as its field shows it, then the
 // keys the load reads for what those do not say. Give it the values the last
 // computation used, so the file loads back to what was computed; the
 // averaging range and the page on show are taken as `values` hold them (a

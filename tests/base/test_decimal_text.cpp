@@ -54,39 +54,6 @@ TEST(DecimalText, FormatsShortestGeneralFormWithTheGivenSeparator)
     EXPECT_EQ(FormatInteger(0), "0");
 }
 
-// The save's form: the field's 15 digits where they give the value back,
-// else the fewest digits that give back exactly that double.
-TEST(DecimalText, TheExactFormReadsBackAsTheSameDouble)
-{
-    struct Case {
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {12.5, "12.5"},
-        {0.333, "0.333"},
-        {1e20, "1E20"},
-        {0.1 + 0.2, "0.30000000000000004"},
-        {12.3456789012345678, "12.345678901234567"},
-        {1.0 / 3.0, "0.3333333333333333"},
-        {std::numeric_limits<double>::max(), "1.7976931348623157E308"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FormatDecimalExact(c.value, '.'), c.text);
-        EXPECT_EQ(ParseDecimal(FormatDecimalExact(c.value, ','), ','), c.value) << c.text;
-    }
-    std::mt19937_64 random(20261218);
-    std::uniform_int_distribution<std::uint64_t> bits;
-    for (int i = 0; i < 20000; ++i) {
-        double value;
-        const std::uint64_t raw = bits(random);
-        std::memcpy(&value, &raw, sizeof value);
-        if (!std::isfinite(value))
-            continue;
-        ASSERT_EQ(ParseDecimal(FormatDecimalExact(value, '.'), '.'), value) << FormatDecimalExact(value, '.');
-    }
-}
-
 TEST(DecimalText, EveryFormattedNumberReadsBack)
 {
     // Values of up to 15 significant digits come back exactly; any other

@@ -48,7 +48,7 @@ double tessivo_get(const char* key);
 // nothing. Set_typed is `value` typed into the number field and confirmed:
 // when the slider moves for it (to Floor(value * scale) within its range)
 // the value becomes the slider's, otherwise it keeps every typed digit (a
-// save writes them back). Returns 0 stored, 1 stored at the range's end (the
+// save writes 15 significant digits, as the window's save does). Returns 0 stored, 1 stored at the range's end (the
 // value was beyond it), 2 refused with nothing changed (beyond the range
 // with the slider already at that end; tessivo_message then says "Please
 // enter value from A to B"), 3 no whole number for a whole-number parameter

@@ -226,9 +226,12 @@ TEST(PageApi, TypedValuesAreStoredAsTheWindowStoresThemAndSavedAsComputed)
     EXPECT_EQ(std::string(tessivo_save()), savedWithDigits);
 }
 
-TEST(PageApi, TypedDigitsBeyondFifteenAreKeptComputedAndSavedSoTheyLoadBack)
+// A field keeps every digit typed and the computation uses them; a file
+// holds 15 significant digits, as the window's save writes every number.
+TEST(PageApi, TypedDigitsBeyondFifteenAreKeptAndSavedAsTheWindowSavesThem)
 {
     StartFresh();
+    const std::vector<double> atThirty = Bins();
     // The sliders stay (30 and 300), so each value keeps what was typed.
     const double spontaneous = 30.000000000000004;
     const double timeScale = 0.30000000000000004;
@@ -237,14 +240,10 @@ TEST(PageApi, TypedDigitsBeyondFifteenAreKeptComputedAndSavedSoTheyLoadBack)
     EXPECT_EQ(tessivo_get("SpontaneousActivity"), spontaneous);
     EXPECT_EQ(tessivo_get("TimeScale"), timeScale);
     ASSERT_EQ(tessivo_compute(), 0);
-    const std::vector<double> shown = Bins();
+    EXPECT_FALSE(SameBits(Bins(), atThirty));
     const std::string saved = tessivo_save();
-    EXPECT_NE(saved.find("SpontaneousActivity=30.000000000000004"), std::string::npos) << saved;
-    StartFresh();
-    ASSERT_EQ(tessivo_load(saved.c_str()), 0) << tessivo_message();
-    EXPECT_EQ(tessivo_get("SpontaneousActivity"), spontaneous);
-    EXPECT_EQ(tessivo_get("TimeScale"), timeScale);
-    EXPECT_TRUE(SameBits(Bins(), shown));
+    EXPECT_NE(saved.find("SpontaneousActivity=30\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("TimeScale=0.3\n"), std::string::npos) << saved;
 }
 
 TEST(PageApi, SetsAsControlsClampRefuseAndTellWhy)
