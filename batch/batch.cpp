@@ -587,7 +587,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         // 0 .. StimulusOffBin of the computation just made, and in order (the
         // sweep needs it so as much as the experiment).
         session::HoldAveragingRange(state);
-        session::OrderAveragingRange(state);
+        session::OrderAveragingRange(state, true);
 
         if (options.experiment) {
             const PointResults results =

@@ -228,7 +228,7 @@ PointResults MeasureExperimentInPlace(ModelState& state, Simulation& simulation,
     session::ExperimentRun run(simulation);
     using Clock = std::chrono::steady_clock;
     auto lastReport = Clock::now();
-    if (!run.Begin()) {
+    if (!run.Begin(true)) {
         results.failedPoint = 0;
         results.failure = run.Error();
     }

@@ -31,18 +31,6 @@ double ValueOfPosition(const Parameter& p, int position)
     return p.scale <= 1 ? double(position) : double(position) / p.scale;
 }
 
-std::string BoundText(int bound, int scale, char separator)
-{
-    if (scale <= 1)
-        return FormatInteger(bound);
-    const float value = float(bound) / float(scale);
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 10);
-    std::string text(buffer, written.ptr);
-    std::replace(text.begin(), text.end(), '.', separator);
-    return text;
-}
-
 } // namespace
 
 BarStand RangeNow(const Parameter& p, const ModelState& state, bool computed)
@@ -91,8 +79,23 @@ SetOutcome SetFromField(const Parameter& p, ModelState& state, bool computed, do
     };
     if (!std::isfinite(typed))
         return refuse();
-    // The field holds the value as its text shows it.
-    typed = ParseDecimal(FormatDecimal(typed, '.'), '.').value_or(typed);
+    // The text holds no whole number: Enter stops at the conversion, and
+    // leaving the field reads its start-up default, which the range then
+    // accepts or refuses (the text itself is not empty).
+    auto notConverted = [&] {
+        out.notConverted = true;
+        if (!InsideRange(bar, p.startupDefault, 1))
+            return refuse();
+        out.message = "\"" + FormatDecimal(typed, '.') + "\" is an invalid integer";
+        Store(p, state, p.startupDefault);
+        out.stored = p.ValueIn(state);
+        return out;
+    };
+    const bool whole = typed == std::floor(typed) && typed >= double(INT_MIN) && typed <= double(INT_MAX);
+    // The begin field takes digits only and converts its text to a whole
+    // number before its bar moves.
+    if (p.integerValue == &ModelParameters::PSTHBegin && !whole)
+        return notConverted();
     const int scale = std::max(1, p.scale);
     const double scaled = typed * scale;
     const int wanted = int(std::clamp(std::floor(scaled), double(INT_MIN), double(INT_MAX)));
@@ -106,21 +109,39 @@ SetOutcome SetFromField(const Parameter& p, ModelState& state, bool computed, do
         out.clamped = scaled < bar.minimum || scaled >= double(bar.maximum) + 1;
         return out;
     }
-    // The bar stays: the field keeps the typed text, which leaving the field
-    // checks against the range.
-    if (p.IsInteger() && typed != std::floor(typed))
-        return refuse();
-    if (scaled < bar.minimum || scaled > bar.maximum)
+    // The bar stays: the field keeps the typed text, which Enter converts
+    // and leaving the field checks against the range.
+    if (p.IsInteger() && !whole)
+        return notConverted();
+    if (!InsideRange(bar, typed, scale))
         return refuse();
     Store(p, state, typed);
     out.stored = p.ValueIn(state);
     return out;
 }
 
+bool InsideRange(const BarStand& range, double value, int scale)
+{
+    const double scaled = value * std::max(1, scale);
+    return range.minimum <= scaled && scaled <= range.maximum;
+}
+
+std::string RangeBoundText(int bound, int scale, char separator)
+{
+    if (scale <= 1)
+        return FormatInteger(bound);
+    const float value = float(bound) / float(scale);
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 10);
+    std::string text(buffer, written.ptr);
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
 std::string RangeRefusalMessage(const BarStand& range, int scale, char separator)
 {
-    return "Please enter value from " + BoundText(range.minimum, scale, separator) + " to "
-           + BoundText(range.maximum, scale, separator);
+    return "Please enter value from " + RangeBoundText(range.minimum, scale, separator) + " to "
+           + RangeBoundText(range.maximum, scale, separator);
 }
 
 void HoldAveragingRange(ModelState& state)
@@ -141,10 +162,20 @@ void BoundAveragingRange(ModelState& state, int bound, int beginBar, int endBar)
     }
 }
 
-void OrderAveragingRange(ModelState& state)
+bool OrderAveragingRange(ModelState& state, int beginBar, int endBar)
 {
-    if (state.PSTHEnd < state.PSTHBegin)
-        std::swap(state.PSTHBegin, state.PSTHEnd);
+    if (endBar >= beginBar)
+        return false;
+    state.PSTHBegin = endBar;
+    state.PSTHEnd = beginBar;
+    return true;
+}
+
+bool OrderAveragingRange(ModelState& state, bool computed)
+{
+    const int beginBar = RangeNow(ParameterOf(&ModelParameters::PSTHBegin), state, computed).position;
+    const int endBar = RangeNow(ParameterOf(&ModelParameters::PSTHEnd), state, computed).position;
+    return OrderAveragingRange(state, beginBar, endBar);
 }
 
 } // namespace tessivo::session

@@ -8,11 +8,13 @@
 //
 // The bar shows Floor(value * scale) within its range. A bar that moves
 // writes position / scale into its parameter; a bar that stays leaves the
-// value as it was (a typed value keeps its digits, as the field's text reads
-// them back: 15 significant digits). A typed value beyond the range takes the
-// range's end when the bar can still move there; when the bar stands at that
-// end already, leaving the field refuses it ("Please enter value from A to
-// B") and the value from before the typing comes back.
+// value as typed, every digit of it (the field keeps the text as typed and
+// reads it back whole). A typed value beyond the range takes the range's end
+// when the bar can still move there; when the bar stands at that end
+// already, leaving the field refuses it ("Please enter value from A to B")
+// and the value from before the typing comes back. A whole-number field
+// whose text holds no whole number fails to convert on Enter; leaving it
+// then reads the field's start-up default.
 
 #include "model/model_state.h"
 #include "model/parameters.h"
@@ -35,6 +37,10 @@ struct SetOutcome {
     int position = 0;
     // The typed value was beyond the range and took the range's end.
     bool clamped = false;
+    // The typed value was no whole number for a whole-number field: Enter
+    // failed with `message` ("\"12.5\" is an invalid integer") and leaving
+    // the field took its start-up default, or refused it beyond the range.
+    bool notConverted = false;
     // The typed value was refused (nothing changed); `message` says what
     // the field takes.
     bool refused = false;
@@ -45,14 +51,24 @@ struct SetOutcome {
 // changes nothing.
 SetOutcome SetFromBar(const Parameter& parameter, ModelState& state, bool computed, int position);
 
-// `typed` entered into the parameter's field and confirmed. A whole-number
-// parameter refuses a value with a fraction unless the bar moves for it (its
-// field then shows the bar's position).
+// `typed` entered into the parameter's field and confirmed. For a
+// whole-number parameter with a fraction: the begin of the averaging range
+// reads its text as a whole number before its bar moves, so it never
+// converts; the end moves its bar to the real first and converts only when
+// the bar moved (its field then shows the bar's position).
 SetOutcome SetFromField(const Parameter& parameter, ModelState& state, bool computed, double typed);
 
+// Whether a value leaving the field is inside the bar's range:
+// minimum <= value * scale <= maximum, both ends included.
+bool InsideRange(const BarStand& range, double value, int scale);
+
+// A bound of a bar's range as a field's messages say it: the integer, or
+// for a scaled bar the single-precision quotient bound / scale with at most
+// 10 significant digits, the way the field has always said it.
+std::string RangeBoundText(int bound, int scale, char decimalSeparator = '.');
+
 // The message of a refused value: "Please enter value from A to B", the
-// bounds being the bar's range over its scale (as single-precision
-// quotients, the way the field has always said them).
+// bounds as RangeBoundText says them.
 std::string RangeRefusalMessage(const BarStand& range, int scale, char decimalSeparator = '.');
 
 // After a reset of the experiment's group: both ends held within
@@ -65,8 +81,12 @@ void HoldAveragingRange(ModelState& state);
 // whose bar stays keeps its value, also one the bar cannot show (a file's).
 void BoundAveragingRange(ModelState& state, int bound, int beginBar, int endBar);
 
-// The averaging range from its lower to its higher end, as the experiment
-// (and a sweep) average it.
-void OrderAveragingRange(ModelState& state);
+// Before the experiment (and a sweep) averages the range: when the end's
+// bar stands below the begin's, the two bars swap and each end takes its
+// bar's new position. Bars in order leave the values alone, also values a
+// file put beyond the bars or out of order. Returns whether they swapped.
+bool OrderAveragingRange(ModelState& state, int beginBar, int endBar);
+// The same with the bars where RangeNow puts them.
+bool OrderAveragingRange(ModelState& state, bool computed);
 
 } // namespace tessivo::session

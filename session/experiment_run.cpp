@@ -13,7 +13,7 @@ ExperimentRun::ExperimentRun(Simulation& simulation) : simulation_(simulation)
     control_.run = this;
 }
 
-bool ExperimentRun::Begin()
+bool ExperimentRun::Begin(bool computed)
 {
     if (running_)
         return false;
@@ -22,7 +22,7 @@ bool ExperimentRun::Begin()
     progress_ = 0;
     control_.report = {};
     ModelState& s = simulation_.State();
-    OrderAveragingRange(s);
+    OrderAveragingRange(s, computed);
     try {
         simulation_.BeginExperiment(control_);
     } catch (const std::exception& e) {

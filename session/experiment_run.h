@@ -19,10 +19,12 @@ public:
     explicit ExperimentRun(Simulation& simulation);
 
     // Starts a run on the simulation's state: the averaging range in order
-    // (its lower end first), the radius at 0, the results cleared. False,
-    // with `Error()` saying why, when the start failed; a run that is
-    // under way is not started again (false, nothing changed).
-    bool Begin();
+    // (OrderAveragingRange, by its bars as they stand after a computation
+    // when `computed`, else their start-up ranges), the radius at 0, the
+    // results cleared. False, with `Error()` saying why, when the start
+    // failed; a run that is under way is not started again (false, nothing
+    // changed).
+    bool Begin(bool computed);
 
     enum class Step {
         More,   // one radius measured; call again

@@ -41,8 +41,9 @@ TEST(ControlRules, ATypedValueTakesTheBarsValueWhenTheBarMovesAndKeepsItsDigitsW
         {"RadiusOfStimulus", 12, 12.5, 12.5, false},
         {"SpontaneousActivity", 12, 12.34, 12.34, false},
         {"TimeScale", 0.333, 0.3333, 0.3333, false},
-        // The field reads its text back with 15 significant digits.
-        {"StimulusXOffset", 0.1, 0.1 + 0.2, 0.3, false},
+        // Every digit typed stays, beyond the 15 a field writes.
+        {"Parameter2", 12, 12.3456789012345678, 12.3456789012345678, false},
+        {"StimulusXOffset", 0.1, 0.1 + 0.2, 0.1 + 0.2, false},
         // Beyond the range with the bar able to move: the range's end.
         {"RadiusOfStimulus", 36, 700, 600, true},
         {"ExponentialDecay", 0.05, 2, 1, true},
@@ -85,8 +86,6 @@ TEST(ControlRules, AValueTheBarCannotReachIsRefusedWithTheRangeAndChangesNothing
         // always said.
         {"TimeScale", 0.001, 0.0005, false, "Please enter value from 0.001000000047 to 1"},
         {"StimulusYOffset", -250, -250.5, false, "Please enter value from -250 to 250"},
-        // A fraction for a whole number the bar does not move for.
-        {"PSTHBegin", 0, 0.5, false, "Please enter value from 0 to 100"},
         // The averaging range after a computation that switched off at 13.
         {"PSTHEnd", 13, 30, true, "Please enter value from 0 to 13"},
         {"PSTHBegin", 0, -1, true, "Please enter value from 0 to 13"},
@@ -107,6 +106,46 @@ TEST(ControlRules, AValueTheBarCannotReachIsRefusedWithTheRangeAndChangesNothing
         EXPECT_EQ(out.message, c.message);
         EXPECT_EQ(out.stored, c.before);
         EXPECT_TRUE(ChangedParameters(before, state).empty());
+    }
+}
+
+// A whole-number field whose text holds no whole number: Enter fails to
+// convert it, and leaving the field reads the start-up default (begin 0,
+// end 30), which the range accepts or refuses like any value.
+TEST(ControlRules, AFractionTheBarDoesNotTakeFailsToConvertAndLeavingTakesTheDefault)
+{
+    struct Case {
+        const char* key;
+        int before;
+        double typed;
+        bool computed;
+        int stored;
+        int position;
+        bool refused;
+        const char* message;
+    } cases[] = {
+        // The begin converts before its bar moves, so it never moves for one.
+        {"PSTHBegin", 0, 2.5, false, 0, 0, false, "\"2.5\" is an invalid integer"},
+        {"PSTHBegin", 7, 7.5, false, 0, 7, false, "\"7.5\" is an invalid integer"},
+        {"PSTHBegin", 7, 3e9, false, 0, 7, false, "\"3000000000\" is an invalid integer"},
+        // The end moves its bar first; one already there keeps its place.
+        {"PSTHEnd", 12, 12.5, false, 30, 12, false, "\"12.5\" is an invalid integer"},
+        // The default beyond the switch-off bin: refused, nothing changed.
+        {"PSTHEnd", 12, 12.5, true, 12, 12, true, "Please enter value from 0 to 13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " typed " + std::to_string(c.typed));
+        ModelState state;
+        state.StimulusOffBin = 13;
+        const Parameter& p = Named(c.key);
+        state.*p.integerValue = c.before;
+        const SetOutcome out = SetFromField(p, state, c.computed, c.typed);
+        EXPECT_TRUE(out.notConverted);
+        EXPECT_EQ(out.refused, c.refused);
+        EXPECT_EQ(out.message, c.message);
+        EXPECT_EQ(out.stored, c.stored);
+        EXPECT_EQ(state.*p.integerValue, c.stored);
+        EXPECT_EQ(out.position, c.position);
     }
 }
 
@@ -172,6 +211,40 @@ TEST(ControlRules, TheDependentRangesFollowTheLastComputation)
         EXPECT_EQ(state.PSTHBegin, c.heldBegin);
         EXPECT_EQ(state.PSTHEnd, c.heldEnd);
     }
+}
+
+// Before a run the bars decide the order: reversed bars swap and each end
+// takes its bar's new position; bars in order leave the values as they are.
+TEST(ControlRules, TheAveragingRangeIsOrderedByItsBars)
+{
+    struct Case {
+        int begin, beginBar, end, endBar;
+        bool swapped;
+        int orderedBegin, orderedEnd;
+    } cases[] = {
+        {2, 2, 10, 10, false, 2, 10}, {10, 10, 2, 2, true, 2, 10}, {7, 7, 7, 7, false, 7, 7},
+        {10, 10, -5, 0, true, 0, 10}, {10, 2, 5, 5, false, 10, 5}, {2, 10, 5, 5, true, 5, 10},
+    };
+    for (const Case& c : cases) {
+        ModelState state;
+        state.PSTHBegin = c.begin;
+        state.PSTHEnd = c.end;
+        EXPECT_EQ(OrderAveragingRange(state, c.beginBar, c.endBar), c.swapped);
+        EXPECT_EQ(state.PSTHBegin, c.orderedBegin);
+        EXPECT_EQ(state.PSTHEnd, c.orderedEnd);
+    }
+    // Where the session's bars stand: a value beyond the range puts its bar
+    // at the range's end (0 .. 13 after a computation that switched off at 13).
+    ModelState state;
+    state.StimulusOffBin = 13;
+    state.PSTHBegin = 40;
+    state.PSTHEnd = 20;
+    EXPECT_FALSE(OrderAveragingRange(state, true));
+    EXPECT_EQ(state.PSTHBegin, 40);
+    state.PSTHEnd = 5;
+    EXPECT_TRUE(OrderAveragingRange(state, true));
+    EXPECT_EQ(state.PSTHBegin, 5);
+    EXPECT_EQ(state.PSTHEnd, 13);
 }
 
 // After a computation an end follows its bar only where the new bounds move

@@ -56,8 +56,8 @@ TEST(ExperimentRun, StepsToTheSameNumbersAsTheRunInOneGo)
 
         Model stepped(parameters);
         ExperimentRun run(stepped.simulation);
-        ASSERT_TRUE(run.Begin());
-        EXPECT_FALSE(run.Begin()); // under way already
+        ASSERT_TRUE(run.Begin(true));
+        EXPECT_FALSE(run.Begin(true)); // under way already
         int steps = 0;
         int lastProgress = -1;
         ExperimentRun::Step step;
@@ -83,7 +83,7 @@ TEST(ExperimentRun, AStopEndsTheRunBeforeItsNextStepWithWhatItMeasured)
 {
     Model model{ModelParameters()};
     ExperimentRun run(model.simulation);
-    ASSERT_TRUE(run.Begin());
+    ASSERT_TRUE(run.Begin(true));
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(run.Next(), ExperimentRun::Step::More);
     run.Stop();
@@ -92,7 +92,7 @@ TEST(ExperimentRun, AStopEndsTheRunBeforeItsNextStepWithWhatItMeasured)
     EXPECT_GT(model.state.ExperimentResults[4], 0);
     EXPECT_EQ(model.state.ExperimentResults[5], 0);
     // A new run starts afresh: the stop is not remembered.
-    ASSERT_TRUE(run.Begin());
+    ASSERT_TRUE(run.Begin(true));
     EXPECT_EQ(run.Next(), ExperimentRun::Step::More);
 }
 
@@ -103,7 +103,7 @@ TEST(ExperimentRun, AFailedStepEndsTheRunWithItsMessage)
     Model model(grating);
     ExperimentRun run(model.simulation);
     // The experiment starts at radius 0: a grating of stripe width 0.
-    ASSERT_TRUE(run.Begin());
+    ASSERT_TRUE(run.Begin(true));
     EXPECT_EQ(run.Next(), ExperimentRun::Step::Failed);
     EXPECT_FALSE(run.Error().empty());
     EXPECT_FALSE(run.Running());

@@ -1,8 +1,6 @@
 // The window's own rules for a typed value, the averaging range's bounds and
 // the range's order, run side by side with the session's functions that the
-// page and the command line call, on the same cases. A row where the two
-// end differently is marked as such, with what each does, so that the day
-// they agree the mark has to go (and the window can call the session).
+// page and the command line call, on the same cases: both must end alike.
 
 #include "ui_test_env.h"
 #include "window_fixture.h"
@@ -88,45 +86,41 @@ void TestWindowSessionRules::typedValue_data()
     QTest::addColumn<Entry>("which");
     QTest::addColumn<int>("barBefore");
     QTest::addColumn<QString>("typed");
-    // Empty when the window and the session end alike; else what differs.
-    QTest::addColumn<QString>("differs");
 
-    const QString agree;
     // Period: scale 1, bar 0 to 15 (rule: bar, then the text).
-    QTest::newRow("period off the grid, bar moves") << Entry::Parameter2 << 13 << "14.25" << agree;
-    QTest::newRow("period off the grid, bar stays") << Entry::Parameter2 << 13 << "13.5" << agree;
-    QTest::newRow("period at the top") << Entry::Parameter2 << 13 << "15" << agree;
-    QTest::newRow("period at the bottom") << Entry::Parameter2 << 13 << "0" << agree;
-    QTest::newRow("period above, bar moves") << Entry::Parameter2 << 13 << "40" << agree;
-    QTest::newRow("period above, bar at its end") << Entry::Parameter2 << 15 << "40" << agree;
-    QTest::newRow("period with 18 digits")
-        << Entry::Parameter2 << 12 << "12.3456789012345678"
-        << "the window keeps every typed digit, the session rounds to 15 significant digits";
+    QTest::newRow("period off the grid, bar moves") << Entry::Parameter2 << 13 << "14.25";
+    QTest::newRow("period off the grid, bar stays") << Entry::Parameter2 << 13 << "13.5";
+    QTest::newRow("period at the top") << Entry::Parameter2 << 13 << "15";
+    QTest::newRow("period at the bottom") << Entry::Parameter2 << 13 << "0";
+    QTest::newRow("period above, bar moves") << Entry::Parameter2 << 13 << "40";
+    QTest::newRow("period above, bar at its end") << Entry::Parameter2 << 15 << "40";
+    // The field keeps every digit typed.
+    QTest::newRow("period with 18 digits") << Entry::Parameter2 << 12 << "12.3456789012345678";
+    QTest::newRow("spontaneous with 17 digits") << Entry::SpontaneousActivity << 30 << "30.000000000000004";
     // Scaled by 1000 (rule: the value, then the bar).
-    QTest::newRow("time scale off the grid, bar moves") << Entry::TimeScale << 300 << "0.3333" << agree;
-    QTest::newRow("time scale off the grid, bar stays") << Entry::TimeScale << 333 << "0.3335" << agree;
-    QTest::newRow("time scale zero") << Entry::TimeScale << 1 << "0" << agree;
-    QTest::newRow("time scale above, bar at its end") << Entry::TimeScale << 1000 << "2" << agree;
-    QTest::newRow("time scale above, bar moves") << Entry::TimeScale << 300 << "2" << agree;
-    QTest::newRow("decay off the grid") << Entry::ExponentialDecay << 50 << "0.0505" << agree;
-    QTest::newRow("spontaneous off the grid") << Entry::SpontaneousActivity << 30 << "12.34" << agree;
-    QTest::newRow("spontaneous on the grid") << Entry::SpontaneousActivity << 30 << "12" << agree;
+    QTest::newRow("time scale off the grid, bar moves") << Entry::TimeScale << 300 << "0.3333";
+    QTest::newRow("time scale off the grid, bar stays") << Entry::TimeScale << 333 << "0.3335";
+    QTest::newRow("time scale zero") << Entry::TimeScale << 1 << "0";
+    QTest::newRow("time scale above, bar at its end") << Entry::TimeScale << 1000 << "2";
+    QTest::newRow("time scale above, bar moves") << Entry::TimeScale << 300 << "2";
+    QTest::newRow("decay off the grid") << Entry::ExponentialDecay << 50 << "0.0505";
+    QTest::newRow("spontaneous off the grid") << Entry::SpontaneousActivity << 30 << "12.34";
+    QTest::newRow("spontaneous on the grid") << Entry::SpontaneousActivity << 30 << "12";
     // The stimulus size takes its value from the text its bar writes.
-    QTest::newRow("size off the grid") << Entry::RadiusOfStimulus << 36 << "12.5" << agree;
-    QTest::newRow("size, bar stays") << Entry::RadiusOfStimulus << 12 << "12.5" << agree;
-    QTest::newRow("y offset below zero") << Entry::StimulusYOffset << 30 << "-0.25" << agree;
-    QTest::newRow("x offset off the grid") << Entry::StimulusXOffset << 0 << "3.7" << agree;
+    QTest::newRow("size off the grid") << Entry::RadiusOfStimulus << 36 << "12.5";
+    QTest::newRow("size, bar stays") << Entry::RadiusOfStimulus << 12 << "12.5";
+    QTest::newRow("y offset below zero") << Entry::StimulusYOffset << 30 << "-0.25";
+    QTest::newRow("x offset off the grid") << Entry::StimulusXOffset << 0 << "3.7";
     // The averaging range's ends: integers.
-    QTest::newRow("begin inside") << Entry::PSTHBegin << 0 << "5" << agree;
-    QTest::newRow("begin above") << Entry::PSTHBegin << 0 << "5000" << agree;
-    QTest::newRow("begin with a fraction, bar would move")
-        << Entry::PSTHBegin << 0 << "2.5"
-        << "the window fails to convert on Enter and leaving takes the default; the session moves the bar to 2";
-    QTest::newRow("end with a fraction, bar moves") << Entry::PSTHEnd << 10 << "12.5" << agree;
-    QTest::newRow("end with a fraction, bar stays")
-        << Entry::PSTHEnd << 12 << "12.5"
-        << "the window fails to convert on Enter and leaving takes the default 30; the session refuses";
-    QTest::newRow("end above, bar moves") << Entry::PSTHEnd << 10 << "5000" << agree;
+    QTest::newRow("begin inside") << Entry::PSTHBegin << 0 << "5";
+    QTest::newRow("begin above") << Entry::PSTHBegin << 0 << "5000";
+    // No whole number: the conversion fails on Enter, and leaving the field
+    // reads the start-up default (0 for the begin, 30 for the end).
+    QTest::newRow("begin with a fraction, bar would move") << Entry::PSTHBegin << 0 << "2.5";
+    QTest::newRow("begin with a fraction, bar away from the default") << Entry::PSTHBegin << 7 << "7.5";
+    QTest::newRow("end with a fraction, bar moves") << Entry::PSTHEnd << 10 << "12.5";
+    QTest::newRow("end with a fraction, bar stays") << Entry::PSTHEnd << 12 << "12.5";
+    QTest::newRow("end above, bar moves") << Entry::PSTHEnd << 10 << "5000";
 }
 
 // Enter, then the focus elsewhere, in the window; SetFromField on the state
@@ -136,7 +130,6 @@ void TestWindowSessionRules::typedValue()
     QFETCH(Entry, which);
     QFETCH(int, barBefore);
     QFETCH(QString, typed);
-    QFETCH(QString, differs);
 
     OpenComputedForm();
     const EntryMember m = Member(which);
@@ -161,20 +154,21 @@ void TestWindowSessionRules::typedValue()
     const bool sameValue = windowValue == outcome.stored;
     const bool samePosition = m.bar->Position() == outcome.position;
     // A refusal says the range; the window may have said a conversion error
-    // on Enter before it.
-    const QString rangeMessage = QString::fromStdString(outcome.message);
+    // on Enter before it. A text with no whole number that is not refused:
+    // the window's conversion error, as the session words it.
+    const QString said = QString::fromStdString(outcome.message);
+    const bool windowRefused = !dialogs_->messages.filter(QStringLiteral("Please enter value from")).isEmpty();
     const bool sameRefusal =
-        outcome.refused ? dialogs_->messages.contains(rangeMessage) : !dialogs_->messages.contains(rangeMessage);
-    const bool agree = sameValue && samePosition && sameRefusal;
-    if (!differs.isEmpty())
-        QEXPECT_FAIL("", qPrintable(differs), Continue);
+        outcome.refused == windowRefused && (!outcome.refused || dialogs_->messages.contains(said));
+    const bool sameConversion = !outcome.notConverted || outcome.refused || dialogs_->messages.contains(said);
+    const bool agree = sameValue && samePosition && sameRefusal && sameConversion;
     QVERIFY2(agree, qPrintable(QStringLiteral("window %1 at %2 (%3), session %4 at %5 (%6)")
                                    .arg(windowValue, 0, 'g', 17)
                                    .arg(m.bar->Position())
                                    .arg(dialogs_->messages.join('|'))
                                    .arg(outcome.stored, 0, 'g', 17)
                                    .arg(outcome.position)
-                                   .arg(rangeMessage)));
+                                   .arg(said)));
 }
 
 // ---------------------------------------------------------------- the averaging range's bounds
@@ -189,18 +183,16 @@ void TestWindowSessionRules::averagingBounds_data()
     QTest::addColumn<int>("end");
     QTest::addColumn<int>("endBar");
     QTest::addColumn<int>("offBin");
-    QTest::addColumn<QString>("differs");
 
-    const QString agree;
-    QTest::newRow("both inside") << 5 << 5 << 10 << 10 << 116 << agree;
-    QTest::newRow("end pulled in") << 5 << 5 << 30 << 30 << 13 << agree;
-    QTest::newRow("both pulled in") << 20 << 20 << 30 << 30 << 13 << agree;
-    QTest::newRow("both to zero") << 20 << 20 << 30 << 30 << 0 << agree;
+    QTest::newRow("both inside") << 5 << 5 << 10 << 10 << 116;
+    QTest::newRow("end pulled in") << 5 << 5 << 30 << 30 << 13;
+    QTest::newRow("both pulled in") << 20 << 20 << 30 << 30 << 13;
+    QTest::newRow("both to zero") << 20 << 20 << 30 << 30 << 0;
     // A value its bar cannot show stays while the bar stays.
-    QTest::newRow("end beyond its bar, bar stays") << 5 << 5 << 200 << 100 << 150 << agree;
-    QTest::newRow("end beyond its bar, bar pulled in") << 5 << 5 << 200 << 100 << 13 << agree;
-    QTest::newRow("begin below its bar") << -5 << 0 << 10 << 10 << 50 << agree;
-    QTest::newRow("bound below zero") << 5 << 5 << 10 << 10 << -3 << agree;
+    QTest::newRow("end beyond its bar, bar stays") << 5 << 5 << 200 << 100 << 150;
+    QTest::newRow("end beyond its bar, bar pulled in") << 5 << 5 << 200 << 100 << 13;
+    QTest::newRow("begin below its bar") << -5 << 0 << 10 << 10 << 50;
+    QTest::newRow("bound below zero") << 5 << 5 << 10 << 10 << -3;
 }
 
 void TestWindowSessionRules::averagingBounds()
@@ -210,7 +202,6 @@ void TestWindowSessionRules::averagingBounds()
     QFETCH(int, end);
     QFETCH(int, endBar);
     QFETCH(int, offBin);
-    QFETCH(QString, differs);
 
     OpenComputedForm();
     form_->PSTHbeginTrackBar->SetMax(100);
@@ -226,8 +217,6 @@ void TestWindowSessionRules::averagingBounds()
     tessivo::session::BoundAveragingRange(*copy, offBin, beginBar, endBar);
     form_->SetAveragingRangeBounds(offBin);
 
-    if (!differs.isEmpty())
-        QEXPECT_FAIL("", qPrintable(differs), Continue);
     QVERIFY2(form_->State.PSTHBegin == session.PSTHBegin && form_->State.PSTHEnd == session.PSTHEnd,
              qPrintable(QStringLiteral("window %1..%2, session %3..%4")
                             .arg(form_->State.PSTHBegin)
@@ -244,16 +233,14 @@ void TestWindowSessionRules::rangeOrder_data()
     QTest::addColumn<int>("beginBar");
     QTest::addColumn<int>("end");
     QTest::addColumn<int>("endBar");
-    QTest::addColumn<QString>("differs");
 
-    const QString agree;
-    QTest::newRow("in order") << 2 << 2 << 10 << 10 << agree;
-    QTest::newRow("reversed") << 10 << 10 << 2 << 2 << agree;
-    QTest::newRow("equal") << 7 << 7 << 7 << 7 << agree;
-    QTest::newRow("reversed, end below its bar")
-        << 10 << 10 << -5 << 0 << "the window orders the bars (0..10), the session the values (-5..10)";
-    QTest::newRow("values reversed, bars in order")
-        << 10 << 2 << 5 << 5 << "the window leaves the values (its bars are in order), the session swaps them";
+    QTest::newRow("in order") << 2 << 2 << 10 << 10;
+    QTest::newRow("reversed") << 10 << 10 << 2 << 2;
+    QTest::newRow("equal") << 7 << 7 << 7 << 7;
+    // The bars decide, not the values (which a file may put beyond them).
+    QTest::newRow("reversed, end below its bar") << 10 << 10 << -5 << 0;
+    QTest::newRow("values reversed, bars in order") << 10 << 2 << 5 << 5;
+    QTest::newRow("values in order, bars reversed") << 2 << 10 << 5 << 5;
 }
 
 // Run clicked, then Stop: the order is taken before the first step.
@@ -263,7 +250,6 @@ void TestWindowSessionRules::rangeOrder()
     QFETCH(int, beginBar);
     QFETCH(int, end);
     QFETCH(int, endBar);
-    QFETCH(QString, differs);
 
     OpenComputedForm();
     QVERIFY(form_->State.StimulusOffBin >= 10);
@@ -274,15 +260,14 @@ void TestWindowSessionRules::rangeOrder()
 
     const std::unique_ptr<ModelState> copy = CopyOf(form_->State);
     const ModelState& session = *copy;
-    tessivo::session::OrderAveragingRange(*copy);
+    tessivo::session::OrderAveragingRange(*copy, form_->PSTHbeginTrackBar->Position(),
+                                          form_->PSTHendTrackBar->Position());
     form_->CircularStimulusOfVariableRadiusExperimentButtonClick(form_.get());
     const int windowBegin = form_->State.PSTHBegin;
     const int windowEnd = form_->State.PSTHEnd;
     form_->StopCircularStimulusOfVariableRadiusExperimentButtonClick(form_.get());
     QTRY_VERIFY(!form_->ExperimentRunning);
 
-    if (!differs.isEmpty())
-        QEXPECT_FAIL("", qPrintable(differs), Continue);
     QVERIFY2(windowBegin == session.PSTHBegin && windowEnd == session.PSTHEnd,
              qPrintable(QStringLiteral("window %1..%2, session %3..%4")
                             .arg(windowBegin)

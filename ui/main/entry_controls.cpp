@@ -5,8 +5,6 @@
 #include "session/control_rules.h"
 #include "ui/toolkit/tk_trackbar.h"
 
-#include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace tessivo::ui {
@@ -18,16 +16,7 @@ const Parameter& WindowEntry::Edits() const
 
 QString RangeBoundText(int bound, int scale, char decimalSeparator)
 {
-    if (scale == 1)
-        return QString::number(bound);
-    // The bound is shown as the single-precision quotient it always was,
-    // digits of the float included.
-    const float value = float(bound) / float(scale);
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 10);
-    std::string text(buffer, written.ptr);
-    std::replace(text.begin(), text.end(), '.', decimalSeparator);
-    return QString::fromStdString(text);
+    return QString::fromStdString(session::RangeBoundText(bound, scale, decimalSeparator));
 }
 
 QString RangeRefusalMessage(const EntryMember& member, char decimalSeparator)

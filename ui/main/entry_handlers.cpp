@@ -6,6 +6,7 @@
 #include "base/decimal_text.h"
 #include "model/simulation.h"
 #include "paint/qt_canvas.h"
+#include "session/control_rules.h"
 #include "session/group_reset.h"
 #include "session/words.h"
 #include "ui/access/announcer.h"
@@ -189,18 +190,18 @@ void FieldEntered(const EntryMember& m)
 void FieldLeft(Form& f, const EntryMember& m)
 {
     const QString text = m.edit->Text();
-    bool accepted = false;
+    double typed = 0;
     if (m.IsInteger()) {
-        const int typed = tessivo::ParseInteger(text.toStdString()).value_or(static_cast<int>(m.Fallback()));
-        *m.integerValue = typed;
-        accepted = !text.isEmpty() && m.bar->Min() <= typed && typed <= m.bar->Max();
+        *m.integerValue = tessivo::ParseInteger(text.toStdString()).value_or(static_cast<int>(m.Fallback()));
+        typed = *m.integerValue;
     } else {
-        const double typed = tessivo::ParseDecimal(text.toStdString(), f.DecimalSeparator).value_or(m.Fallback());
-        *m.value = typed;
-        const double position = typed * m.Scale();
-        accepted = !text.isEmpty() && m.bar->Min() <= position && position <= m.bar->Max();
+        *m.value = tessivo::ParseDecimal(text.toStdString(), f.DecimalSeparator).value_or(m.Fallback());
+        typed = *m.value;
     }
-    if (!accepted) {
+    tessivo::BarStand range;
+    range.minimum = m.bar->Min();
+    range.maximum = m.bar->Max();
+    if (text.isEmpty() || !tessivo::session::InsideRange(range, typed, m.Scale())) {
         tessivo::ui::CurrentDialogs().ShowMessage(tessivo::ui::RangeRefusalMessage(m, f.DecimalSeparator));
         // The bar goes back with the value: an Enter may have moved it to
         // the range's end. Its change handler writes the position's value,

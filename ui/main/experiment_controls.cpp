@@ -5,6 +5,7 @@
 
 #include "model/simulation.h"
 #include "base/math.h"
+#include "session/control_rules.h"
 #include "ui/access/announcer.h"
 #include "ui/main/main_form.h"
 #include "ui/toolkit/event_guard.h"
@@ -72,11 +73,12 @@ void TNeuronModelMainForm::CircularStimulusOfVariableRadiusExperimentButtonClick
     if (ExperimentRunning || !Simulator)
         return;
 
-    // The range is averaged from its lower end up.
-    if (PSTHendTrackBar->Position() < PSTHbeginTrackBar->Position()) {
-        const int begin = PSTHbeginTrackBar->Position();
-        PSTHbeginTrackBar->SetPosition(PSTHendTrackBar->Position());
-        PSTHendTrackBar->SetPosition(begin);
+    // The range is averaged from its lower end up: reversed bars swap, and
+    // their change handlers (run also where a bar did not move) write the
+    // ends, fields and markers from the new positions.
+    if (tessivo::session::OrderAveragingRange(State, PSTHbeginTrackBar->Position(), PSTHendTrackBar->Position())) {
+        PSTHbeginTrackBar->SetPosition(State.PSTHBegin);
+        PSTHendTrackBar->SetPosition(State.PSTHEnd);
         PSTHbeginTrackBarChange(this);
         PSTHendTrackBarChange(this);
     }

@@ -61,7 +61,7 @@ int SetAsControl(const char* key, Set&& set)
         if (p->integerValue == &ModelParameters::ActivePage)
             s.simulation.SetShownPage(s.state.ActivePage);
         s.message = outcome.message;
-        return outcome.refused ? 2 : outcome.clamped ? 1 : 0;
+        return outcome.refused ? 2 : outcome.notConverted ? 3 : outcome.clamped ? 1 : 0;
     });
 }
 
@@ -274,7 +274,7 @@ TESSIVO_EXPORT int tessivo_experiment_begin(void)
     s.message.clear();
     s.view.covers = true;
     return Guarded(1, [&s] {
-        if (s.run.Begin())
+        if (s.run.Begin(s.computed))
             return 0;
         s.message = s.run.Error();
         return 1;

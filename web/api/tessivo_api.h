@@ -46,15 +46,17 @@ double tessivo_get(const char* key);
 // Set_position is a slider moved to `position` (held within its range): a
 // slider that moves stores position / scale, one already there changes
 // nothing. Set_typed is `value` typed into the number field and confirmed:
-// read as the field's text reads it (15 significant digits); when the
-// slider moves for it (to Floor(value * scale) within its range) the value
-// becomes the slider's, otherwise it keeps the typed digits. Returns 0
-// stored, 1 stored at the range's end (the value was beyond it), 2 refused
-// with nothing changed (beyond the range with the slider already at that
-// end, or a fraction for a whole-number parameter; tessivo_message then
-// says "Please enter value from A to B"), -1 unknown key, -2 a value that is
-// not a finite number, -3 while the experiment runs (only ActivePage may
-// change then). Neither computes.
+// when the slider moves for it (to Floor(value * scale) within its range)
+// the value becomes the slider's, otherwise it keeps every typed digit (a
+// save writes 15 significant digits, as the window's save does). Returns 0 stored, 1 stored at the range's end (the
+// value was beyond it), 2 refused with nothing changed (beyond the range
+// with the slider already at that end; tessivo_message then says "Please
+// enter value from A to B"), 3 no whole number for a whole-number parameter
+// whose slider does not take it (tessivo_message says "\"12.5\" is an
+// invalid integer"; the parameter took its start-up default, as a field
+// left with such a text does), -1 unknown key, -2 a value that is not a
+// finite number, -3 while the experiment runs (only ActivePage may change
+// then). Neither computes.
 int tessivo_set_position(const char* key, int position);
 int tessivo_set_typed(const char* key, double value);
 

@@ -226,6 +226,26 @@ TEST(PageApi, TypedValuesAreStoredAsTheWindowStoresThemAndSavedAsComputed)
     EXPECT_EQ(std::string(tessivo_save()), savedWithDigits);
 }
 
+// A field keeps every digit typed and the computation uses them; a file
+// holds 15 significant digits, as the window's save writes every number.
+TEST(PageApi, TypedDigitsBeyondFifteenAreKeptAndSavedAsTheWindowSavesThem)
+{
+    StartFresh();
+    const std::vector<double> atThirty = Bins();
+    // The sliders stay (30 and 300), so each value keeps what was typed.
+    const double spontaneous = 30.000000000000004;
+    const double timeScale = 0.30000000000000004;
+    EXPECT_EQ(tessivo_set_typed("SpontaneousActivity", spontaneous), 0);
+    EXPECT_EQ(tessivo_set_typed("TimeScale", timeScale), 0);
+    EXPECT_EQ(tessivo_get("SpontaneousActivity"), spontaneous);
+    EXPECT_EQ(tessivo_get("TimeScale"), timeScale);
+    ASSERT_EQ(tessivo_compute(), 0);
+    EXPECT_FALSE(SameBits(Bins(), atThirty));
+    const std::string saved = tessivo_save();
+    EXPECT_NE(saved.find("SpontaneousActivity=30\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("TimeScale=0.3\n"), std::string::npos) << saved;
+}
+
 TEST(PageApi, SetsAsControlsClampRefuseAndTellWhy)
 {
     StartFresh();
@@ -243,7 +263,12 @@ TEST(PageApi, SetsAsControlsClampRefuseAndTellWhy)
         {"ExponentialDecay", true, 2, 1, 1, ""},
         {"ExponentialDecay", true, 2, 2, 1, "Please enter value from 0 to 1"},
         {"RadiusOfStimulus", false, 9999, 0, 600, ""},
-        {"PSTHBegin", true, 0.5, 2, 0, "Please enter value from 0 to "},
+        // No whole number: the conversion fails, and the field's start-up
+        // default is taken as on leaving it.
+        {"PSTHBegin", false, 7, 0, 7, ""},
+        {"PSTHBegin", true, 7.5, 3, 0, "\"7.5\" is an invalid integer"},
+        {"PSTHEnd", false, 12, 0, 12, ""},
+        {"PSTHEnd", true, 12.5, 3, 30, "\"12.5\" is an invalid integer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

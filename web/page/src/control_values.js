@@ -102,7 +102,8 @@ export function moveSlider(key, position) {
 
 // As typing the value into that parameter's field (a parameter without one
 // takes it as given): the model's rules store it, and the value stored is
-// returned. A refused value throws the model's message.
+// returned. A refused value, and a fraction a whole-number field does not
+// convert (it took its start-up default), throw the model's message.
 /** @param {string} key @param {number} value */
 export function setAsTyped(key, value) {
   const r = rowOf(key);
@@ -112,9 +113,11 @@ export function setAsTyped(key, value) {
     store.api.set(p.key, value);
     return store.api.get(p.key);
   }
-  if (store.api.setTyped(p.key, value) === 2) throw new Error(p.key + ': ' + store.api.message());
+  const result = store.api.setTyped(p.key, value);
+  if (result === 2) throw new Error(p.key + ': ' + store.api.message());
   readState();
   showValue(r);
+  if (result === 3) throw new Error(p.key + ': ' + store.api.message());
   return store.api.get(p.key);
 }
 

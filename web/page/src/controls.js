@@ -146,15 +146,19 @@ function parameterRow(p) {
 }
 
 // A typed value, stored by the model's rules for the field: taken, set to
-// the range's end (said in the status line), or refused with a message
-// saying what the field takes; the field then shows the value stored.
+// the range's end (said in the status line), refused with a message saying
+// what the field takes, or (no whole number for a whole-number field) said
+// not to convert, the field's start-up default taken; the field then shows
+// the value stored.
 /** @param {Row} r */
 function typed(r) {
   const p = r.p;
   const api = store.api;
   const v = typedNumber(r.number.value);
   const current = api.get(p.key);
-  if (Number.isFinite(v) && v === current) { showValue(r); return; }
+  // A field still showing its value is no new typing, also where the value
+  // keeps more digits than the field shows.
+  if (Number.isFinite(v) && (v === current || r.number.value.trim() === text(current))) { showValue(r); return; }
   if (!Number.isFinite(v)) {
     const [lo, hi] = barOf(p);
     showAlert((Number.isNaN(v) ? '\u201c' + r.number.value.trim() + '\u201d is not a number. ' : '')
@@ -167,6 +171,7 @@ function typed(r) {
   if (result === 2) {
     showAlert(api.message() + (p.integer ? ' (a whole number)' : '') + ' for \u201c' + captionOf(p) + '\u201d.');
   }
+  if (result === 3) showAlert(api.message() + ' for \u201c' + captionOf(p) + '\u201d.');
   readState();
   showValue(r);
   if (result === 1) setStatus('Set to the range\'s end, ' + text(api.get(p.key)) + ', for \u201c' + captionOf(p) + '\u201d.');
