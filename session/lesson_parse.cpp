@@ -139,17 +139,17 @@ LessonQuestion* Parser::QuestionFor(std::string_view directive)
 
 LessonParse Parser::Run(std::string_view text)
 {
-    if (text.size() > kLessonMaximumBytes) {
-        Problem(0, "the file is larger than 64 KiB (" + std::to_string(text.size()) + " bytes); a lesson is at most "
-                       + std::to_string(kLessonMaximumBytes) + " bytes");
-        return {std::nullopt, problems_};
-    }
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         Problem(LineOfOffset(text, nul), "this is a binary file (it holds a NUL byte), not a lesson's text");
         return {std::nullopt, problems_};
     }
     if (std::size_t bad = 0; !IsUtf8(text, bad)) {
         Problem(LineOfOffset(text, bad), "this is not UTF-8 text (a binary file, or text in another encoding)");
+        return {std::nullopt, problems_};
+    }
+    if (text.size() > kLessonMaximumBytes) {
+        Problem(0, "the file is larger than 64 KiB (" + std::to_string(text.size()) + " bytes); a lesson is at most "
+                       + std::to_string(kLessonMaximumBytes) + " bytes");
         return {std::nullopt, problems_};
     }
     if (StartsWith(text, "\xEF\xBB\xBF"))

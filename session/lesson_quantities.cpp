@@ -30,6 +30,7 @@ enum class Quantity {
     Average,
     PeakRate,
     PeakBin,
+    LowestRate,
     Spontaneous,
     FieldRadius,
     CentreRadius,
@@ -52,6 +53,7 @@ const std::vector<LessonQuantity>& Table()
         {"average", "average of the PSTH over the averaging range", kSpikes},
         {"peak_rate", "highest bin of the PSTH", kSpikes},
         {"peak_bin", "number of the PSTH's highest bin (the first of equal ones)", "bins"},
+        {"lowest_rate", "lowest bin of the PSTH", kSpikes},
         {"spontaneous", "spontaneous activity", kSpikes},
         {"field_radius", "radius of the receptive field", "pixels"},
         {"centre_radius", "radius of the receptive field's centre", "pixels"},
@@ -105,6 +107,7 @@ struct Results {
     int switchOffBin = 0;
     int peakBin = 0;
     double peakRate = 0;
+    double lowestRate = 0;
     std::optional<double> average;
     std::string averageError;
     // The parameters held as the window's bars hold them after the
@@ -170,6 +173,7 @@ void ComputeBasics(LessonModel& m, Results& r)
         if (s.PSTH[std::size_t(bin)] > s.PSTH[std::size_t(r.peakBin)])
             r.peakBin = bin;
     r.peakRate = s.PSTH[std::size_t(r.peakBin)];
+    r.lowestRate = *std::min_element(s.PSTH.begin() + 1, s.PSTH.begin() + PSTHLength);
     HoldAveragingRange(s);
     OrderAveragingRange(s);
     r.held = s;
@@ -279,6 +283,8 @@ LessonQuantityValue Compute(Quantity q, const ModelParameters& parameters)
         return Value(r.peakRate);
     case Quantity::PeakBin:
         return Value(r.peakBin);
+    case Quantity::LowestRate:
+        return Value(r.lowestRate);
     case Quantity::CoversField:
         return Value(r.covers ? 1 : 0);
     case Quantity::SwitchOffBin:
