@@ -107,11 +107,13 @@
 
 /**
  * A step of a lesson: its paragraphs, the values "Set up this step" gives
- * ([key, value]), what the student is asked to do and its questions.
+ * ([key, value]) and those in words, what the student is asked to do and
+ * its questions.
  * @typedef {object} LessonStep
  * @property {string} title
  * @property {string[]} text
  * @property {Array<[string, number]>} settings
+ * @property {string} setUp  '' for a step without settings
  * @property {string} task
  * @property {LessonQuestion[]} questions
  */
@@ -128,10 +130,11 @@
 /** A lesson opened, or its problems by line. @typedef {{ lesson: Lesson | null, problems: Array<{ line: number, message: string }> }} LessonOpened */
 
 /**
- * An answer checked or kept: 'right', 'wrong', 'kept' (free text) or
- * 'unchecked' (the quantity could not be computed); the expected value
- * (null for a choice or free text), the feedback to show and the sentence
- * a screen reader says.
+ * An answer checked or kept: 'right', 'wrong', 'kept' (free text),
+ * 'not_computable' (the model gives no value for the check now) or 'none'
+ * (no answer: nothing kept); the expected value (null but for a number),
+ * the teacher's feedback, and the verdict's word with the feedback, shown
+ * and said.
  * @typedef {object} LessonVerdict
  * @property {string} verdict
  * @property {number | null} expected
@@ -141,14 +144,15 @@
 
 /**
  * An answer kept in the progress: where, as typed (a choice: the option's
- * index), its verdict and feedback ('' before a check) and the parameters
- * it was given with.
+ * text and index, else -1), its verdict, what is shown beside it and the
+ * parameters it was given with.
  * @typedef {object} LessonAnswer
  * @property {number} step
  * @property {number} question
  * @property {string} typed
+ * @property {number} option
  * @property {string} verdict
- * @property {string} feedback
+ * @property {string} words
  * @property {string} parameters
  */
 
@@ -329,8 +333,8 @@ export function bind(module, isBroken, failed) {
   const noMemory = { lesson: null, problems: [{ line: 0, message: 'there is not enough memory to read it' }] };
   /** @type {(id: string) => string} */
   const lessonOpenBuiltIn = c('tessivo_lesson_open_builtin', text, ['string']);
-  /** @type {(step: number, question: number, answer: number, typed: string) => string} */
-  const lessonCheckNumber = c('tessivo_lesson_check_number', text, ['number', 'number', 'number', 'string']);
+  /** @type {(step: number, question: number, typed: string) => string} */
+  const lessonCheckNumber = c('tessivo_lesson_check_number', text, ['number', 'number', 'string']);
   /** @type {(step: number, question: number, option: number) => string} */
   const lessonCheckChoice = c('tessivo_lesson_check_choice', text, ['number', 'number', 'number']);
   /** @type {(step: number) => string} */
@@ -356,8 +360,8 @@ export function bind(module, isBroken, failed) {
     lessonOpenBytes: (bytes, id) => heapCall('tessivo_lesson_open_bytes', json, noMemory, [bytes, id]),
     /** The parameter file of the step's values: the values now with the step's settings. */
     lessonSetupText,
-    /** @param {number} step @param {number} question @param {number} answer @param {string} typed @returns {LessonVerdict} */
-    lessonCheckNumber: (step, question, answer, typed) => JSON.parse(lessonCheckNumber(step, question, answer, typed)),
+    /** A number as typed, read as the window reads it. @param {number} step @param {number} question @param {string} typed @returns {LessonVerdict} */
+    lessonCheckNumber: (step, question, typed) => JSON.parse(lessonCheckNumber(step, question, typed)),
     /** @param {number} step @param {number} question @param {number} option @returns {LessonVerdict} */
     lessonCheckChoice: (step, question, option) => JSON.parse(lessonCheckChoice(step, question, option)),
     /** A free answer kept for the report. @param {number} step @param {number} question @param {string} answer @returns {LessonVerdict} */

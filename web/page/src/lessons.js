@@ -6,7 +6,6 @@
 // markup: a lesson file is the teacher's, the page is the student's.
 import { store } from './store.js';
 import { $, button, input, on, setStatus, showAlert, hideAlert } from './dom.js';
-import { text, typedNumber } from './words.js';
 import { flush } from './compute.js';
 import { loadContent } from './files.js';
 
@@ -220,8 +219,7 @@ function render() {
   $('lesson-task').textContent = step.task ? 'Try it: ' + step.task : '';
   $('lesson-task').hidden = !step.task;
   button('lesson-setup').hidden = step.settings.length === 0;
-  $('lesson-settings').textContent = step.settings.length
-    ? 'Sets ' + step.settings.map(([key, value]) => key + ' to ' + text(value)).join(', ') + '.' : '';
+  $('lesson-settings').textContent = step.setUp;
   const answers = store.api.lessonProgress().answers.filter((a) => a.step === n);
   const host = $('lesson-questions');
   host.textContent = '';
@@ -255,7 +253,7 @@ function questionBlock(stepIndex, i, q, answer) {
       radio.name = id;
       radio.id = id + '-option' + k;
       radio.value = String(k);
-      radio.checked = !!answer && answer.typed === String(k);
+      radio.checked = !!answer && answer.option === k;
       label.append(radio, ' ' + o);
       group.append(label);
     });
@@ -286,12 +284,11 @@ function questionBlock(stepIndex, i, q, answer) {
     box.append(label, field);
     check = () => {
       if (q.kind === 'text') return store.api.lessonKeepText(stepIndex, i, field.value);
-      const value = typedNumber(field.value);
-      if (!Number.isFinite(value)) return 'Please enter a number, such as 12.5.';
+      if (store.experiment.running) return 'Please wait until the experiment has ended: it changes the stimulus as it runs.';
       // The answer is checked against the parameters as they stand, a
       // change not yet computed included.
       flush();
-      return store.api.lessonCheckNumber(stepIndex, i, value, field.value.trim());
+      return store.api.lessonCheckNumber(stepIndex, i, field.value);
     };
   }
   const actions = document.createElement('div');
@@ -324,7 +321,7 @@ function questionBlock(stepIndex, i, q, answer) {
     box.append(hint);
   }
   box.append(feedback);
-  if (answer && answer.verdict) showVerdict(feedback, answer);
+  if (answer) showVerdict(feedback, answer);
   return box;
 }
 
@@ -332,21 +329,16 @@ function questionBlock(stepIndex, i, q, answer) {
 // the progress kept for the next visit.
 /** @param {() => LessonVerdict | string} check @param {HTMLElement} feedback */
 function answerWith(check, feedback) {
-  const verdict = check();
-  if (typeof verdict === 'string') {
-    feedback.textContent = verdict;
-    feedback.dataset.verdict = 'none';
-    setStatus(verdict);
-    return;
-  }
+  const checked = check();
+  const verdict = typeof checked === 'string' ? { verdict: 'none', words: checked } : checked;
   showVerdict(feedback, verdict);
   setStatus(verdict.words);
-  save();
+  if (verdict.verdict !== 'none') save();
 }
 
-/** @param {HTMLElement} feedback @param {{ verdict: string, feedback: string }} v */
+/** @param {HTMLElement} feedback @param {{ verdict: string, words: string }} v */
 function showVerdict(feedback, v) {
-  feedback.textContent = v.feedback;
+  feedback.textContent = v.words;
   feedback.dataset.verdict = v.verdict;
 }
 
