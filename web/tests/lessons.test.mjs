@@ -177,7 +177,7 @@ try {
   writeFileSync(broken, '# A broken lesson\n\n## First step\n@set NoSuchParameter = 3\n@frobnicate now\n@set RadiusOfStimulus = 5\n');
   const before = await page.evaluate(() => window.tessivo.save());
   await (await page.$('#lesson-file')).uploadFile(broken);
-  await page.waitForFunction(() => !document.getElementById('alert').hidden, { timeout: 5000 }).catch(() => {});
+  await page.waitForFunction(() => /broken\.lesson/.test(document.getElementById('alert-text').textContent), { timeout: 5000 }).catch(() => {});
   const refusal = await page.evaluate(() => ({ alert: document.getElementById('alert-text').textContent,
     problems: [...document.querySelectorAll('#lesson-problems li')].map((li) => li.textContent),
     listShown: !document.getElementById('lesson-choose').hidden, save: window.tessivo.save() }));
@@ -187,6 +187,7 @@ try {
   const binary = join(work, 'picture.lesson');
   writeFileSync(binary, Buffer.from([0x23, 0x20, 0x41, 0x00, 0xff, 0x0a]));
   await (await page.$('#lesson-file')).uploadFile(binary);
+  await page.waitForFunction(() => /picture\.lesson/.test(document.getElementById('alert-text').textContent), { timeout: 5000 }).catch(() => {});
   const binaryRefusal = await page.evaluate(() => document.getElementById('alert-text').textContent);
   check('a binary file is refused', /picture\.lesson/.test(binaryRefusal) && /nothing was changed/.test(binaryRefusal), binaryRefusal);
 
@@ -195,6 +196,7 @@ try {
     + '@do Move the <i>spot</i>.\n@ask choice: Which is <u>right</u>?\n@option <em>this</em>\n@option* that\n@right Well done.\n@wrong No.\n'
     + '@ask text: Say it <br>.\n');
   await (await page.$('#lesson-file')).uploadFile(own);
+  await page.waitForFunction(() => !document.getElementById('lesson-open').hidden, { timeout: 5000 }).catch(() => {});
   const ownShown = await page.evaluate(() => ({ title: document.getElementById('lesson-title').textContent,
     text: document.getElementById('lesson-step-text').textContent, task: document.getElementById('lesson-task').textContent,
     elements: document.querySelectorAll('#group-Lessons img, #group-Lessons script, #group-Lessons b, #group-Lessons i, #group-Lessons u, #group-Lessons em, #group-Lessons br').length,

@@ -60,7 +60,7 @@ export function buildLessons() {
     + '<p id="lesson-position" class="lesson-position"></p>'
     + '<button type="button" id="lesson-next">Next step</button></div>'
     + '<section id="lesson-step" class="lesson-step" aria-labelledby="lesson-step-title">'
-    + '<h4 id="lesson-step-title"></h4><div id="lesson-step-text"></div>'
+    + '<h4 id="lesson-step-title" tabindex="-1"></h4><div id="lesson-step-text"></div>'
     + '<p id="lesson-task" class="note"></p>'
     + '<div class="group-actions"><button type="button" id="lesson-setup" class="primary" aria-describedby="lesson-settings">'
     + 'Set up this step</button></div><p id="lesson-settings" class="hint"></p>'
@@ -122,7 +122,10 @@ function reopen() {
 /** @param {string} id @param {boolean} say */
 function openBuiltIn(id, say) {
   const opened = store.api.lessonOpenBuiltIn(id);
-  if (!opened.lesson) return;
+  if (!opened.lesson) {
+    keep(OPEN_KEY, null);
+    return;
+  }
   keep(OPEN_KEY, JSON.stringify({ id }));
   show(opened.lesson, say);
 }
@@ -201,6 +204,10 @@ function go(n) {
   store.lesson.step = n;
   save();
   render();
+  // At the first or last step its button is off: the focus goes to the
+  // step's title rather than to nowhere.
+  const focus = document.activeElement;
+  if (focus instanceof HTMLButtonElement && focus.disabled) $('lesson-step-title').focus();
   setStatus(store.api.lessonStepWords(n));
 }
 
@@ -392,5 +399,5 @@ function report(form) {
   setStatus('Report saved as ' + name + '.');
 }
 
-/** The built-in lessons' titles, in the list's order. */
-export const lessonTitles = () => store.api.lessons().map((l) => l.title);
+/** The built-in lessons' titles, in the list's order; none before the model has started. */
+export const lessonTitles = () => (store.api ? store.api.lessons().map((l) => l.title) : []);
