@@ -377,25 +377,64 @@ ModelParameters LessonStepParameters(const LessonStep& step, const ModelParamete
     return parameters;
 }
 
+namespace {
+
+// What a setting is called in the set-up sentence: the control's words.
+struct SettingName {
+    const char* key;
+    const char* words;
+};
+const SettingName kSettingNames[] = {
+    {ini::kDistanceToSoma, "distance to soma"},
+    {ini::kExponentialDecay, "dendritic attenuation"},
+    {ini::kParameter1, "parameter #1 (speed)"},
+    {ini::kParameter2, "parameter #2 (period)"},
+    {ini::kRadiusOfStimulus, "size of stimulus"},
+    {ini::kStimulusXOffset, "stimulus X offset"},
+    {ini::kStimulusYOffset, "stimulus Y offset"},
+    {ini::kStimulusType, "stimulus"},
+    {ini::kStimulusRotationAngle, "rotation of stimulus"},
+    {ini::kInvertedStimulus, "inverted stimulus"},
+    {ini::kActivePage, "page shown"},
+    {ini::kSpontaneousActivity, "spontaneous activity"},
+    {ini::kTimeScale, "time scale"},
+    {ini::kPSTHBegin, "averaging range begin"},
+    {ini::kPSTHEnd, "averaging range end"},
+};
+
+std::string SettingWords(const LessonSetting& setting, char decimalSeparator)
+{
+    const Parameter& p = *setting.parameter;
+    std::string name = p.key;
+    for (const SettingName& n : kSettingNames)
+        if (name == n.key)
+            name = n.words;
+    std::string number = LessonNumberText(setting.value);
+    for (char& c : number)
+        if (c == '.')
+            c = decimalSeparator;
+    if (p.integerValue == &ModelParameters::StimulusType)
+        return name + " to " + (setting.value == GratingStimulus ? "a grating" : "a spot");
+    if (p.integerValue == &ModelParameters::InvertedStimulus)
+        return name + (setting.value != 0 ? " on" : " off");
+    if (std::string(p.unit) == "bins")
+        return name + " to bin " + number;
+    return name + " to " + number + (*p.unit ? std::string(" ") + p.unit : std::string());
+}
+
+} // namespace
+
 std::string LessonSetUpWords(const LessonStep& step, char decimalSeparator)
 {
     if (step.settings.empty())
         return {};
-    std::string text = "Sets ";
+    std::string text;
     for (std::size_t i = 0; i < step.settings.size(); ++i) {
-        const LessonSetting& setting = step.settings[i];
         if (i > 0)
             text += i + 1 == step.settings.size() ? " and " : ", ";
-        text += ShortParameterName(*setting.parameter) + " to ";
-        std::string number = LessonNumberText(setting.value);
-        for (char& c : number)
-            if (c == '.')
-                c = decimalSeparator;
-        text += number;
-        if (*setting.parameter->unit)
-            text += std::string(" ") + setting.parameter->unit;
+        text += SettingWords(step.settings[i], decimalSeparator);
     }
-    return text + '.';
+    return "Sets " + text + '.';
 }
 
 // ---- checks
