@@ -62,8 +62,8 @@ export function buildLessons() {
     + '<section id="lesson-step" class="lesson-step" aria-labelledby="lesson-step-title">'
     + '<h4 id="lesson-step-title" tabindex="-1"></h4><div id="lesson-step-text"></div>'
     + '<p id="lesson-task" class="note"></p>'
-    + '<div class="group-actions"><button type="button" id="lesson-setup" class="primary" aria-describedby="lesson-settings">'
-    + 'Set up this step</button></div><p id="lesson-settings" class="hint"></p>'
+    + '<div class="group-actions"><button type="button" id="lesson-setup" class="primary">Set up this step</button></div>'
+    + '<details id="lesson-settings-more" class="lesson-settings"><summary>What it sets</summary><p id="lesson-settings" class="hint"></p></details>'
     + '<div id="lesson-questions"></div></section>'
     + '<div class="group-actions"><button type="button" id="lesson-report-html">Report (HTML)</button>'
     + '<button type="button" id="lesson-report-text">Report (text)</button>'
@@ -226,6 +226,7 @@ function render() {
   $('lesson-task').textContent = step.task ? 'Try it: ' + step.task : '';
   $('lesson-task').hidden = !step.task;
   button('lesson-setup').hidden = step.settings.length === 0;
+  $('lesson-settings-more').hidden = step.settings.length === 0;
   $('lesson-settings').textContent = step.setUp;
   const answers = store.api.lessonProgress().answers.filter((a) => a.step === n);
   const host = $('lesson-questions');
