@@ -118,3 +118,26 @@ TEST(CheckLesson, TheBuiltInLessonFilesPass)
         EXPECT_EQ(r.status, 0) << r.err;
     }
 }
+
+// The README's example lesson is one a teacher can start from: it passes
+// the check with the summary the README shows.
+TEST(CheckLesson, TheReadmesExampleLessonPasses)
+{
+    QFile readme(TESSIVO_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const std::string text = readme.readAll().toStdString();
+    const std::size_t section = text.find("\n## Lessons\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t start = text.find("```text\n", section);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = text.find("\n```\n", start);
+    ASSERT_NE(end, std::string::npos);
+    QTemporaryDir dir;
+    const std::string file = WriteFile(dir, "my_class.lesson", text.substr(start + 8, end + 1 - (start + 8)));
+    const Result r = RunBatch({"--check-lesson", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        file + ": a sound lesson\nTitle: A spot on the centre\n1 step, 3 questions (1 number, 1 choice, 1 text)\n");
+    EXPECT_NE(text.find("# 1 step, 3 questions (1 number, 1 choice, 1 text)", end), std::string::npos);
+}
