@@ -48,7 +48,7 @@ export function buildLessons() {
     + '<p class="hint">Guided activities: each step sets the neuron and the stimulus up, asks you to try something, '
     + 'and checks your answer with the model\u2019s own numbers.</p>'
     + '<ul id="lesson-list" class="lesson-list" aria-label="Built-in lessons"></ul>'
-    + '<div class="group-actions"><input type="file" id="lesson-file" accept=".txt,.md,text/plain" class="visually-hidden" '
+    + '<div class="group-actions"><input type="file" id="lesson-file" accept=".lesson,.txt,text/plain" class="visually-hidden" '
     + 'tabindex="-1" aria-label="Lesson file to open"><button type="button" id="lesson-open-file">Open lesson file\u2026</button></div>'
     + '<ul id="lesson-problems" class="lesson-problems" aria-label="Problems of the lesson file" hidden></ul>'
     + '</div>'
