@@ -123,6 +123,7 @@ try {
   const first = reference.lessons[0];
   await fresh(page);
   await page.evaluate(() => window.tessivo.view(6));
+  const untouched = await page.evaluate(() => window.tessivo.save());
   await page.click('#lesson-list button');
   const q0 = first.steps[0].questions[0];
   const given = q0 && q0.answers[q0.answers.length - 1];
@@ -173,6 +174,8 @@ try {
   // A teacher's files: a broken one refused with its lines named, nothing
   // changed; a sound one shown as text, never as markup.
   await page.click('#lesson-close');
+  check('opening, answering and closing a lesson without "Set up this step" leaves the parameters as they were',
+    await page.evaluate(() => window.tessivo.save()) === untouched);
   const broken = join(work, 'broken.lesson');
   writeFileSync(broken, '# A broken lesson\n\n## First step\n@set NoSuchParameter = 3\n@frobnicate now\n@set RadiusOfStimulus = 5\n');
   const before = await page.evaluate(() => window.tessivo.save());

@@ -141,7 +141,6 @@ function openFile(name, bytes, say = true) {
     return;
   }
   hideAlert();
-  showProblems([]);
   keep(OPEN_KEY, JSON.stringify({ name, file: new TextDecoder().decode(bytes) }));
   show(opened.lesson, say);
 }
@@ -173,6 +172,7 @@ function show(lesson, say) {
   if (saved) store.api.lessonRestore(saved);
   store.lesson.open = lesson;
   store.lesson.step = store.api.lessonProgress().step;
+  showProblems([]);
   $('lesson-choose').hidden = true;
   $('lesson-open').hidden = false;
   $('lesson-title').textContent = lesson.title;
