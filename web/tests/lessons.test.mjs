@@ -196,7 +196,7 @@ try {
 
   const own = join(work, 'our class.lesson');
   writeFileSync(own, '# Our <b>class</b>\n\nIntro with <img src=x onerror="window.hacked=1">.\n\n## Look\nA **strong** <script>window.hacked=2</script> word.\n'
-    + '@do Move the <i>spot</i>.\n@ask choice: Which is <u>right</u>?\n@option <em>this</em>\n@option* that\n@right Well done.\n@wrong No.\n'
+    + '@do Move the <i>spot</i>.\n@ask choice: Which is <u>right</u>?\n@option <em>this</em>\n@option* that\n@hint Look <i>closely</i>.\n@right Well done.\n@wrong No.\n'
     + '@ask text: Say it <br>.\n');
   await (await page.$('#lesson-file')).uploadFile(own);
   await page.waitForFunction(() => !document.getElementById('lesson-open').hidden, { timeout: 5000 }).catch(() => {});
@@ -207,6 +207,11 @@ try {
   check('a teacher\'s file opens, every text shown as text', ownShown.title === 'Our <b>class</b>' && ownShown.text.includes('<script>window.hacked=2</script>')
     && ownShown.task.includes('<i>spot</i>') && ownShown.elements === 0 && ownShown.hacked === undefined
     && ownShown.options.join('|') === '<em>this</em>|that', JSON.stringify(ownShown));
+  await page.click('#lesson-q0-hint-button');
+  const hint = await page.evaluate(() => ({ text: document.getElementById('lesson-q0-hint').textContent, hidden: document.getElementById('lesson-q0-hint').hidden,
+    expanded: document.getElementById('lesson-q0-hint-button').getAttribute('aria-expanded'), status: document.getElementById('status').textContent }));
+  check('"Hint" shows the hint and says it', !hint.hidden && hint.text === 'Hint: Look <i>closely</i>.' && hint.expanded === 'true'
+    && hint.status === hint.text, JSON.stringify(hint));
   const wrongChoice = await answer(page, 0, 'choice', { option: 0 });
   const rightChoice = await answer(page, 0, 'choice', { option: 1 });
   check('a teacher\'s choice question is checked with its feedback', wrongChoice.verdict === 'wrong' && /No\./.test(wrongChoice.words)
