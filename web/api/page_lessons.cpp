@@ -33,6 +33,12 @@ using session::LessonQuestion;
 using session::LessonQuestionKind;
 using session::LessonVerdict;
 
+// What a call that failed inside (memory, most likely) answers: the page
+// says it, and nothing is kept or changed.
+constexpr const char* kNotChecked = "{\"verdict\":\"none\",\"expected\":null,\"feedback\":\"\","
+                                    "\"words\":\"The answer could not be checked.\"}";
+constexpr const char* kNotRead = "{\"lesson\":null,\"problems\":[{\"line\":0,\"message\":\"it could not be read\"}]}";
+
 struct Lessons {
     std::optional<Lesson> lesson;
     std::string id;
@@ -256,7 +262,7 @@ TESSIVO_EXPORT const char* tessivo_lessons(void)
 
 TESSIVO_EXPORT const char* tessivo_lesson_open_builtin(const char* id)
 {
-    return Guarded("{\"lesson\":null,\"problems\":[]}", [id] {
+    return Guarded(kNotRead, [id] {
         const session::BuiltInLesson* b = session::FindBuiltInLesson(id ? id : "");
         if (!b) {
             Open().text = "{\"lesson\":null,\"problems\":[{\"line\":0,\"message\":\"there is no built-in lesson of "
@@ -269,7 +275,7 @@ TESSIVO_EXPORT const char* tessivo_lesson_open_builtin(const char* id)
 
 TESSIVO_EXPORT const char* tessivo_lesson_open_bytes(const char* bytes, int length, const char* id)
 {
-    return Guarded("{\"lesson\":null,\"problems\":[]}", [=] {
+    return Guarded(kNotRead, [=] {
         const std::string_view text =
             bytes && length > 0 ? std::string_view(bytes, size_t(length)) : std::string_view();
         return Opened(text, id ? id : "");
@@ -291,7 +297,7 @@ TESSIVO_EXPORT const char* tessivo_lesson_setup_text(int step)
 
 TESSIVO_EXPORT const char* tessivo_lesson_check_number(int step, int question, const char* typed)
 {
-    return Guarded("null", [=] {
+    return Guarded(kNotChecked, [=] {
         const LessonQuestion* q = QuestionAt(step, question);
         if (!q || q->kind != LessonQuestionKind::Number)
             return NotAnAnswer("There is no such number question.");
@@ -305,7 +311,7 @@ TESSIVO_EXPORT const char* tessivo_lesson_check_number(int step, int question, c
 
 TESSIVO_EXPORT const char* tessivo_lesson_check_choice(int step, int question, int option)
 {
-    return Guarded("null", [=] {
+    return Guarded(kNotChecked, [=] {
         const LessonQuestion* q = QuestionAt(step, question);
         if (!q || q->kind != LessonQuestionKind::Choice)
             return NotAnAnswer("There is no such choice question.");
@@ -317,7 +323,7 @@ TESSIVO_EXPORT const char* tessivo_lesson_check_choice(int step, int question, i
 
 TESSIVO_EXPORT const char* tessivo_lesson_keep_text(int step, int question, const char* typed)
 {
-    return Guarded("null", [=] {
+    return Guarded(kNotChecked, [=] {
         const LessonQuestion* q = QuestionAt(step, question);
         if (!q || q->kind != LessonQuestionKind::Text)
             return NotAnAnswer("There is no such question.");
