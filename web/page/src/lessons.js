@@ -119,6 +119,21 @@ function reopen() {
   }
 }
 
+// A model restarted after a failure has no lesson open: the lesson and
+// its kept answers go back into it before it is asked about them.
+function lessonApi() {
+  const api = store.api;
+  const l = store.lesson;
+  if (!l.open || !l.source || l.openedIn === api) return api;
+  const opened = 'file' in l.source ? api.lessonOpenBytes(new TextEncoder().encode(l.source.file), l.open.id)
+    : api.lessonOpenBuiltIn(l.source.id);
+  const saved = stored(PROGRESS_KEY + l.open.id);
+  if (opened.lesson && saved) api.lessonRestore(saved);
+  api.lessonGo(l.step);
+  l.openedIn = api;
+  return api;
+}
+
 /** @param {string} id @param {boolean} say */
 function openBuiltIn(id, say) {
   const opened = store.api.lessonOpenBuiltIn(id);
@@ -127,6 +142,7 @@ function openBuiltIn(id, say) {
     return;
   }
   keep(OPEN_KEY, JSON.stringify({ id }));
+  store.lesson.source = { id };
   show(opened.lesson, say);
 }
 
@@ -141,7 +157,9 @@ function openFile(name, bytes, say = true) {
     return;
   }
   hideAlert();
-  keep(OPEN_KEY, JSON.stringify({ name, file: new TextDecoder().decode(bytes) }));
+  const source = { name, file: new TextDecoder().decode(bytes) };
+  keep(OPEN_KEY, JSON.stringify(source));
+  store.lesson.source = source;
   show(opened.lesson, say);
 }
 
@@ -171,6 +189,7 @@ function show(lesson, say) {
   const saved = stored(PROGRESS_KEY + lesson.id);
   if (saved) store.api.lessonRestore(saved);
   store.lesson.open = lesson;
+  store.lesson.openedIn = store.api;
   store.lesson.step = store.api.lessonProgress().step;
   showProblems([]);
   $('lesson-choose').hidden = true;
@@ -181,7 +200,7 @@ function show(lesson, say) {
   $('lesson-intro').hidden = lesson.introduction.length === 0;
   render();
   if (say) {
-    setStatus('Lesson \u201c' + lesson.title + '\u201d, ' + lesson.steps.length + ' steps. ' + store.api.lessonStepWords(store.lesson.step));
+    setStatus('Lesson \u201c' + lesson.title + '\u201d, ' + lesson.steps.length + ' steps. ' + lessonApi().lessonStepWords(store.lesson.step));
     button('lesson-next').focus();
   }
 }
@@ -200,7 +219,7 @@ function paragraphs(host, texts) {
 function go(n) {
   const lesson = store.lesson.open;
   if (!lesson || n < 0 || n >= lesson.steps.length) return;
-  store.api.lessonGo(n);
+  lessonApi().lessonGo(n);
   store.lesson.step = n;
   save();
   render();
@@ -208,7 +227,7 @@ function go(n) {
   // step's title rather than to nowhere.
   const focus = document.activeElement;
   if (focus instanceof HTMLButtonElement && focus.disabled) $('lesson-step-title').focus();
-  setStatus(store.api.lessonStepWords(n));
+  setStatus(lessonApi().lessonStepWords(n));
 }
 
 // The step on show, with the answers given to its questions.
@@ -228,7 +247,7 @@ function render() {
   button('lesson-setup').hidden = step.settings.length === 0;
   $('lesson-settings-more').hidden = step.settings.length === 0;
   $('lesson-settings').textContent = step.setUp;
-  const answers = store.api.lessonProgress().answers.filter((a) => a.step === n);
+  const answers = lessonApi().lessonProgress().answers.filter((a) => a.step === n);
   const host = $('lesson-questions');
   host.textContent = '';
   step.questions.forEach((q, i) => host.append(questionBlock(n, i, q, answers.find((a) => a.question === i))));
@@ -269,7 +288,7 @@ function questionBlock(stepIndex, i, q, answer) {
     check = () => {
       const chosen = /** @type {HTMLInputElement | null} */ (box.querySelector('input[type=radio]:checked'));
       if (!chosen) return 'Please choose an answer first.';
-      return store.api.lessonCheckChoice(stepIndex, i, Number(chosen.value));
+      return lessonApi().lessonCheckChoice(stepIndex, i, Number(chosen.value));
     };
   } else {
     const label = document.createElement('label');
@@ -291,12 +310,12 @@ function questionBlock(stepIndex, i, q, answer) {
     field.value = answer ? answer.typed : '';
     box.append(label, field);
     check = () => {
-      if (q.kind === 'text') return store.api.lessonKeepText(stepIndex, i, field.value);
+      if (q.kind === 'text') return lessonApi().lessonKeepText(stepIndex, i, field.value);
       if (store.experiment.running) return 'Please wait until the experiment has ended: it changes the stimulus as it runs.';
       // The answer is checked against the parameters as they stand, a
       // change not yet computed included.
       flush();
-      return store.api.lessonCheckNumber(stepIndex, i, field.value);
+      return lessonApi().lessonCheckNumber(stepIndex, i, field.value);
     };
   }
   const actions = document.createElement('div');
@@ -355,18 +374,18 @@ function setUp() {
   if (!lesson) return;
   if (store.experiment.running) throw new Error('A step cannot be set up while the experiment runs; stop it first.');
   flush();
-  const result = loadContent(store.api.lessonSetupText(store.lesson.step), 'this step', true);
+  const result = loadContent(lessonApi().lessonSetupText(store.lesson.step), 'this step', true);
   if (result.ok) setStatus('Step ' + (store.lesson.step + 1) + ' set up. ' + (result.message || ''));
 }
 
 function restart() {
   const lesson = store.lesson.open;
   if (!lesson) return;
-  store.api.lessonRestart();
+  lessonApi().lessonRestart();
   store.lesson.step = 0;
   keep(PROGRESS_KEY + lesson.id, null);
   render();
-  setStatus('Every answer cleared; the lesson starts again at step 1. ' + store.api.lessonStepWords(0));
+  setStatus('Every answer cleared; the lesson starts again at step 1. ' + lessonApi().lessonStepWords(0));
 }
 
 function close() {
@@ -381,7 +400,7 @@ function close() {
 
 function save() {
   const lesson = store.lesson.open;
-  if (lesson) keep(PROGRESS_KEY + lesson.id, store.api.lessonProgressText());
+  if (lesson) keep(PROGRESS_KEY + lesson.id, lessonApi().lessonProgressText());
 }
 
 /** @param {0 | 1} form 0 HTML, 1 text */
@@ -389,7 +408,7 @@ function report(form) {
   const lesson = store.lesson.open;
   if (!lesson) return;
   const name = 'tessivo-lesson-' + lesson.id.replace(/^file:/, '').replace(/[^A-Za-z0-9_-]+/g, '-') + (form ? '.txt' : '.html');
-  const blob = new Blob([store.api.lessonReport(form)], { type: form ? 'text/plain' : 'text/html' });
+  const blob = new Blob([lessonApi().lessonReport(form)], { type: form ? 'text/plain' : 'text/html' });
   const a = document.createElement('a');
   a.href = URL.createObjectURL(blob);
   a.download = name;

@@ -57,10 +57,14 @@
  */
 
 /**
- * The lessons view: the lesson open (null: the list on show) and the step
- * on show, counted from 0.
+ * The lessons view: the lesson open (null: the list on show), where it came
+ * from (a built-in lesson's id, or a file's name and text), the model it
+ * was opened in (a restarted model is given it again) and the step on
+ * show, counted from 0.
  * @typedef {object} LessonView
  * @property {import('./core.js').Lesson | null} open
+ * @property {{ id: string } | { name: string, file: string } | null} source
+ * @property {object | null} openedIn
  * @property {number} step
  */
 
@@ -108,7 +112,7 @@ export const store = {
   tuning: { name: '', choice: null, range: { from: 0, to: 0, step: 1 }, complete: [], words: '', held: [], restart: false,
     frame: false, polling: false, shownDone: -1, shownCount: -1, startedAt: 0, spent: 0, times: [], script: Promise.resolve() },
   /** @type {LessonView} */
-  lesson: { open: null, step: 0 },
+  lesson: { open: null, source: null, openedIn: null, step: 0 },
   /** The link last applied or made, so the same one is not applied again. */
   lastLink: '',
 };
