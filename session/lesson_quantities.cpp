@@ -5,7 +5,7 @@
 #include "session/lesson_text.h"
 #include "session/lessons.h"
 
-#include "base/error.h"
+#include "base/same_bits.h"
 #include "model/psth.h"
 #include "model/receptive_field_zones.h"
 #include "model/simulation.h"
@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -86,12 +85,9 @@ bool SameName(std::string_view a, std::string_view b)
 // only for exactly the same inputs.
 bool SameParameters(const ModelParameters& a, const ModelParameters& b)
 {
-    for (const Parameter& p : Parameters()) {
-        const double x = p.ValueIn(a);
-        const double y = p.ValueIn(b);
-        if (std::memcmp(&x, &y, sizeof x) != 0)
+    for (const Parameter& p : Parameters())
+        if (!SameBits(p.ValueIn(a), p.ValueIn(b)))
             return false;
-    }
     return true;
 }
 

@@ -132,7 +132,7 @@ std::string LessonReportText(const Lesson& lesson, const LessonProgress& progres
             text +=
                 "  Question " + std::to_string(q + 1) + " (" + KindName(question.kind) + "): " + question.prompt + '\n';
             for (const auto& [label, value] : QuestionRows(question, progress.AnswerTo(int(s), int(q))))
-                text += "    " + label + ": " + value + '\n';
+                text.append("    ").append(label).append(": ").append(value) += '\n';
         }
     }
     return text;
