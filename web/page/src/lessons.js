@@ -201,7 +201,9 @@ function show(lesson, say) {
   render();
   if (say) {
     setStatus('Lesson \u201c' + lesson.title + '\u201d, ' + lesson.steps.length + ' steps. ' + lessonApi().lessonStepWords(store.lesson.step));
-    button('lesson-next').focus();
+    const next = button('lesson-next');
+    if (next.disabled) $('lesson-step-title').focus();
+    else next.focus();
   }
 }
 
