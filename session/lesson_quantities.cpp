@@ -318,15 +318,18 @@ LessonQuantityValue Compute(Quantity q, const ModelParameters& parameters)
     return None("unknown quantity");
 }
 
-std::string ValueWithUnit(double value, const LessonQuantity& quantity)
-{
-    std::string text = LessonNumberText(value);
-    if (*quantity.unit)
-        text += std::string(" ") + quantity.unit;
-    return text;
-}
-
 } // namespace
+
+std::string LessonValueText(double value, std::string_view name)
+{
+    const LessonQuantity* quantity = FindLessonQuantity(name);
+    const std::string number = LessonNumberText(value);
+    if (!quantity || !*quantity->unit)
+        return number;
+    if (std::string_view(quantity->unit) == "bins")
+        return "bin " + number;
+    return number + ' ' + quantity->unit;
+}
 
 const std::vector<LessonQuantity>& LessonQuantities()
 {
@@ -468,7 +471,7 @@ LessonVerdict CheckNumberAnswer(const LessonQuestion& question, double answer, c
     if (right) {
         verdict.feedback = question.right;
         verdict.feedback += (verdict.feedback.empty() ? "" : " ") + std::string("The model gives ")
-                            + ValueWithUnit(expected, *quantity) + '.';
+                            + LessonValueText(expected, quantity->name) + '.';
     } else {
         verdict.feedback = question.wrong;
         if (!question.hint.empty())
