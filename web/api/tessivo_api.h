@@ -204,6 +204,45 @@ void tessivo_tuning_clear(void);
 const char* tessivo_tuning_held(void);
 const char* tessivo_tuning_held_csv(void);
 
+// Lessons (page_lessons.cpp): one lesson open at a time, with the student's
+// progress through it.
+// Lessons: the built-in lessons, JSON [{id, title}] in their files' order.
+// Open_builtin and open_bytes open a lesson with no answers and give JSON
+// {lesson, problems}: the lesson {id, title, introduction: [paragraph],
+// steps: [{title, text: [paragraph], settings: [[key, value]], setUp,
+// task, questions: [{kind: "number"|"choice"|"text", prompt, options, hint}]}]}
+// (the checks and right options stay inside), or null and the problems
+// [{line, message}] of a file refused whole, the lesson open before kept.
+const char* tessivo_lessons(void);
+const char* tessivo_lesson_open_builtin(const char* id);
+const char* tessivo_lesson_open_bytes(const char* bytes, int length, const char* id);
+// The parameter file "Set up this step" loads: the values now with the
+// step's settings; empty for no such step.
+const char* tessivo_lesson_setup_text(int step);
+// An answer checked against the values now (a number as typed, a choice's
+// option) or a free answer kept, recorded in the progress with the values
+// it was given with: JSON {verdict: "right"|"wrong"|"kept"|"not_computable",
+// expected (null but for a number), feedback, words (the verdict's word and
+// the feedback, to show and say)}; verdict "none" and nothing kept for what
+// is no answer (no such question, no number, no option).
+const char* tessivo_lesson_check_number(int step, int question, const char* typed);
+const char* tessivo_lesson_check_choice(int step, int question, int option);
+const char* tessivo_lesson_keep_text(int step, int question, const char* typed);
+// The step on show (0, -1 for no such step); restart forgets every answer.
+int tessivo_lesson_go(int step);
+void tessivo_lesson_restart(void);
+// The progress: JSON {id, step, answers: [{step, question, typed, option,
+// verdict, words, parameters}]}, or as the small text the page keeps;
+// restore takes such a text for the open lesson (0), or changes nothing
+// (1: another lesson's or damaged).
+const char* tessivo_lesson_progress(void);
+const char* tessivo_lesson_progress_text(void);
+int tessivo_lesson_restore(const char* text);
+// The report to hand in: form 0 HTML, 1 text; empty with no lesson open.
+const char* tessivo_lesson_report(int form);
+// A step as one block of sentences for a screen reader.
+const char* tessivo_lesson_step_words(int step);
+
 #ifdef __cplusplus
 }
 #endif

@@ -2,7 +2,9 @@
 // they give as JSON: the browser build must give the same numbers and
 // pictures (tests/equality.test.mjs compares the two).
 // With --tuning, the tuning curves of a table of cases as the session
-// computes them in one go (tests/tuning.test.mjs compares the page's).
+// computes them in one go (tests/tuning.test.mjs compares the page's); with
+// --lessons, the built-in lessons walked with right and wrong answers
+// (tests/lessons.test.mjs).
 //
 // Each case starts from the start-up defaults and sets its keys in order;
 // the cases run one after another in one session, as the browser runs them.
@@ -10,6 +12,7 @@
 #include "web/api/tessivo_api.h"
 
 #include "model/parameters.h"
+#include "session/lessons.h"
 #include "session/tuning.h"
 #include "web/api/page_session.h"
 
@@ -214,12 +217,107 @@ void PrintTuningCurves()
     std::printf("\n]}\n");
 }
 
+// A verdict as the page shows and says it.
+void Verdict(const char* typed, int option, const tessivo::session::LessonVerdict& v)
+{
+    std::printf("{\"typed\":");
+    String(typed);
+    using tessivo::session::LessonOutcome;
+    const char* outcome = v.outcome == LessonOutcome::Right           ? "right"
+                          : v.outcome == LessonOutcome::Wrong         ? "wrong"
+                          : v.outcome == LessonOutcome::Kept          ? "kept"
+                          : v.outcome == LessonOutcome::NotComputable ? "not_computable"
+                                                                      : "unanswered";
+    std::printf(",\"option\":%d,\"outcome\":\"%s\",\"words\":", option, outcome);
+    String(tessivo::session::LessonVerdictWords(v).c_str());
+    std::printf(",\"expected\":");
+    Number(v.expected ? *v.expected : std::nan(""));
+    std::putchar('}');
+}
+
+// Each built-in lesson walked from the start-up values, as a student walks
+// it in the page: each step set up (the page's own load of the step's
+// values), then each question answered right and wrong, the verdicts the
+// session's checks give for the values then.
+void PrintLessons()
+{
+    using namespace tessivo::session;
+    std::printf("{\"lessons\":[\n");
+    bool firstLesson = true;
+    for (const BuiltInLesson& b : BuiltInLessons()) {
+        for (const char* group : kGroups)
+            tessivo_reset(group);
+        tessivo_compute();
+        tessivo_lesson_open_builtin(b.id.c_str());
+        const Lesson lesson = *ParseLesson(b.text).lesson;
+        std::printf("%s{\"id\":", firstLesson ? "" : ",\n");
+        firstLesson = false;
+        String(b.id.c_str());
+        std::printf(",\"title\":");
+        String(b.title.c_str());
+        std::printf(",\"steps\":[");
+        for (std::size_t s = 0; s < lesson.steps.size(); ++s) {
+            const LessonStep& step = lesson.steps[s];
+            const bool setUp = !step.settings.empty();
+            if (setUp)
+                tessivo_load(tessivo_lesson_setup_text(int(s)));
+            std::printf("%s{\"setUp\":%s,\"words\":", s ? "," : "", setUp ? "true" : "false");
+            String(LessonStepWords(lesson, int(s)).c_str());
+            std::printf(",\"questions\":[");
+            for (std::size_t q = 0; q < step.questions.size(); ++q) {
+                const LessonQuestion& question = step.questions[q];
+                const tessivo::ModelParameters now = tessivo::web::Current().state;
+                std::printf("%s{\"kind\":", q ? "," : "");
+                if (question.kind == LessonQuestionKind::Number) {
+                    String("number");
+                    const LessonQuantityValue value = ComputeLessonQuantity(question.check->quantity, now);
+                    // The model's own value, and one far from it.
+                    const double expected = value.value ? *value.value : 1;
+                    const double far = expected + 1000 + 10 * std::fabs(expected);
+                    char right[40], wrong[40];
+                    std::snprintf(right, sizeof right, "%.17g", expected);
+                    std::snprintf(wrong, sizeof wrong, "%.17g", far);
+                    std::printf(",\"answers\":[");
+                    Verdict(wrong, -1, CheckNumberAnswer(question, far, now));
+                    std::putchar(',');
+                    Verdict(right, -1, CheckNumberAnswer(question, expected, now));
+                } else if (question.kind == LessonQuestionKind::Choice) {
+                    String("choice");
+                    std::printf(",\"answers\":[");
+                    for (int k = 0; k < int(question.options.size()); ++k) {
+                        if (std::find(question.rightOptions.begin(), question.rightOptions.end(), k)
+                            == question.rightOptions.end()) {
+                            Verdict(question.options[std::size_t(k)].c_str(), k, CheckChoiceAnswer(question, k));
+                            std::putchar(',');
+                            break;
+                        }
+                    }
+                    const int k = question.rightOptions.front();
+                    Verdict(question.options[std::size_t(k)].c_str(), k, CheckChoiceAnswer(question, k));
+                } else {
+                    String("text");
+                    std::printf(",\"answers\":[");
+                    Verdict("What I saw, in my own words.", -1, KeepTextAnswer(question));
+                }
+                std::printf("]}");
+            }
+            std::printf("]}");
+        }
+        std::printf("]}");
+    }
+    std::printf("\n]}\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--tuning") == 0) {
         PrintTuningCurves();
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--lessons") == 0) {
+        PrintLessons();
         return 0;
     }
     // With --time-experiment: the median time of the default experiment, for

@@ -93,6 +93,71 @@
  * @property {Array<[number, number | null]>} points
  */
 
+/** A built-in lesson, from tessivo_lessons(). @typedef {{ id: string, title: string }} LessonEntry */
+
+/**
+ * A question of a lesson step: a number checked against a model quantity,
+ * a choice among options, or free text kept for the report.
+ * @typedef {object} LessonQuestion
+ * @property {'number' | 'choice' | 'text'} kind
+ * @property {string} prompt
+ * @property {string[]} options  a choice's options, in the file's order
+ * @property {string} hint       '' when there is none
+ */
+
+/**
+ * A step of a lesson: its paragraphs, the values "Set up this step" gives
+ * ([key, value]) and those in words, what the student is asked to do and
+ * its questions.
+ * @typedef {object} LessonStep
+ * @property {string} title
+ * @property {string[]} text
+ * @property {Array<[string, number]>} settings
+ * @property {string} setUp  '' for a step without settings
+ * @property {string} task
+ * @property {LessonQuestion[]} questions
+ */
+
+/**
+ * A lesson as the page shows it; id names its progress.
+ * @typedef {object} Lesson
+ * @property {string} id
+ * @property {string} title
+ * @property {string[]} introduction
+ * @property {LessonStep[]} steps
+ */
+
+/** A lesson opened, or its problems by line. @typedef {{ lesson: Lesson | null, problems: Array<{ line: number, message: string }> }} LessonOpened */
+
+/**
+ * An answer checked or kept: 'right', 'wrong', 'kept' (free text),
+ * 'not_computable' (the model gives no value for the check now) or 'none'
+ * (no answer: nothing kept); the expected value (null but for a number),
+ * the teacher's feedback, and the verdict's word with the feedback, shown
+ * and said.
+ * @typedef {object} LessonVerdict
+ * @property {string} verdict
+ * @property {number | null} expected
+ * @property {string} feedback
+ * @property {string} words
+ */
+
+/**
+ * An answer kept in the progress: where, as typed (a choice: the option's
+ * text and index, else -1), its verdict, what is shown beside it and the
+ * parameters it was given with.
+ * @typedef {object} LessonAnswer
+ * @property {number} step
+ * @property {number} question
+ * @property {string} typed
+ * @property {number} option
+ * @property {string} verdict
+ * @property {string} words
+ * @property {string} parameters
+ */
+
+/** The progress through the open lesson. @typedef {{ id: string, step: number, answers: LessonAnswer[] }} LessonProgress */
+
 /** @typedef {ReturnType<typeof bind>} Api */
 
 const RESTARTING = 'The model is being restarted after a failure; try again in a moment.';
@@ -230,7 +295,91 @@ export function bind(module, isBroken, failed) {
       if (at && !isBroken()) module._free(at);
     }
   };
+  // Texts and bytes of any length through the heap (a lesson file, a free
+  // answer, kept progress), each a pointer and then, for bytes, a length.
+  /**
+   * @template R
+   * @param {string} name @param {(result: any) => R} ret @param {R} fallback
+   * @param {Array<string | number | Uint8Array>} values
+   * @returns {R}
+   */
+  const heapCall = (name, ret, fallback, values) => {
+    if (isBroken()) throw new Error(RESTARTING);
+    /** @type {number[]} */
+    const blocks = [];
+    try {
+      /** @type {number[]} */
+      const args = [];
+      for (const v of values) {
+        if (typeof v === 'number') { args.push(v); continue; }
+        const bytes = typeof v === 'string' ? new TextEncoder().encode(v + '\0') : v;
+        const at = module._malloc(Math.max(1, bytes.length));
+        if (!at) return fallback;
+        blocks.push(at);
+        module.HEAPU8.set(bytes, at);
+        args.push(at);
+        if (typeof v !== 'string') args.push(bytes.length);
+      }
+      return ret(raw['_' + name](...args));
+    } catch (err) {
+      throw failed(err);
+    } finally {
+      if (!isBroken()) for (const at of blocks) module._free(at);
+    }
+  };
+  /** @type {(result: any) => any} */
+  const json = (at) => JSON.parse(module.UTF8ToString(at));
+  /** @type {LessonOpened} */
+  const noMemory = { lesson: null, problems: [{ line: 0, message: 'there is not enough memory to read it' }] };
+  /** @type {(id: string) => string} */
+  const lessonOpenBuiltIn = c('tessivo_lesson_open_builtin', text, ['string']);
+  /** @type {(step: number, question: number, typed: string) => string} */
+  const lessonCheckNumber = c('tessivo_lesson_check_number', text, ['number', 'number', 'string']);
+  /** @type {(step: number, question: number, option: number) => string} */
+  const lessonCheckChoice = c('tessivo_lesson_check_choice', text, ['number', 'number', 'number']);
+  /** @type {(step: number) => string} */
+  const lessonSetupText = c('tessivo_lesson_setup_text', text, ['number']);
+  /** @type {(step: number) => string} */
+  const lessonStepWords = c('tessivo_lesson_step_words', text, ['number']);
+  /** @type {(step: number) => number} */
+  const lessonGo = c('tessivo_lesson_go', number, ['number']);
+  /** @type {(form: 0 | 1) => string} */
+  const lessonReport = c('tessivo_lesson_report', text, ['number']);
+  const lessons = c('tessivo_lessons', text);
+  const lessonProgress = c('tessivo_lesson_progress', text);
   return {
+    /** The built-in lessons, in the list's order. @returns {LessonEntry[]} */
+    lessons: () => JSON.parse(lessons()),
+    /** Opens a built-in lesson with no answers yet. @param {string} id @returns {LessonOpened} */
+    lessonOpenBuiltIn: (id) => JSON.parse(lessonOpenBuiltIn(id)),
+    /**
+     * Opens a lesson file's bytes under `id` with no answers yet, or gives
+     * its problems and keeps the lesson open before.
+     * @param {Uint8Array} bytes @param {string} id @returns {LessonOpened}
+     */
+    lessonOpenBytes: (bytes, id) => heapCall('tessivo_lesson_open_bytes', json, noMemory, [bytes, id]),
+    /** The parameter file of the step's values: the values now with the step's settings. */
+    lessonSetupText,
+    /** A number as typed, read as the window reads it. @param {number} step @param {number} question @param {string} typed @returns {LessonVerdict} */
+    lessonCheckNumber: (step, question, typed) => JSON.parse(lessonCheckNumber(step, question, typed)),
+    /** @param {number} step @param {number} question @param {number} option @returns {LessonVerdict} */
+    lessonCheckChoice: (step, question, option) => JSON.parse(lessonCheckChoice(step, question, option)),
+    /** A free answer kept for the report. @param {number} step @param {number} question @param {string} answer @returns {LessonVerdict} */
+    lessonKeepText: (step, question, answer) => heapCall('tessivo_lesson_keep_text', json,
+      { verdict: 'none', expected: null, feedback: 'There is not enough memory to keep the answer.', words: '' }, [step, question, answer]),
+    /** The step's text as one block for a screen reader. */
+    lessonStepWords,
+    /** The step on show: 0, or -1 when there is no such step. */
+    lessonGo,
+    lessonRestart: c('tessivo_lesson_restart', none),
+    /** @returns {LessonProgress} */
+    lessonProgress: () => JSON.parse(lessonProgress()),
+    /** The progress as the browser keeps it. */
+    lessonProgressText: c('tessivo_lesson_progress_text', text),
+    /** Progress kept before: 0 taken, 1 another lesson's or damaged (nothing changed). @param {string} kept @returns {number} */
+    lessonRestore: (kept) => heapCall('tessivo_lesson_restore', number, 1, [kept]),
+    /** The report to hand in, 0 as HTML, 1 as text. */
+    lessonReport,
     /** The parameter table. */
     parameters: () => /** @type {ParameterRow[]} */ (JSON.parse(parameters())),
     /** Values, slider ranges and readouts now. */

@@ -25,12 +25,15 @@ function download(name, blob) {
 // A parameter file's text or bytes, read whole (a NUL byte does not end
 // it); too large a file is refused before it enters the model. `content`
 // may be only the length of a file too large to read.
+// A lesson's step keeps the lessons view on show (`keepView`), whatever
+// view the file names.
 /**
  * @param {string | Uint8Array | { length: number }} content
  * @param {string} [name]
+ * @param {boolean} [keepView]
  * @returns {LoadResult}
  */
-export function loadContent(content, name) {
+export function loadContent(content, name, keepView = false) {
   const api = store.api;
   const max = api.maxFileSize();
   /** @param {number} size */
@@ -56,7 +59,7 @@ export function loadContent(content, name) {
   const state = readState();
   picturesChanged();
   const p = state.values.ActivePage;
-  if (p >= 1 && p <= 4) selectPage(p);
+  if (p >= 1 && p <= 4 && !keepView) selectPage(p);
   refresh();
   live();
   // A value that could not be read must be seen; repairs are told quietly.

@@ -1,5 +1,5 @@
 // The page: builds every control from the model's own parameter table,
-// keeps sliders, number fields and the model in step, draws the five views
+// keeps sliders, number fields and the model in step, draws the six views
 // and the live response, and offers the scripting interface window.tessivo.
 import { store } from './store.js';
 import { $, canvasOf, context, on, showAlert } from './dom.js';
@@ -15,15 +15,18 @@ import { applyLink, setupFiles } from './files.js';
 import { setupListen } from './sound.js';
 import { scriptingInterface } from './scripting.js';
 import { buildTuning, showHeld } from './tuning.js';
+import { buildLessons } from './lessons.js';
+import { VIEW_COUNT } from './words.js';
 
 const reducedMotion = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
 
 function setupTabs() {
-  for (let i = 1; i <= 5; ++i) {
+  const n = VIEW_COUNT;
+  for (let i = 1; i <= n; ++i) {
     const tab = $('tab-' + i);
     on(tab, 'click', () => selectPage(i));
     on(tab, 'keydown', (e) => {
-      const next = /** @type {Record<string, number>} */ ({ ArrowRight: i % 5 + 1, ArrowLeft: (i + 3) % 5 + 1, Home: 1, End: 5 })[e.key];
+      const next = /** @type {Record<string, number>} */ ({ ArrowRight: i % n + 1, ArrowLeft: (i + n - 2) % n + 1, Home: 1, End: n })[e.key];
       if (next) { e.preventDefault(); selectPage(next, true); }
     });
   }
@@ -57,6 +60,7 @@ async function start() {
   buildControls();
   buildTuning();
   showHeld();
+  buildLessons();
   setupExperiment();
   setupTabs();
   setupPointer();

@@ -9,6 +9,7 @@ import { selectPage } from './views.js';
 import { runExperiment } from './experiment.js';
 import { loadContent, linkNow } from './files.js';
 import { scriptCurve } from './tuning.js';
+import { lessonTitles } from './lessons.js';
 
 // The values a script may give a parameter: the range of the model's
 // table (the averaging range's ends up to the switch-off bin found last),
@@ -70,9 +71,9 @@ export function scriptingInterface(ready) {
     runExperiment: () => runExperiment(),
     link: () => linkNow(),
     stopExperiment: () => store.api.experimentStop(),
-    /** @param {number} [n] 1 to 4 as ActivePage, or 5: the tuning curves */
+    /** @param {number} [n] 1 to 4 as ActivePage, 5: the tuning curves, 6: the lessons */
     view: (n) => {
-      if (n !== undefined && n !== 5) checkedParameter('ActivePage', n);
+      if (n !== undefined && n !== 5 && n !== 6) checkedParameter('ActivePage', n);
       if (n !== undefined) selectPage(n);
       return store.page;
     },
@@ -91,6 +92,8 @@ export function scriptingInterface(ready) {
       if (store.experiment.running) return Promise.reject(new Error('A tuning curve cannot be computed while the experiment runs.'));
       return scriptCurve(name, /** @type {number} */ (from), /** @type {number} */ (to), /** @type {number} */ (step), flush);
     },
+    /** The built-in lessons' titles, in the order the lessons view lists them. */
+    lessons: () => lessonTitles(),
     liveUpdateTimes: () => store.liveTimes.slice(),
     experimentMilliseconds: () => store.experiment.ms,
     /** The view's last curves: from their start to complete, on the clock and computing. */

@@ -56,6 +56,18 @@
  * @property {Promise<unknown>} script
  */
 
+/**
+ * The lessons view: the lesson open (null: the list on show), where it came
+ * from (a built-in lesson's id, or a file's name and text), the model it
+ * was opened in (a restarted model is given it again) and the step on
+ * show, counted from 0.
+ * @typedef {object} LessonView
+ * @property {import('./core.js').Lesson | null} open
+ * @property {{ id: string } | { name: string, file: string } | null} source
+ * @property {object | null} openedIn
+ * @property {number} step
+ */
+
 export const store = {
   /** The compiled model's functions. @type {Api} */
   api: /** @type {any} */ (null),
@@ -69,7 +81,7 @@ export const store = {
   rows: {},
   /** The last tessivo_state(). @type {ModelState} */
   state: /** @type {any} */ (null),
-  /** The view on show, 1 to 5 (5: the tuning curves). */
+  /** The view on show, 1 to 6 (5: the tuning curves, 6: the lessons). */
   page: 1,
   /**
    * The receptive-field (1) and stimulus (2) pictures, copied out of the
@@ -100,6 +112,8 @@ export const store = {
   /** @type {Tuning} */
   tuning: { name: '', choice: null, range: { from: 0, to: 0, step: 1 }, complete: [], words: '', held: [], restart: false,
     frame: false, polling: false, shownDone: -1, shownCount: -1, startedAt: 0, spent: 0, times: [], script: Promise.resolve() },
+  /** @type {LessonView} */
+  lesson: { open: null, source: null, openedIn: null, step: 0 },
   /** The link last applied or made, so the same one is not applied again. */
   lastLink: '',
 };

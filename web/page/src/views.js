@@ -5,7 +5,7 @@ import { store } from './store.js';
 import { $, canvasOf, context, fit, guarded } from './dom.js';
 import { drawPSTH, drawExperiment } from './plots.js';
 import { drawTuningView, tuningLater } from './tuning.js';
-import { BEGIN, END, pageNames } from './words.js';
+import { BEGIN, END, VIEW_COUNT, pageNames } from './words.js';
 
 /** @param {1 | 2} which */
 export function picture(which) {
@@ -32,9 +32,10 @@ export function selectPage(n, focus) {
   store.page = n;
   // The model knows which picture is in view: an experiment run while the
   // stimulus is shown computes each step in full and shows it growing. The
-  // tuning view is none of its pictures: the model keeps the one before.
+  // tuning and lessons views are none of its pictures: the model keeps the
+  // one before.
   if (store.api && n <= 4) store.api.set('ActivePage', modelPage(n));
-  for (let i = 1; i <= 5; ++i) {
+  for (let i = 1; i <= VIEW_COUNT; ++i) {
     const tab = $('tab-' + i);
     tab.setAttribute('aria-selected', String(i === n));
     tab.tabIndex = i === n ? 0 : -1;
@@ -104,7 +105,9 @@ export function drawView() {
         + '; drag the round handle or the rim to resize it, or pinch with two fingers. With the picture focused, '
         + 'the arrow keys move it (Shift: 10 pixels) and + and − change its size.';
     }
-  } else if (page === 3) {
+  } else if (page === 3 || page === 6) {
+    // The lessons view shows the neuron's answer beside the lesson: most of
+    // its questions are about the PSTH of the parameters now.
     const count = state.computed ? ro.ComputedBinCount : 0;
     const bins = store.api.doubles(store.api.psth(), 1024);
     drawPSTH(ctx, w, h, { bins, count, timeScale: v.TimeScale, offTime: ro.StimulusOffTime,
@@ -112,6 +115,8 @@ export function drawView() {
     // The plot's band is the page's own: said after the window's words.
     desc = (state.computed ? store.api.words('psth_picture') + '.' : 'PSTH not computed.')
       + ' The shaded band marks the averaging range, ' + store.api.words('averaging_range') + '.';
+    if (page === 6) hint = 'The PSTH of the parameters as they stand; the lesson is under \u201cLessons\u201d, its steps set the '
+      + 'parameters and ask about the answer. The other views show the field, the stimulus and the experiment.';
   } else {
     const shown = Math.min(experiment.count, experiment.measured);
     drawExperiment(ctx, w, h, experiment.points, experiment.count, shown);

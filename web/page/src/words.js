@@ -20,10 +20,12 @@ export const groups = [
   { section: 'CircularStimulusExperiment', title: 'Circular stimulus of variable radius experiment',
     reset: 'Reset circular experiment settings' },
 ];
+/** The views, numbered from 1: the four of the model, the tuning curves and the lessons. */
+export const VIEW_COUNT = 6;
 /** @type {Record<number, string>} */
-export const pageNames = { 1: 'Receptive field', 2: 'Stimulus', 3: 'PSTH', 4: 'Experiment', 5: 'Tuning' };
+export const pageNames = { 1: 'Receptive field', 2: 'Stimulus', 3: 'PSTH', 4: 'Experiment', 5: 'Tuning', 6: 'Lessons' };
 /** @type {Record<number, string>} */
-export const pageFiles = { 1: 'receptive-field', 2: 'stimulus', 3: 'psth', 4: 'experiment', 5: 'tuning' };
+export const pageFiles = { 1: 'receptive-field', 2: 'stimulus', 3: 'psth', 4: 'experiment', 5: 'tuning', 6: 'lessons' };
 
 // What the experiment is, said before it runs; and why a grating cannot
 // be used (its first step, radius 0, would make stripes 0 pixels wide).
