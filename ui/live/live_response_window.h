@@ -43,6 +43,7 @@ namespace tessivo::ui {
 
 class Announcer;
 class FieldView;
+class ScreenFit;
 class FileDialog;
 class SpikeSound;
 class ThrottledCall;
@@ -93,6 +94,12 @@ public:
     PlotView* StripChart = nullptr;
     QCheckBox* ListenCheckBox = nullptr;
     QLabel* ListenStatus = nullptr;
+    // On a screen smaller than the window's least size (a large scale
+    // factor), the window fits the screen and its content scrolls, the
+    // focused control always brought into view.
+    ScreenFit* ClientAreaFit = nullptr;
+    // The least size of the content, as the text at a desktop's size needs.
+    QSize minimumSizeHint() const override { return leastSize_; }
 
     // Keeping what was shown (ui/live/live_response_exports.cpp): the plots
     // to the clipboard, to PNG files at the size shown, at double size or at
@@ -229,6 +236,7 @@ private:
     QBoxLayout* arrangement_ = nullptr;
     QTimer* settle_ = nullptr;
     double textScale_ = 1.0;
+    QSize leastSize_;
     QFont baseFont_;
     QString settledSaid_;
 };
