@@ -147,11 +147,11 @@ QSize ScreenFit::Closing() const
 {
     if (kind_ != Client::HandLaid)
         return QSize(0, 0);
-    const auto closings = const_cast<ScreenFit*>(this)->Closings();
+    const auto closings = Closings();
     return QSize(closings.first.Slack(), closings.second.Slack());
 }
 
-std::pair<ClosingUp, ClosingUp> ScreenFit::Closings()
+std::pair<ClosingUp, ClosingUp> ScreenFit::Closings() const
 {
     // Bring the designed places up to date: new controls, and controls the
     // program moved itself since they were put.

@@ -115,7 +115,7 @@ private:
     // Moves the hand-laid controls for a client area of this size (the
     // designed size puts them back where they were designed).
     void CloseUp(QSize size);
-    std::pair<ClosingUp, ClosingUp> Closings();
+    std::pair<ClosingUp, ClosingUp> Closings() const;
 
     QWidget* window_;
     QMainWindow* mainWindow_;
@@ -130,7 +130,7 @@ private:
         QPoint designed;
         QPoint put;
     };
-    std::vector<Placed> placed_;
+    mutable std::vector<Placed> placed_;
     QScrollBar* horizontal_;
     QScrollBar* vertical_;
     bool placing_ = false;
