@@ -33,10 +33,12 @@
 #include <QScreen>
 #include <QStyleOptionSlider>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 using tessivo::ui::LiveResponseWindow;
+using tessivo::ui::PlotView;
 
 namespace {
 
@@ -59,6 +61,7 @@ private slots:
 
     void keepsWhatItShows();
     void keepsPlotsForSlides();
+    void keepsPlotsAtASlideWidth();
 
 private:
     TNeuronModelMainForm& Form() { return *fixture_.form; }
@@ -215,6 +218,70 @@ void TestLiveKeep::keepsPlotsForSlides()
         QCOMPARE(cells[0].toInt(), bin);
         QCOMPARE(cells[2], QByteArray::fromStdString(tessivo::FormatDecimal(computed.PSTH[size_t(bin)], '.')));
     }
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// At the widths slides and screens use: the picture shown, scaled (text and
+// lines in the same places, only larger), from the same menus.
+void TestLiveKeep::keepsPlotsAtASlideWidth()
+{
+    LiveResponseWindow& live = OpenLive();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QList<QAction*> kept = live.KeepButton->menu()->actions();
+    QVERIFY(kept.contains(live.SavePSTHPlotAtWidthMenu->menuAction()));
+    QVERIFY(kept.contains(live.SaveStripChartAtWidthMenu->menuAction()));
+    QVERIFY(live.PSTHPlot->actions().contains(live.SavePSTHPlotAtWidthMenu->menuAction()));
+    QVERIFY(live.StripChart->actions().contains(live.SaveStripChartAtWidthMenu->menuAction()));
+
+    auto yellow = [](const QImage& image) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        qint64 count = 0;
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x)
+                count += (rgb.pixel(x, y) & 0xFFFFFFu) == 0xFFFF00u;
+        return count;
+    };
+    struct Case {
+        QList<QAction*> actions;
+        PlotView* plot;
+    };
+    for (const Case& c : {Case{live.SavePSTHPlotAtWidthActions, live.PSTHPlot},
+                          Case{live.SaveStripChartAtWidthActions, live.StripChart}}) {
+        QCOMPARE(c.actions.size(), 3);
+        for (QAction* action : c.actions) {
+            const int width = action->data().toInt();
+            QVERIFY(width == 1280 || width == 1920 || width == 3840);
+            QVERIFY(action->text().startsWith(QString::number(width)));
+            fixture_.dialogs->answers << FakeDialogs::Answer{folder.filePath("slide.jpg"), 1};
+            action->trigger();
+            QCOMPARE(fixture_.dialogs->requests.last().filter, QString("PNG image (*.png)|*.png|"));
+            const QImage saved(folder.filePath("slide.png"));
+            const QSize shown = c.plot->size();
+            QCOMPARE(saved.size(), QSize(width, int(std::lround(shown.height() * double(width) / shown.width()))));
+            if (c.plot == live.PSTHPlot) {
+                // The bars cover the shown picture's share of it.
+                const double k = double(width) / shown.width();
+                const double ratio = double(yellow(saved)) / double(qMax<qint64>(1, yellow(c.plot->Picture())));
+                QVERIFY2(ratio > 0.85 * k * k && ratio < 1.15 * k * k, qPrintable(QString::number(ratio / (k * k))));
+            }
+            QVERIFY(QFile::remove(folder.filePath("slide.png")));
+        }
+    }
+
+    // At the width shown, the picture is the one shown.
+    const auto psth = [&live](QPaintDevice& device) { live.PaintPSTH(device); };
+    QImage direct(live.PSTHPlot->size(), QImage::Format_RGB32);
+    live.PaintPSTH(direct);
+    const QImage same = tessivo::ui::PictureAtWidth(psth, live.PSTHPlot->size(), live.PSTHPlot->width());
+    QCOMPARE(same.size(), direct.size());
+    qint64 differing = 0;
+    for (int y = 0; y < same.height(); ++y)
+        for (int x = 0; x < same.width(); ++x)
+            differing += same.pixel(x, y) != direct.pixel(x, y);
+    QVERIFY2(differing * 100 < qint64(same.width()) * same.height(), qPrintable(QString::number(differing)));
+    QVERIFY(tessivo::ui::PictureAtWidth(psth, QSize(), 1280).isNull());
     QVERIFY(fixture_.dialogs->messages.isEmpty());
     QVERIFY(!QApplication::overrideCursor());
 }

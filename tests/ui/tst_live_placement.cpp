@@ -25,6 +25,8 @@
 #include <QGuiApplication>
 #include <QWheelEvent>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryFile>
 #include <QWindow>
 
@@ -97,6 +99,7 @@ private slots:
     void defaultPlaceRules();
     void fittedRectangleStaysOnTheArea_data();
     void fittedRectangleStaysOnTheArea();
+    void wholeOnAProjectorWithoutScrolling();
 
 private:
     // A main window started as the program starts it, on the screen.
@@ -460,6 +463,59 @@ void TestLivePlacement::fittedRectangleStaysOnTheArea()
     const QRect fitted = tessivo::ui::FitWindowRect({left, top, width, height}, area, QSize(400, 300));
     QCOMPARE(fitted, expected);
     QVERIFY(area.contains(fitted));
+}
+
+// On the 1024 x 768 projector the main window is whole and needs no scroll
+// bar: its margins and the gap before the pages close up, every tab is
+// whole, a click on a tab moves nothing, and the live window covers no
+// control. On a screen with room the layout is the designed one.
+void TestLivePlacement::wholeOnAProjectorWithoutScrolling()
+{
+    QScreen* projector = ScreenNamed("projector 1024x768");
+    QVERIFY(StartOn(projector));
+    TNeuronModelMainForm& form = Form();
+    QTRY_VERIFY(projector->availableGeometry().contains(form.frameGeometry()));
+    const tessivo::ui::ScreenFit* fit = form.ClientAreaFit;
+    QTRY_VERIFY(!fit->HorizontalBar()->isVisible() && !fit->VerticalBar()->isVisible());
+    QVERIFY(form.ClientAreaFit->ClientSize().width() < 1035);
+    const int top = form.MainMenu1->geometry().bottom() + 1;
+    const QRect window(0, top, form.width(), form.height() - top);
+    auto whole = [&](const QWidget* w) { return window.contains(QRect(w->mapTo(&form, QPoint(0, 0)), w->size())); };
+    for (QObject* child : form.ClientArea->children()) {
+        const auto* w = qobject_cast<QWidget*>(child);
+        if (w && !w->isHidden())
+            QVERIFY2(whole(w), qPrintable(w->objectName()));
+    }
+    // The controls keep their sizes; only the empty stretches gave way.
+    QCOMPARE(form.NeuronPageControl->size(), QSize(506, 615));
+    QCOMPARE(form.OutputImage->size(), QSize(500, 500));
+    QVERIFY(form.NeuronPageControl->x() >= form.OutputImage->geometry().right() + 1 + 4);
+    QTabBar* tabs = form.NeuronPageControl->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect tab(tabs->mapTo(&form, tabs->tabRect(i).topLeft()), tabs->tabRect(i).size());
+        QVERIFY2(window.contains(tab) && tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+    }
+
+    form.MenuLiveResponse->trigger();
+    LiveResponseWindow* live = form.LiveResponse;
+    QVERIFY(live && live->isVisible());
+    const QRect client = form.ClientArea->geometry();
+    for (int i = tabs->count() - 1; i >= 0; --i) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        QTRY_COMPARE(form.NeuronPageControl->currentIndex(), i);
+        QCOMPARE(form.ClientArea->geometry(), client);
+        QVERIFY(!live->frameGeometry().intersects(form.LivePlaceInputs().controls));
+        QVERIFY(form.LivePlaceInputs().controls.contains(
+            QRect(form.NeuronPageControl->mapToGlobal(QPoint(0, 0)), form.NeuronPageControl->size())));
+    }
+    form.close();
+    fixture_.form.reset();
+
+    QVERIFY(StartOn(ScreenNamed("monitor 1920x1080")));
+    QCOMPARE(Form().ClientAreaFit->ClientSize(), QSize(1035, 640));
+    QCOMPARE(Form().NeuronPageControl->geometry(), QRect(521, 8, 506, 615));
+    QCOMPARE(Form().OutputImage->pos(), QPoint(8, 8));
+    QCOMPARE(Form().Label3->pos(), QPoint(304, 520));
 }
 
 QTEST_MAIN(TestLivePlacement)

@@ -1,5 +1,6 @@
 // Keeping what the live window showed: its two plots to the clipboard, to
-// PNG files (as shown or at double size, for slides) or to SVG files, and the
+// PNG files (as shown, at double size or at a slide's width) or to SVG
+// files, and the
 // PSTH's bins and the strip chart's points to CSV files. Files are written
 // as the main window's exports write theirs (whole or not at all, through
 // the same save dialog), and a failure is reported the same way, by the
@@ -20,7 +21,11 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
+#include <QPicture>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace tessivo::ui {
 
@@ -42,6 +47,25 @@ FileDialog& LiveResponseWindowSaveDialog(LiveResponseWindow& window, std::unique
 }
 
 } // namespace
+
+QImage PictureAtWidth(const std::function<void(QPaintDevice&)>& paint, QSize shown, int width)
+{
+    if (shown.isEmpty() || width <= 0)
+        return QImage();
+    // Drawn once at the size shown (so the text and lines are those of the
+    // window), then played back scaled: the same picture, only sharper.
+    QPicture recorded;
+    recorded.setBoundingRect(QRect(QPoint(0, 0), shown));
+    paint(recorded);
+    const double scale = double(width) / double(shown.width());
+    const int height = std::max(1, int(std::lround(double(shown.height()) * scale)));
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.scale(scale, double(height) / double(shown.height()));
+    painter.drawPicture(0, 0, recorded);
+    return picture;
+}
 
 void LiveResponseWindow::BuildKeepActions()
 {
@@ -74,12 +98,36 @@ void LiveResponseWindow::BuildKeepActions()
     SaveStripChartSvgAction = make(QStringLiteral("Save strip chart as SVG..."), "SaveStripChartSvgAction",
                                    [this, strip] { SaveSvg(strip, StripChart->size(), "Average over time"); });
 
+    // For slides and posters: the picture at the width a projector or a
+    // screen shows it whole, the same drawing scaled.
+    auto atWidths = [this, &make](const QString& title, const char* name, QList<QAction*>& actions,
+                                  const std::function<void(QPaintDevice&)>& paint, PlotView* plot) {
+        auto* menu = new QMenu(title, this);
+        menu->setObjectName(QString::fromLatin1(name));
+        for (int width : kSlideWidths) {
+            QAction* action =
+                make(QStringLiteral("%1 pixels wide...").arg(width),
+                     qPrintable(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(width)),
+                     [this, paint, plot, width] { SavePicture(PictureAtWidth(paint, plot->size(), width)); });
+            action->setData(width);
+            menu->addAction(action);
+            actions.append(action);
+        }
+        return menu;
+    };
+    SavePSTHPlotAtWidthMenu = atWidths(QStringLiteral("Save PSTH plot as PNG at a width"), "SavePSTHPlotAtWidth",
+                                       SavePSTHPlotAtWidthActions, psth, PSTHPlot);
+    SaveStripChartAtWidthMenu = atWidths(QStringLiteral("Save strip chart as PNG at a width"), "SaveStripChartAtWidth",
+                                         SaveStripChartAtWidthActions, strip, StripChart);
+
     // Right-click on a plot offers what can be kept of it.
     PSTHPlot->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const QList<QAction*> psthActions = {CopyPSTHPlotAction, SavePSTHPlotAction, SavePSTHPlotLargeAction,
-                                         SavePSTHPlotSvgAction, SavePSTHBinsAction};
-    const QList<QAction*> stripActions = {CopyStripChartAction, SaveStripChartAction, SaveStripChartLargeAction,
-                                          SaveStripChartSvgAction, SaveStripPointsAction};
+    const QList<QAction*> psthActions = {CopyPSTHPlotAction,      SavePSTHPlotAction,
+                                         SavePSTHPlotLargeAction, SavePSTHPlotAtWidthMenu->menuAction(),
+                                         SavePSTHPlotSvgAction,   SavePSTHBinsAction};
+    const QList<QAction*> stripActions = {CopyStripChartAction,      SaveStripChartAction,
+                                          SaveStripChartLargeAction, SaveStripChartAtWidthMenu->menuAction(),
+                                          SaveStripChartSvgAction,   SaveStripPointsAction};
     PSTHPlot->addActions(psthActions);
     StripChart->setContextMenuPolicy(Qt::ActionsContextMenu);
     StripChart->addActions(stripActions);

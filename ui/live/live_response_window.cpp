@@ -13,6 +13,7 @@
 #include "ui/live/throttled_call.h"
 #include "ui/main/output_preview.h"
 #include "ui/toolkit/event_guard.h"
+#include "ui/toolkit/screen_fit.h"
 #include "ui/sound/spike_sound.h"
 
 #include <QCheckBox>
@@ -226,7 +227,11 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     plots->addLayout(listenRow);
     // The field beside the plots in a wide window (a projector, maximised),
     // above them in a narrow one.
-    arrangement_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    // Everything sits on one client area, which scrolls in a window smaller
+    // than its least size (a large scale factor on a small screen).
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("LiveResponseClientArea"));
+    arrangement_ = new QBoxLayout(QBoxLayout::TopToBottom, client);
     arrangement_->addWidget(FieldPicture, 2);
     arrangement_->addLayout(plots, 3);
     baseFont_ = font();
@@ -234,7 +239,8 @@ LiveResponseWindow::LiveResponseWindow(ParameterSource source, char decimalSepar
     // text grown for a projector gives way when the window is made small
     // again, rather than holding it large.
     arrangement_->setSizeConstraint(QLayout::SetNoConstraint);
-    setMinimumSize(arrangement_->minimumSize());
+    leastSize_ = arrangement_->minimumSize();
+    ClientAreaFit = new ScreenFit(this, client, leastSize_, ScreenFit::Client::Arranged);
     resize(620, 600);
     ScaleText();
     MakeAccessible(unavailable);

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +34,8 @@ class QAction;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
+class QMenu;
+class QPaintDevice;
 class QTimer;
 class QToolButton;
 
@@ -40,6 +43,7 @@ namespace tessivo::ui {
 
 class Announcer;
 class FieldView;
+class ScreenFit;
 class FileDialog;
 class SpikeSound;
 class ThrottledCall;
@@ -60,6 +64,11 @@ protected:
 private:
     QImage picture_;
 };
+
+// The picture `paint` draws at the size `shown`, scaled to `width` pixels
+// (the height in proportion): text, lines and places as shown, only larger
+// or smaller. A null image for an empty size.
+QImage PictureAtWidth(const std::function<void(QPaintDevice&)>& paint, QSize shown, int width);
 
 class LiveResponseWindow : public QWidget {
 public:
@@ -85,12 +94,18 @@ public:
     PlotView* StripChart = nullptr;
     QCheckBox* ListenCheckBox = nullptr;
     QLabel* ListenStatus = nullptr;
+    // On a screen smaller than the window's least size (a large scale
+    // factor), the window fits the screen and its content scrolls, the
+    // focused control always brought into view.
+    ScreenFit* ClientAreaFit = nullptr;
+    // The least size of the content, as the text at a desktop's size needs.
+    QSize minimumSizeHint() const override { return leastSize_; }
 
     // Keeping what was shown (ui/live/live_response_exports.cpp): the plots
-    // to the clipboard, to PNG files at the size shown or at double size (for
-    // slides), or to SVG files; the PSTH's bins and the strip's points to CSV
-    // files. The same actions are in the plots' context menus and in the
-    // "Keep" button's menu.
+    // to the clipboard, to PNG files at the size shown, at double size or at
+    // a chosen width (for slides), or to SVG files; the PSTH's bins and the
+    // strip's points to CSV files. The same actions are in the plots' context
+    // menus and in the "Keep" button's menu.
     QToolButton* KeepButton = nullptr;
     QAction* CopyPSTHPlotAction = nullptr;
     QAction* SavePSTHPlotAction = nullptr;
@@ -102,6 +117,13 @@ public:
     QAction* SaveStripChartLargeAction = nullptr;
     QAction* SaveStripChartSvgAction = nullptr;
     QAction* SaveStripPointsAction = nullptr;
+    // The plots as PNG at the widths slides and screens use, in submenus of
+    // the same menus; each action's data is its width.
+    static constexpr int kSlideWidths[] = {1280, 1920, 3840};
+    QMenu* SavePSTHPlotAtWidthMenu = nullptr;
+    QMenu* SaveStripChartAtWidthMenu = nullptr;
+    QList<QAction*> SavePSTHPlotAtWidthActions;
+    QList<QAction*> SaveStripChartAtWidthActions;
     // For a projector: full screen (F11; Escape leaves it), and the text
     // larger (Ctrl+plus, Ctrl+wheel up), smaller (Ctrl+minus, Ctrl+wheel
     // down) or back to the size that follows the window (Ctrl+0). In the
@@ -214,6 +236,7 @@ private:
     QBoxLayout* arrangement_ = nullptr;
     QTimer* settle_ = nullptr;
     double textScale_ = 1.0;
+    QSize leastSize_;
     QFont baseFont_;
     QString settledSaid_;
 };

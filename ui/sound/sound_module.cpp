@@ -1,13 +1,17 @@
 // The sound module: plays blocks of samples that the window renders on the
-// default audio output through Qt Multimedia. Built as a shared library of
+// default audio output through Qt Multimedia, from a thread of its own. Built as a shared library of
 // its own (see sound_module.h for why).
 #include "ui/sound/sound_module.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QByteArray>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -15,43 +19,11 @@
 
 namespace {
 
-// The samples as an endless stream, read by the audio sink.
-class RenderedStream : public QIODevice {
-public:
-    RenderedStream(TessivoSoundRender render, void* context) : render_(render), context_(context) { }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return qint64(1) << 20; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const int samples = int(std::min<qint64>(maxSize / 2, 1 << 16));
-        if (samples <= 0)
-            return 0;
-        block_.resize(size_t(samples));
-        render_(context_, block_.data(), samples);
-        // Little-endian 16-bit samples, as the format asks.
-        for (int i = 0; i < samples; ++i) {
-            const auto v = std::uint16_t(block_[size_t(i)]);
-            data[2 * i] = char(v & 0xff);
-            data[2 * i + 1] = char(v >> 8);
-        }
-        return qint64(samples) * 2;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    TessivoSoundRender render_;
-    void* context_;
-    std::vector<std::int16_t> block_;
-};
-
-struct Player {
-    std::unique_ptr<RenderedStream> stream;
-    std::unique_ptr<QAudioSink> sink;
-};
-
+// How often the feeding thread tops the output up. Each time it fills all
+// the room there is, so a tick that comes late (a busy machine) is made up
+// at once, and the output's buffer, not the tick, decides what a busy
+// machine can take.
+constexpr int kFeedMilliseconds = 10;
 const char* Unavailable()
 {
     static const bool none = QMediaDevices::defaultAudioOutput().isNull();
@@ -60,16 +32,115 @@ const char* Unavailable()
                 : nullptr;
 }
 
+// Plays on a thread of its own: the window's thread may be busy computing
+// for a long while (a drag, an experiment) and must not hold the sound up.
+// The samples are written ahead into the output (push mode) as far as its
+// buffer goes.
+class Player : public QThread {
+public:
+    Player(int sampleRate, int bufferMilliseconds, TessivoSoundRender render, void* context)
+        : sampleRate_(sampleRate)
+        , bufferMilliseconds_(bufferMilliseconds)
+        , render_(render)
+        , context_(context)
+    {
+    }
+
+    // Starts the thread and waits until the output plays or has failed:
+    // nullptr, or why it failed.
+    const char* Begin()
+    {
+        start(QThread::TimeCriticalPriority);
+        started_.acquire();
+        return problem_;
+    }
+
+    void End()
+    {
+        quit();
+        wait();
+    }
+
+protected:
+    void run() override
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        QAudioFormat format;
+        format.setSampleRate(sampleRate_);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (!device.isFormatSupported(format)) {
+            Fail("The audio output cannot play 16-bit mono sound at 44.1 kHz.");
+            return;
+        }
+        QAudioSink sink(device, format);
+        sink.setBufferSize(format.bytesForDuration(qint64(bufferMilliseconds_) * 1000));
+        QIODevice* output = sink.start();
+        if (!output || sink.error() != QAudio::NoError) {
+            sink.stop();
+            Fail("The audio output could not be opened.");
+            return;
+        }
+        Feed(sink, *output);
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] { Feed(sink, *output); });
+        tick.start(kFeedMilliseconds);
+        started_.release();
+        exec();
+        tick.stop();
+        sink.stop();
+    }
+
+private:
+    void Fail(const char* problem)
+    {
+        problem_ = problem;
+        started_.release();
+    }
+
+    // Everything the output has room for, in blocks.
+    void Feed(QAudioSink& sink, QIODevice& output)
+    {
+        constexpr int kBlockSamples = 2048;
+        int room = int(sink.bytesFree() / 2);
+        while (room > 0) {
+            const int samples = std::min(room, kBlockSamples);
+            block_.resize(size_t(samples));
+            bytes_.resize(qsizetype(samples) * 2);
+            render_(context_, block_.data(), samples);
+            // Little-endian 16-bit samples, as the format asks.
+            for (int i = 0; i < samples; ++i) {
+                const auto v = std::uint16_t(block_[size_t(i)]);
+                bytes_[2 * i] = char(v & 0xff);
+                bytes_[2 * i + 1] = char(v >> 8);
+            }
+            const qint64 written = output.write(bytes_.constData(), bytes_.size());
+            if (written < bytes_.size()) {
+                // The output took less than it said it had room for; what
+                // it did not take is lost, the next tick goes on.
+                return;
+            }
+            room -= samples;
+        }
+    }
+
+    int sampleRate_;
+    int bufferMilliseconds_;
+    TessivoSoundRender render_;
+    void* context_;
+    QSemaphore started_;
+    const char* problem_ = nullptr;
+    std::vector<std::int16_t> block_;
+    QByteArray bytes_;
+};
+
 void Stop(void* handle)
 {
     auto* player = static_cast<Player*>(handle);
     if (!player)
         return;
-    if (player->sink)
-        player->sink->stop();
-    player->sink.reset();
-    if (player->stream->isOpen())
-        player->stream->close();
+    player->End();
     delete player;
 }
 
@@ -79,24 +150,10 @@ void* Start(int sampleRate, int bufferMilliseconds, TessivoSoundRender render, v
         *problem = none;
         return nullptr;
     }
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format)) {
-        *problem = "The audio output cannot play 16-bit mono sound at 44.1 kHz.";
-        return nullptr;
-    }
-    auto player = std::make_unique<Player>();
-    player->stream = std::make_unique<RenderedStream>(render, context);
-    player->sink = std::make_unique<QAudioSink>(device, format);
-    player->sink->setBufferSize(format.bytesForDuration(qint64(bufferMilliseconds) * 1000));
-    player->stream->open(QIODevice::ReadOnly);
-    player->sink->start(player->stream.get());
-    if (player->sink->error() != QAudio::NoError) {
-        Stop(player.release());
-        *problem = "The audio output could not be opened.";
+    auto player = std::make_unique<Player>(sampleRate, bufferMilliseconds, render, context);
+    if (const char* failed = player->Begin()) {
+        player->End();
+        *problem = failed;
         return nullptr;
     }
     return player.release();

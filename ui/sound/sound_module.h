@@ -22,9 +22,9 @@ struct TessivoSoundModule {
     // Why nothing can be played on this machine (no audio output, no sound
     // server), or nullptr when something can. A fixed English text.
     const char* (*unavailable)();
-    // Starts playing what `render` gives, with a device buffer of about
-    // `bufferMilliseconds`. Returns the player, or nullptr with `*problem`
-    // set to a fixed English text.
+    // Starts playing what `render` gives, on a thread of the module's own,
+    // writing ahead of what is heard by up to about `bufferMilliseconds`. Returns the player, or nullptr with
+    // `*problem` set to a fixed English text.
     void* (*start)(int sampleRate, int bufferMilliseconds, TessivoSoundRender render, void* context,
                    const char** problem);
     // Stops and frees a player that start returned; `render` is not called

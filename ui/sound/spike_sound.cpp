@@ -14,9 +14,12 @@ namespace tessivo::ui {
 
 namespace {
 
-// About 60 ms of sound in the device's buffer: short enough that a new rate
-// is heard at once, long enough not to stutter on a busy machine.
-constexpr int kBufferMilliseconds = 60;
+// The most sound written ahead of what is heard. The module writes about
+// 60 ms ahead while the machine keeps up, so a new rate is heard at once,
+// and more, up to this, while a busy machine delays the feeding or the
+// playing (a recording at a load of 10 lost clicks with 60 ms and none with
+// this).
+constexpr int kBufferMilliseconds = 400;
 
 std::function<QString()>& AvailabilityCheck()
 {

@@ -1,8 +1,10 @@
 #pragma once
 // Plays the spike train on the default audio output while the live window's
-// "Listen" box is checked. The samples are made on demand in small blocks,
-// so a change of the rates is heard within a block and the device's short
-// buffer (well under 100 ms).
+// "Listen" box is checked. The samples are made on demand in small blocks
+// on the sound module's own thread, a little ahead of what is heard: a
+// change of the rates is heard within about 60 ms on a quiet machine, and
+// a busy machine, which the module then writes further ahead for, drops
+// no clicks.
 //
 // The audio output itself is the sound module's (ui/sound/sound_module.h),
 // a shared library opened the first time sound is asked about: starting the
