@@ -146,12 +146,15 @@ TEST(ParameterTable, SaveAndApplicationPlacesAreEachTakenOnce)
     std::set<std::pair<int, int>> texts, bars;
     for (const Parameter& p : Parameters()) {
         SCOPED_TRACE(p.key);
-        if (p.saveOrder > 0)
+        if (p.saveOrder > 0) {
             EXPECT_TRUE(saveOrders.insert(p.saveOrder).second);
-        if (p.text.round != 0)
+        }
+        if (p.text.round != 0) {
             EXPECT_TRUE(texts.insert({p.text.round, p.text.order}).second);
-        if (p.bar.round != 0)
+        }
+        if (p.bar.round != 0) {
             EXPECT_TRUE(bars.insert({p.bar.round, p.bar.order}).second);
+        }
         const bool averagingRange =
             p.integerValue == &ModelParameters::PSTHBegin || p.integerValue == &ModelParameters::PSTHEnd;
         EXPECT_EQ(p.text.round != 0, p.HasTrackBar() && !averagingRange);
