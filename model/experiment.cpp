@@ -25,16 +25,19 @@ void CountLitPixels(const ModelParameters& parameters, const DerivedResults& der
     const std::int32_t* groupStart = grid.groupStart.data();
     litCount.resize(grid.distinctSquaredDistance.size());
     int* lit = litCount.data();
+    // Held here: a count stored through `lit` could otherwise be the
+    // field's own number, read again after every store.
+    const int groups = w.insideGroups;
     if (shape.circular && cx == ImageWidth / 2 && cy == ImageHeight / 2) {
         // A spot centred on the field (the experiment's) lights whole
         // distances: those up to its squared radius.
         const std::int32_t* squared = grid.distinctSquaredDistance.data();
-        for (int g = 0; g < w.insideGroups; ++g)
+        for (int g = 0; g < groups; ++g)
             lit[g] = (squared[g] <= shape.squaredRadius) != shape.inverted ? groupStart[g + 1] - groupStart[g] : 0;
         return;
     }
     auto count = [&](auto inShape) {
-        for (int g = 0; g < w.insideGroups; ++g) {
+        for (int g = 0; g < groups; ++g) {
             int n = 0;
             for (int j = groupStart[g]; j < groupStart[g + 1]; ++j)
                 n += inShape(cx - column[j], cy - row[j]) != shape.inverted;
