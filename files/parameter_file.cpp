@@ -40,39 +40,115 @@ void LoadParameterFile(const std::string& fileName, ModelState& state, char sepa
     ReadParameters(store, state, DecimalSeparatorOfFile(store, separator));
 }
 
-void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char separator)
-{
-    using namespace ini;
-    // Each number is converted from the text the user sees right before it
-    // is written, so a bad text stops the save exactly at its entry.
-    auto writeDecimal = [&](const char* section, const char* key, const std::string& text) {
-        store.WriteFloat(section, key, ParseDecimalOrThrow(text, separator), separator);
-    };
-    writeDecimal(kReceptiveField, kRadiusOfReceptiveField, texts.RadiusOfReceptiveField);
-    writeDecimal(kReceptiveField, kExponentialDecay, texts.ExponentialDecay);
-    writeDecimal(kReceptiveField, kDistanceToSoma, texts.DistanceToSoma);
-    writeDecimal(kReceptiveField, kParameter1, texts.Parameter1);
-    writeDecimal(kReceptiveField, kParameter2, texts.Parameter2);
-    store.WriteBool(kStimulus, kCircularStimulus, texts.CircularStimulus);
-    store.WriteBool(kStimulus, kGratingStimulus, texts.GratingStimulus);
-    writeDecimal(kStimulus, kRadiusOfStimulus, texts.RadiusOfStimulus);
-    writeDecimal(kStimulus, kStimulusXOffset, texts.StimulusXOffset);
-    writeDecimal(kStimulus, kStimulusYOffset, texts.StimulusYOffset);
-    writeDecimal(kStimulus, kRotationOfStimulus, texts.RotationOfStimulus);
-    store.WriteInteger(kStimulus, kInvertedStimulus, texts.InvertedStimulus ? 1 : 0);
-    writeDecimal(kPSTH, kSpontaneousActivity, texts.SpontaneousActivity);
-    writeDecimal(kPSTH, kTimeScale, texts.TimeScale);
+namespace {
 
-    // The keys the load command reads, after the fourteen, so that a file
-    // stopped by a bad text holds the same entries as before.
-    store.WriteInteger(kStimulus, kStimulusType, texts.GratingStimulus ? GratingStimulus : CircularStimulus);
-    writeDecimal(kStimulus, kStimulusRotationAngle, texts.RotationOfStimulus);
-    store.WriteInteger(kNeuronModelDemo, kActivePage, texts.ActivePage);
-    store.WriteInteger(kCircularStimulusExperiment, kPSTHBegin, texts.PSTHBegin);
-    store.WriteInteger(kCircularStimulusExperiment, kPSTHEnd, texts.PSTHEnd);
+size_t RowOf(const Parameter& parameter)
+{
+    return size_t(&parameter - Parameters().data());
 }
 
-std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts, char separator)
+// One entry under `key`. Each number is converted from the text the user
+// sees right before it is written, so a bad text stops the save exactly at
+// its entry.
+void WriteEntry(IniStore& store, const Parameter& p, const char* key, const ParameterTexts& texts, char separator)
+{
+    if (p.value) {
+        store.WriteFloat(p.section, key, ParseDecimalOrThrow(texts.Text(p), separator), separator);
+        return;
+    }
+    int value = texts.Integer(p);
+    if (p.choiceKeys && (value < p.minimum || value > p.maximum))
+        value = int(p.startupDefault);
+    store.WriteInteger(p.section, key, value);
+}
+
+} // namespace
+
+ParameterTexts ParameterTexts::Of(const ModelParameters& values, char separator)
+{
+    const std::vector<Parameter>& table = Parameters();
+    ParameterTexts texts;
+    texts.texts_.resize(table.size());
+    texts.integers_.resize(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Parameter& p = table[i];
+        if (p.value)
+            texts.texts_[i] = FormatDecimal(values.*(p.value), separator);
+        else
+            texts.integers_[i] = values.*(p.integerValue);
+    }
+    return texts;
+}
+
+void ParameterTexts::SetText(const Parameter& parameter, std::string text)
+{
+    texts_.at(RowOf(parameter)) = std::move(text);
+}
+
+void ParameterTexts::SetInteger(const Parameter& parameter, int value)
+{
+    integers_.at(RowOf(parameter)) = value;
+}
+
+const std::string& ParameterTexts::Text(const Parameter& parameter) const
+{
+    return texts_.at(RowOf(parameter));
+}
+
+int ParameterTexts::Integer(const Parameter& parameter) const
+{
+    return integers_.at(RowOf(parameter));
+}
+
+ParameterTexts ParameterEditTexts::Texts(char separator) const
+{
+    using P = ModelParameters;
+    ParameterTexts texts = ParameterTexts::Of(ModelParameters(), separator);
+    const std::pair<double P::*, const std::string*> fields[] = {
+        {&P::RadiusOfReceptiveField, &RadiusOfReceptiveField},
+        {&P::ExponentialDecay, &ExponentialDecay},
+        {&P::DistanceToSoma, &DistanceToSoma},
+        {&P::Parameter1, &Parameter1},
+        {&P::Parameter2, &Parameter2},
+        {&P::RadiusOfStimulus, &RadiusOfStimulus},
+        {&P::StimulusXOffset, &StimulusXOffset},
+        {&P::StimulusYOffset, &StimulusYOffset},
+        {&P::StimulusRotationAngle, &RotationOfStimulus},
+        {&P::SpontaneousActivity, &SpontaneousActivity},
+        {&P::TimeScale, &TimeScale},
+    };
+    for (const auto& [member, text] : fields)
+        texts.SetText(ParameterOf(member), *text);
+    texts.SetInteger(ParameterOf(&P::StimulusType), GratingStimulus    ? tessivo::GratingStimulus
+                                                    : CircularStimulus ? tessivo::CircularStimulus
+                                                                       : 0);
+    texts.SetInteger(ParameterOf(&P::InvertedStimulus), InvertedStimulus ? 1 : 0);
+    texts.SetInteger(ParameterOf(&P::ActivePage), ActivePage);
+    texts.SetInteger(ParameterOf(&P::PSTHBegin), PSTHBegin);
+    texts.SetInteger(ParameterOf(&P::PSTHEnd), PSTHEnd);
+    return texts;
+}
+
+void WriteParameters(IniStore& store, const ParameterTexts& texts, char separator)
+{
+    // The entries of the controls, then the keys the load reads that those
+    // do not hold, so that a file stopped by a bad text holds the same
+    // entries as a save that wrote only the controls' entries.
+    for (const Parameter* p : ControlEntryParameters()) {
+        if (!p->choiceKeys) {
+            WriteEntry(store, *p, p->controlKey ? p->controlKey : p->key, texts, separator);
+            continue;
+        }
+        const int checked = texts.Integer(*p);
+        for (int choice = int(p->minimum); choice <= int(p->maximum); ++choice)
+            store.WriteBool(p->section, p->choiceKeys[choice - int(p->minimum)], checked == choice);
+    }
+    for (const Parameter& p : Parameters())
+        if (p.IsSaved() && !p.SavedAsItsOwnControlEntry())
+            WriteEntry(store, p, p.key, texts, separator);
+}
+
+std::string SaveParameterFile(const std::string& chosenName, const ParameterTexts& texts, char separator)
 {
     std::string fileName = ReplaceExtension(chosenName, ".txt");
     if (WrittenStraightThrough(fileName)) {

@@ -45,8 +45,33 @@ std::vector<std::string> UnreadValueNotices(const IniStore& store, char separato
 // separator the file names, if it names one.
 void LoadParameterFile(const std::string& fileName, ModelState& state, char decimalSeparator);
 
-// What the window's controls show when the user saves: the edits' texts as
-// typed, the two stimulus-type radio buttons and the inversion check box.
+// What a front end shows for each stored parameter when the user saves, a
+// value for each row of the parameter table: a decimal as the text its
+// field shows, exactly as typed (converted only when written, so that a
+// text that is no number stops the save at its entry); an integer as its
+// value, a choice as the button that is checked (0: none is), a yes/no as
+// its box (1 or 0).
+class ParameterTexts {
+public:
+    // Every parameter as `values` hold it, a decimal written as a field
+    // shows it (15 significant digits).
+    static ParameterTexts Of(const ModelParameters& values, char decimalSeparator);
+
+    void SetText(const Parameter& parameter, std::string text);
+    void SetInteger(const Parameter& parameter, int value);
+    const std::string& Text(const Parameter& parameter) const;
+    int Integer(const Parameter& parameter) const;
+
+private:
+    ParameterTexts() = default;
+    // By the row's place in the table.
+    std::vector<std::string> texts_;
+    std::vector<int> integers_;
+};
+
+// The fourteen controls of the save command by name, with the three values
+// the load reads besides, for code that names them one by one; a front end
+// takes ParameterTexts from the table instead.
 struct ParameterEditTexts {
     std::string RadiusOfReceptiveField; // RadiusOfReceptiveFieldEdit
     std::string ExponentialDecay;       // ExponentialDecayEdit
@@ -69,22 +94,39 @@ struct ParameterEditTexts {
     int ActivePage = DefaultActivePage; // the page shown last (About leaves it)
     int PSTHBegin = DefaultPSTHBegin;   // the experiment's averaging range
     int PSTHEnd = DefaultPSTHEnd;
+
+    // The same as the table's values; a parameter not named here is its
+    // start-up default.
+    ParameterTexts Texts(char decimalSeparator) const;
 };
 
-// Writes the fourteen entries in their order into the store, each saved at
-// once, then StimulusType and StimulusRotationAngle ([Stimulus]), ActivePage
-// ([NeuronModelDemo]) and the averaging range's begin and end
-// ([CircularStimulusExperiment]), so that a load brings back what was saved.
-// A text that is not a number in the user's format stops at that entry with
-// ConversionError ("\"abc\" is an invalid float"); the entries before it
-// stay written.
-void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char decimalSeparator);
+// Writes the entries of the controls in their order into the store (the
+// fourteen: the stimulus type as one boolean per button, the rotation as
+// RotationOfStimulus), each saved at once, then every other saved parameter
+// under its own key in the table's order: StimulusType and
+// StimulusRotationAngle ([Stimulus]), ActivePage ([NeuronModelDemo]) and
+// the averaging range's begin and end ([CircularStimulusExperiment]), so
+// that a load brings back what was saved. The switch-off bin is left to the
+// next computation. A choice none of whose buttons is checked is saved as
+// its first. A text that is not a number in the user's format stops at that
+// entry with ConversionError ("\"abc\" is an invalid float"); the entries
+// before it stay written.
+void WriteParameters(IniStore& store, const ParameterTexts& texts, char decimalSeparator);
+inline void WriteParameters(IniStore& store, const ParameterEditTexts& texts, char decimalSeparator)
+{
+    WriteParameters(store, texts.Texts(decimalSeparator), decimalSeparator);
+}
 
 // The save command's file part: the chosen name with its extension made
 // ".txt", an existing file's other entries kept. Returns the name written.
 // The file is replaced once, whole: with every entry, or, when a text is not
 // a number, with the entries before it. Raises ConversionError or FileError.
-std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts, char decimalSeparator);
+std::string SaveParameterFile(const std::string& chosenName, const ParameterTexts& texts, char decimalSeparator);
+inline std::string SaveParameterFile(const std::string& chosenName, const ParameterEditTexts& texts,
+                                     char decimalSeparator)
+{
+    return SaveParameterFile(chosenName, texts.Texts(decimalSeparator), decimalSeparator);
+}
 
 // The chosen name with the extension of its last path component replaced by
 // `extension` (".txt", ".png", ...), or `extension` appended when the

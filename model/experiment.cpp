@@ -1,6 +1,7 @@
 #include "model/experiment.h"
 
 #include "model/computation_report.h"
+#include "model/model_state.h"
 #include "model/psth.h"
 #include "model/receptive_field.h"
 #include "model/stimulus_shape.h"
@@ -24,16 +25,19 @@ void CountLitPixels(const ModelParameters& parameters, const DerivedResults& der
     const std::int32_t* groupStart = grid.groupStart.data();
     litCount.resize(grid.distinctSquaredDistance.size());
     int* lit = litCount.data();
+    // Held here: a count stored through `lit` could otherwise be the
+    // field's own number, read again after every store.
+    const int groups = w.insideGroups;
     if (shape.circular && cx == ImageWidth / 2 && cy == ImageHeight / 2) {
         // A spot centred on the field (the experiment's) lights whole
         // distances: those up to its squared radius.
         const std::int32_t* squared = grid.distinctSquaredDistance.data();
-        for (int g = 0; g < w.insideGroups; ++g)
+        for (int g = 0; g < groups; ++g)
             lit[g] = (squared[g] <= shape.squaredRadius) != shape.inverted ? groupStart[g + 1] - groupStart[g] : 0;
         return;
     }
     auto count = [&](auto inShape) {
-        for (int g = 0; g < w.insideGroups; ++g) {
+        for (int g = 0; g < groups; ++g) {
             int n = 0;
             for (int j = groupStart[g]; j < groupStart[g + 1]; ++j)
                 n += inShape(cx - column[j], cy - row[j]) != shape.inverted;
@@ -48,34 +52,38 @@ void CountLitPixels(const ModelParameters& parameters, const DerivedResults& der
 
 } // namespace
 
-bool ComputeStepFromTables(ModelState& state, int shownPage, ReceptiveField& field, ImageBuffer& fieldImage,
-                           const FieldInputTexts& inputs, ComputationReport& report, std::vector<int>& litCount)
+bool StepComputableFromTables(const ModelParameters& parameters, const RunFlags& flags, int shownPage)
 {
-    if (state.PSTHDisplayMode || shownPage == StimulusPage)
+    if (flags.PSTHDisplayMode || shownPage == StimulusPage)
         return false;
-    if (state.Parameter1 * state.Parameter2 == 0.0 || !std::isfinite(state.Parameter1 * state.Parameter2))
+    if (parameters.Parameter1 * parameters.Parameter2 == 0.0
+        || !std::isfinite(parameters.Parameter1 * parameters.Parameter2))
         return false;
-    if (state.StimulusType == GratingStimulus) {
-        const double width = 2.0 * state.RadiusOfStimulus;
+    if (parameters.StimulusType == GratingStimulus) {
+        const double width = 2.0 * parameters.RadiusOfStimulus;
         if (width == 0.0 || !std::isfinite(10000.0 / width))
             return false;
     }
+    return true;
+}
 
-    state.PSTHInProgress = true;
+int ComputeStepFromTables(const ModelParameters& parameters, DerivedResults& derived, RunFlags& flags, int shownPage,
+                          ReceptiveField& field, ImageBuffer& fieldImage, ComputationReport& report,
+                          std::vector<int>& litCount)
+{
     // The generators' effects that the window can see, in their order.
-    field.Compute(state, inputs, report);
     if (shownPage == ReceptiveFieldPage) {
         // The field image only changes with the field's parameters.
         if (!field.ImageCurrent())
-            field.Paint(state, fieldImage);
+            field.Paint(parameters, fieldImage);
         report.generatorImage = &fieldImage;
     }
-    state.ReceptiveFieldStale = false;
-    state.DelayOrderValid = false;
-    state.GratingStripeWidth = 2.0 * state.RadiusOfStimulus;
-    state.StimulusStale = false;
+    flags.ReceptiveFieldStale = false;
+    flags.DelayOrderValid = false;
+    derived.GratingStripeWidth = 2.0 * parameters.RadiusOfStimulus;
+    flags.StimulusStale = false;
 
-    CountLitPixels(state, state, field, litCount);
+    CountLitPixels(parameters, derived, field, litCount);
 
     // Arrivals start at the first positive delay (the centre's delay is 0
     // with the soma in the plane), or at the very first position when no
@@ -86,21 +94,20 @@ bool ComputeStepFromTables(ModelState& state, int shownPage, ReceptiveField& fie
     const int firstPositive = firstArriving;
     if (firstArriving == field.insideGroups)
         firstArriving = 0;
-    state.MinLitDelay = 0;
+    derived.MinLitDelay = 0;
     for (int g = firstPositive; g < field.insideGroups; ++g) {
         if (litCount[size_t(g)] > 0) {
-            state.MinLitDelay = field.delay[size_t(g)];
+            derived.MinLitDelay = field.delay[size_t(g)];
             break;
         }
     }
-    state.DelayOrderValid = true;
+    flags.DelayOrderValid = true;
 
     // The average needs no bin from PSTHEnd on; the bins after it are
     // filled in with the rest when the step is completed.
     const Arrivals<int> arrivals{field.delay.data(), field.weight.data(), litCount.data(), firstArriving,
                                  field.insideGroups};
-    ComputeBins(state, report, arrivals, state.PSTHEnd);
-    return true;
+    return ComputeBins(parameters, derived, report, arrivals, parameters.PSTHEnd);
 }
 
 } // namespace tessivo

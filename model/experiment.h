@@ -11,15 +11,24 @@ namespace tessivo {
 class ImageBuffer;
 class ReceptiveField;
 struct ComputationReport;
-struct FieldInputTexts;
-struct ModelState;
+struct DerivedResults;
+struct ModelParameters;
+struct RunFlags;
 
-// The step's receptive field, stimulus and bins in experiment mode, with
-// the effects on the state and the report that the full computation has; the field's image is painted and shown only
-// when `shownPage` is the receptive field's page. Returns false, with nothing changed, where the tables cannot give the
-// full computation's numbers exactly (display mode, the stimulus page that shows every step's stimulus, and the
-// parameters that raise an error): the full computation must run instead.
-bool ComputeStepFromTables(ModelState& state, int shownPage, ReceptiveField& field, ImageBuffer& fieldImage,
-                           const FieldInputTexts& inputs, ComputationReport& report, std::vector<int>& litCount);
+// Whether the tables give a step the full computation's numbers exactly:
+// not in display mode, nor on the stimulus page that shows every step's
+// stimulus, nor for the parameters that raise an error (a wave parameter of
+// 0, a grating without width). Otherwise the full computation must run.
+bool StepComputableFromTables(const ModelParameters& parameters, const RunFlags& flags, int shownPage);
+
+// The rest of such a step once its receptive field is computed (`field`,
+// from the parameters read from the step's inputs): its stimulus and bins in
+// experiment mode, with the effects on the flags, the results and the report
+// that the full computation has; the field's image is painted and shown only
+// when `shownPage` is the receptive field's page. Returns the switch-off bin
+// (see ComputeBins).
+[[nodiscard]] int ComputeStepFromTables(const ModelParameters& parameters, DerivedResults& derived, RunFlags& flags,
+                                        int shownPage, ReceptiveField& field, ImageBuffer& fieldImage,
+                                        ComputationReport& report, std::vector<int>& litCount);
 
 } // namespace tessivo

@@ -28,15 +28,18 @@ ParameterApplication::ParameterApplication(Simulation& simulation, ModelState& s
     endPosition_ = stands_.bar(ParameterOf(&ModelParameters::PSTHEnd)).position;
 }
 
-void ParameterApplication::MoveBars(std::initializer_list<double ModelParameters::*> members)
+void ParameterApplication::MoveBars(int round)
 {
-    for (double ModelParameters::*member : members) {
-        const Parameter& p = ParameterOf(member);
-        const BarStand bar = stands_.bar(p);
-        const int position = BarPositionFor(p, state_.*member, bar.minimum, bar.maximum);
-        if (position != bar.position)
-            state_.*member = p.scale == 1 ? double(position) : double(position) / p.scale;
-        step_.bars.emplace_back(&p, position);
+    for (const Parameter* p : ApplicationBars(round)) {
+        const BarStand bar = stands_.bar(*p);
+        const int position = BarPositionFor(*p, p->ValueIn(state_), bar.minimum, bar.maximum);
+        if (position != bar.position) {
+            if (p->value)
+                state_.*(p->value) = p->scale == 1 ? double(position) : double(position) / p->scale;
+            else
+                state_.*(p->integerValue) = position / p->scale;
+        }
+        step_.bars.emplace_back(p, position);
     }
 }
 
@@ -64,22 +67,15 @@ bool ParameterApplication::Next()
         // shown while the set is applied.
         simulation_.SetShownPage(s.ActivePage);
         step_.kind = ApplicationStep::Kind::Texts;
-        for (auto member :
-             {&ModelParameters::RadiusOfReceptiveField, &ModelParameters::DistanceToSoma, &ModelParameters::Parameter1,
-              &ModelParameters::Parameter2, &ModelParameters::ExponentialDecay})
-            step_.texts.push_back(&ParameterOf(member));
+        step_.texts = ApplicationTexts(1);
         return true;
     case 1:
         step_.kind = ApplicationStep::Kind::Bars;
-        MoveBars({&ModelParameters::RadiusOfReceptiveField, &ModelParameters::DistanceToSoma,
-                  &ModelParameters::Parameter1, &ModelParameters::Parameter2});
+        MoveBars(1);
         return true;
     case 2:
         step_.kind = ApplicationStep::Kind::Texts;
-        for (auto member : {&ModelParameters::StimulusRotationAngle, &ModelParameters::RadiusOfStimulus,
-                            &ModelParameters::StimulusXOffset, &ModelParameters::StimulusYOffset,
-                            &ModelParameters::SpontaneousActivity, &ModelParameters::TimeScale})
-            step_.texts.push_back(&ParameterOf(member));
+        step_.texts = ApplicationTexts(2);
         return true;
     case 3:
         // Checking the other type's button is a click on it.
@@ -102,10 +98,7 @@ bool ParameterApplication::Next()
         return true;
     case 5:
         step_.kind = ApplicationStep::Kind::Bars;
-        MoveBars({&ModelParameters::RadiusOfStimulus, &ModelParameters::StimulusXOffset,
-                  &ModelParameters::StimulusYOffset, &ModelParameters::StimulusRotationAngle,
-                  &ModelParameters::ExponentialDecay, &ModelParameters::TimeScale,
-                  &ModelParameters::SpontaneousActivity});
+        MoveBars(2);
         return true;
     case 6: {
         step_.kind = ApplicationStep::Kind::PSTH;

@@ -67,7 +67,8 @@ public:
     void Run();
 
 private:
-    void MoveBars(std::initializer_list<double ModelParameters::*> members);
+    // The bars of the round's parameters (the table's ApplicationPlace).
+    void MoveBars(int round);
     void HoldRangeBar(int& position, int& parameter, int bound);
 
     Simulation& simulation_;

@@ -3,9 +3,12 @@
 // described once: where the files keep it, the member that holds it, its
 // start-up default, the values it may take, how its track bar shows it,
 // whether a sweep may vary it, the shorter name the command line also
-// takes, what it means in words with its unit, and its caption. Parameter and settings files, the command line, the
-// window's entry controls and the browser page all read the table below; the repairs of values no control
-// could produce and the rotation in radians live beside it.
+// takes, what it means in words with its unit, its caption, how the save
+// command writes it and when parameter application shows it. Parameter and
+// settings files, parameter application, the command line, the window's
+// entry controls and the browser page all read the table below; the
+// repairs of values no control could produce and the rotation in radians
+// live beside it.
 
 #include "base/math.h"
 
@@ -125,6 +128,18 @@ inline constexpr const char* kRotationOfStimulus = "RotationOfStimulus";
 inline constexpr double kUnbounded = 1e300;
 inline constexpr double kUpToStimulusOffBin = INT_MAX;
 
+// A parameter's place in one of parameter application's two rounds (its
+// texts, or its bar moves): round 1 or 2 and its order within it; round 0
+// when the application does not show it that way.
+struct ApplicationPlace {
+    int round;
+    int order;
+};
+
+// saveOrder of a parameter the save command leaves out: the next
+// computation finds it.
+inline constexpr int kNotSaved = -1;
+
 // One stored parameter.
 struct Parameter {
     const char* section;
@@ -157,12 +172,29 @@ struct Parameter {
     // names it by); both nullptr for a parameter without an entry control.
     const char* caption;
     const char* captionWithUnit;
+    // How the save command writes it: the entries of the controls first,
+    // ordered by saveOrder (0: not among them), each under controlKey where
+    // that is not the parameter's own key (nullptr), a choice as one
+    // boolean per button (choiceKeys, for minimum, minimum + 1, ...
+    // maximum); then, in the table's order, each saved parameter under its
+    // own key where those entries did not write it.
+    int saveOrder;
+    const char* controlKey;
+    const char* const* choiceKeys;
+    // When parameter application shows it: its field's text, and its bar
+    // set from the value.
+    ApplicationPlace text;
+    ApplicationPlace bar;
 
     bool IsInteger() const { return integerValue != nullptr; }
     bool HasTrackBar() const { return scale != 0; }
     int BarMinimum() const;
     int BarMaximum() const;
     double ValueIn(const ModelParameters& p) const { return value ? p.*value : p.*integerValue; }
+    bool IsSaved() const { return saveOrder != kNotSaved; }
+    // Whether the save writes it under its own key among the controls'
+    // entries, so that it is not written again after them.
+    bool SavedAsItsOwnControlEntry() const { return saveOrder > 0 && !controlKey && !choiceKeys; }
 };
 
 // The seventeen, in the order the load command reads them.
@@ -174,6 +206,14 @@ const Parameter& ParameterOf(int ModelParameters::*member);
 
 // The keys a sweep may vary, in the order the messages list them.
 std::vector<const Parameter*> SweepParameters();
+
+// The entries of the controls the save command writes first, in their order.
+std::vector<const Parameter*> ControlEntryParameters();
+
+// The parameters whose text (or bar) parameter application shows in round
+// 1 or 2, in their order.
+std::vector<const Parameter*> ApplicationTexts(int round);
+std::vector<const Parameter*> ApplicationBars(int round);
 
 // Every stored parameter back to its start-up default.
 void ResetParameters(ModelParameters& parameters);

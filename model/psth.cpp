@@ -80,18 +80,20 @@ void BuildDelayOrder(ScratchArrays& arrays, DerivedResults& derived, RunFlags& f
 
 namespace {
 
-void ComputeTimes(ModelState& s)
+// The times and the bin count; returns the switch-off bin.
+int ComputeTimes(const ModelParameters& p, DerivedResults& s)
 {
     s.StimulusOffTime = 6 * s.MaxDelay;
     s.PSTHDuration = 2 * s.StimulusOffTime;
-    s.StimulusOffBin = Floor(CheckedDivide(s.StimulusOffTime, s.TimeScale));
-    s.ComputedBinCount = Floor(CheckedDivide(s.PSTHDuration, s.TimeScale));
+    const int stimulusOffBin = Floor(CheckedDivide(s.StimulusOffTime, p.TimeScale));
+    s.ComputedBinCount = Floor(CheckedDivide(s.PSTHDuration, p.TimeScale));
     if (s.ComputedBinCount >= PSTHLength)
         s.ComputedBinCount = PSTHLength;
+    return stimulusOffBin;
 }
 
 template <typename Count>
-void SweepBins(ModelState& s, const Arrivals<Count>& given, int binLimit)
+void SweepBins(const ModelParameters& p, DerivedResults& s, const Arrivals<Count>& given, int binLimit)
 {
     // A copy of our own: the compiler need not reload its pointers and
     // bounds after every store to the bins.
@@ -103,7 +105,7 @@ void SweepBins(ModelState& s, const Arrivals<Count>& given, int binLimit)
     // pixels would one after another.
     double* psth = s.PSTH.data();
     const int bins = std::min(s.ComputedBinCount, binLimit);
-    const double timeScale = s.TimeScale;
+    const double timeScale = p.TimeScale;
     const double offTime = s.StimulusOffTime;
     const int count = arrivals.size();
 
@@ -131,24 +133,27 @@ void SweepBins(ModelState& s, const Arrivals<Count>& given, int binLimit)
         psth[j] = response;
     }
     for (int b = 0; b < PSTHLength; ++b)
-        psth[b] += s.SpontaneousActivity;
+        psth[b] += p.SpontaneousActivity;
 }
 
 } // namespace
 
 template <typename Count>
-void ComputeBins(ModelState& state, ComputationReport& report, const Arrivals<Count>& arrivals, int binLimit)
+int ComputeBins(const ModelParameters& parameters, DerivedResults& derived, ComputationReport& report,
+                const Arrivals<Count>& arrivals, int binLimit)
 {
-    if (state.MinLitDelay == 0)
+    if (derived.MinLitDelay == 0)
         report.stimulusDoesNotCover = true;
-    std::fill(state.PSTH.begin(), state.PSTH.end(), 0.0);
-    ComputeTimes(state);
+    std::fill(derived.PSTH.begin(), derived.PSTH.end(), 0.0);
+    const int stimulusOffBin = ComputeTimes(parameters, derived);
     report.binsComputed = true;
-    SweepBins(state, arrivals, binLimit);
+    SweepBins(parameters, derived, arrivals, binLimit);
+    return stimulusOffBin;
 }
 
-template void ComputeBins<double>(ModelState&, ComputationReport&, const Arrivals<double>&, int);
-template void ComputeBins<int>(ModelState&, ComputationReport&, const Arrivals<int>&, int);
+template int ComputeBins<double>(const ModelParameters&, DerivedResults&, ComputationReport&, const Arrivals<double>&,
+                                 int);
+template int ComputeBins<int>(const ModelParameters&, DerivedResults&, ComputationReport&, const Arrivals<int>&, int);
 
 double AverageOverRange(const ModelParameters& s, const DerivedResults& derived)
 {

@@ -40,12 +40,14 @@ void BuildDelayOrder(ScratchArrays& arrays, DerivedResults& derived, RunFlags& f
 
 // Everything from the delay order on: the report tells when no lit pixel
 // reaches the soma, the bins are emptied, the times follow from the largest
-// delay (the averaging range's bounds from the switch-off bin), and the
-// arrivals fill bins 1 .. binLimit - 1 of the computed ones, the spontaneous
-// activity added to every bin. It takes the whole state because the
-// switch-off bin it derives is a stored parameter (StimulusOffBin).
+// delay, and the arrivals fill bins 1 .. binLimit - 1 of the computed ones,
+// the spontaneous activity added to every bin. Returns the switch-off bin,
+// which its owner stores as StimulusOffBin (the averaging range's bounds
+// follow from it). Raises MathError when TimeScale is 0, before the
+// switch-off bin is found.
 template <typename Count>
-void ComputeBins(ModelState& state, ComputationReport& report, const Arrivals<Count>& arrivals, int binLimit);
+[[nodiscard]] int ComputeBins(const ModelParameters& parameters, DerivedResults& derived, ComputationReport& report,
+                              const Arrivals<Count>& arrivals, int binLimit);
 
 // The average spike frequency over bins PSTHBegin .. PSTHEnd - 1 of the
 // state's PSTH, as the experiment measures it; a range reaching past the

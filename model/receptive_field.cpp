@@ -39,11 +39,9 @@ ReceptiveField::ReceptiveField()
     insideLastRow.assign(ImageWidth, -1);
 }
 
-void ReceptiveField::Compute(ModelState& s, const FieldInputTexts& inputs, ComputationReport& report)
+double ReceptiveField::Compute(const ModelParameters& s, DerivedResults& derived, ScratchArrays& arrays,
+                               ComputationReport& report)
 {
-    s.DelayOrderValid = false;
-    inputs.ReadInto(s);
-
     const double lambda = s.Parameter2 * s.Parameter1;
     const double k = CheckedDivide(kTwoPi, lambda);
     const double d2 = s.DistanceToSoma * s.DistanceToSoma;
@@ -53,44 +51,46 @@ void ReceptiveField::Compute(ModelState& s, const FieldInputTexts& inputs, Compu
     const int half = ImageWidth / 2;
     for (int i = 0; i < ImageWidth; ++i) {
         const int t = half - i;
-        s.RadialProfile[size_t(i)] = std::cos(k * std::sqrt(double(t * t) + d2));
+        arrays.RadialProfile[size_t(i)] = std::cos(k * std::sqrt(double(t * t) + d2));
     }
-    s.BorderRadius = 0;
+    derived.BorderRadius = 0;
     int previousSign = 0;
     int changes = 0;
     for (int i = half; i <= ImageWidth - 1; ++i) {
-        const double p = s.RadialProfile[size_t(i)];
+        const double p = arrays.RadialProfile[size_t(i)];
         const int sign = (p >= 0 || p != p) ? 1 : -1;
         if (sign != previousSign)
             ++changes;
         if (changes > 2) {
-            s.BorderRadius = std::fabs(ImageWidth / 2.0 - i);
+            derived.BorderRadius = std::fabs(ImageWidth / 2.0 - i);
             break;
         }
         previousSign = sign;
     }
-    s.MaxDelay = CheckedDivide(std::sqrt(s.BorderRadius * s.BorderRadius + d2), s.Parameter1);
+    const double border = derived.BorderRadius;
+    derived.MaxDelay = CheckedDivide(std::sqrt(border * border + d2), s.Parameter1);
 
     // The field's radius is its border; a window's radius bar and field
     // follow (0 .. Floor(BorderRadius)).
-    s.RadiusOfReceptiveField = s.BorderRadius;
     report.fieldComputed = true;
 
     // The tables are kept while the parameters they come from stay the same.
     // (The border, and with it the field's radius, follows from the same.)
     const double key[4] = {s.DistanceToSoma, s.ExponentialDecay, s.Parameter1, s.Parameter2};
     if (valid_ && std::equal(std::begin(key), std::end(key), key_, SameBits))
-        return;
-    BuildTables(s, s.BorderRadius, k, d2);
+        return border;
+    BuildTables(s, border, k, d2);
     std::memcpy(key_, key, sizeof key);
     valid_ = true;
     imageCurrent_ = false;
     arraysCurrent_ = false;
+    return border;
 }
 
 void ReceptiveField::BuildTables(const ModelParameters& s, double border, double k, double d2)
 {
-    const double fieldRadius = s.RadiusOfReceptiveField;
+    // The field reaches to its border, which is also its radius.
+    const double fieldRadius = border;
     const double decay = s.ExponentialDecay;
     const double speed = s.Parameter1;
     const size_t groups = grid.distinctSquaredDistance.size();

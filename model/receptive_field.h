@@ -15,18 +15,18 @@ namespace tessivo {
 
 class ImageBuffer;
 struct ComputationReport;
-struct FieldInputTexts;
 
 class ReceptiveField {
 public:
     ReceptiveField();
 
-    // Reads the four inputs from their texts, then computes the border
-    // radius and the largest delay, gives the field radius the border's value
-    // (the report says so) and brings the tables up to date.
-    // Raises MathError("Floating point division by zero") when Parameter1 or
-    // Parameter2 is 0, before anything but the inputs has changed.
-    void Compute(ModelState& state, const FieldInputTexts& inputs, ComputationReport& report);
+    // Computes the radial profile, the border radius and the largest delay
+    // and brings the tables up to date; returns the radius the field takes,
+    // its border, which its owner stores as RadiusOfReceptiveField (the
+    // report says so). Raises MathError("Floating point division by zero")
+    // when Parameter1 or Parameter2 is 0, before anything has changed.
+    [[nodiscard]] double Compute(const ModelParameters& parameters, DerivedResults& derived, ScratchArrays& arrays,
+                                 ComputationReport& report);
 
     // SomaDistance, Delay, Weight and SecondWeight from the tables (only
     // Delay when the others still hold them).

@@ -43,6 +43,17 @@ void RestoreInputs(ModelState& s, const Simulation::Workspace::Inputs& in)
     s.PSTHDisplayMode = in.PSTHDisplayMode;
 }
 
+// The receptive field's generation as far as the tables: reads the four
+// inputs from their texts, then computes the field, whose border becomes
+// the stored field radius. The model holds the parameters, so it is what
+// takes the inputs and the radius in.
+void ComputeField(ModelState& s, ReceptiveField& field, const FieldInputTexts& inputs, ComputationReport& report)
+{
+    s.DelayOrderValid = false;
+    inputs.ReadInto(s);
+    s.RadiusOfReceptiveField = field.Compute(s, s, s, report);
+}
+
 } // namespace
 
 ModelImages::ModelImages(const CanvasPainter* painter)
@@ -98,7 +109,7 @@ void Simulation::CreateNeuron(const FieldInputTexts& inputs)
 void Simulation::CreateNeuronInside(const FieldInputTexts& inputs)
 {
     ReceptiveField& field = Work().field;
-    field.Compute(state_, inputs, report_);
+    ComputeField(state_, field, inputs, report_);
     field.FillArrays(state_);
     if (!field.ImageCurrent())
         field.Paint(state_, images_.ReceptiveFieldImage);
@@ -170,7 +181,7 @@ void Simulation::CalculatePSTHInside(const FieldInputTexts& inputs)
     // arrives once.
     const Arrivals<double> positions{s.Delay.data(), s.SortedStimulusWeight.data(), s.SortedStimulus.data(),
                                      s.FirstPositiveDelayIndex, PixelCount};
-    ComputeBins(s, report_, positions, PSTHLength);
+    s.StimulusOffBin = ComputeBins(s, s, report_, positions, PSTHLength);
     FinishPSTH();
 }
 
@@ -193,7 +204,7 @@ void Simulation::FinishPSTH()
 
 void Simulation::DrawPSTHPlot()
 {
-    ModelState& s = state_;
+    const ModelState& s = state_;
     const PSTHPlotData data{s.PSTH.data(),    s.PSTH.size(),  s.TimeScale,       s.StimulusOffTime,
                             s.StimulusOffBin, s.PSTHDuration, s.ComputedBinCount};
     images_.PSTHAxisX = tessivo::DrawPSTHPlot(images_.PSTHImage, data, RoundedDecimalLabels(decimalSeparator_));
@@ -203,7 +214,7 @@ void Simulation::DrawPSTHPlot()
 
 void Simulation::DrawExperimentPlot()
 {
-    ModelState& s = state_;
+    const ModelState& s = state_;
     tessivo::DrawExperimentPlot(images_.ExperimentImage, s.ExperimentResults.data(), s.ExperimentResults.size(),
                                 s.RadiusOfReceptiveField, RoundedDecimalLabels(decimalSeparator_));
     report_.experimentPlotDrawn = true;
@@ -300,9 +311,14 @@ void Simulation::ExperimentStep(const FieldInputTexts& inputs)
 
 bool Simulation::ExperimentStepFast(const FieldInputTexts& inputs)
 {
+    ModelState& s = state_;
     Workspace& w = Work();
-    if (!ComputeStepFromTables(state_, shownPage_, w.field, images_.ReceptiveFieldImage, inputs, report_, w.litCount))
+    if (!StepComputableFromTables(s, s, shownPage_))
         return false;
+    s.PSTHInProgress = true;
+    ComputeField(s, w.field, inputs, report_);
+    s.StimulusOffBin =
+        ComputeStepFromTables(s, s, s, shownPage_, w.field, images_.ReceptiveFieldImage, report_, w.litCount);
     FinishPSTH();
     w.pending = true;
     w.pendingInputs = CaptureInputs(state_);

@@ -1,6 +1,5 @@
 #include "session/parameter_save.h"
 
-#include "base/decimal_text.h"
 #include "files/ini_store.h"
 #include "files/parameter_file.h"
 
@@ -10,26 +9,20 @@ std::string ParameterFileText(const ModelParameters& v, char separator)
 {
     // A field shows its value with 15 significant digits; the session's
     // values have been through that text already, so it gives them back.
-    auto text = [separator](double value) { return FormatDecimal(value, separator); };
-    ParameterEditTexts texts;
-    texts.RadiusOfReceptiveField = text(v.RadiusOfReceptiveField);
-    texts.ExponentialDecay = text(v.ExponentialDecay);
-    texts.DistanceToSoma = text(v.DistanceToSoma);
-    texts.Parameter1 = text(v.Parameter1);
-    texts.Parameter2 = text(v.Parameter2);
-    texts.CircularStimulus = v.StimulusType != GratingStimulus;
-    texts.GratingStimulus = v.StimulusType == GratingStimulus;
-    texts.RadiusOfStimulus = text(v.RadiusOfStimulus);
-    texts.StimulusXOffset = text(v.StimulusXOffset);
-    texts.StimulusYOffset = text(v.StimulusYOffset);
-    texts.RotationOfStimulus = text(v.StimulusRotationAngle);
-    texts.InvertedStimulus = v.InvertedStimulus != 0;
-    texts.SpontaneousActivity = text(v.SpontaneousActivity);
-    texts.TimeScale = text(v.TimeScale);
-    if (v.ActivePage >= ReceptiveFieldPage && v.ActivePage <= ExperimentPage)
-        texts.ActivePage = v.ActivePage;
-    texts.PSTHBegin = v.PSTHBegin;
-    texts.PSTHEnd = v.PSTHEnd;
+    ParameterTexts texts = ParameterTexts::Of(v, separator);
+    // The integers as controls would show them: a yes/no without a bar is
+    // a box, checked for any value but 0; any other outside its range (a
+    // stimulus type no button has, a page the model has not) is saved as
+    // its start-up default.
+    for (const Parameter& p : Parameters()) {
+        if (!p.IsInteger() || p.HasTrackBar() || !p.IsSaved())
+            continue;
+        const int value = texts.Integer(p);
+        if (p.minimum == 0 && p.maximum == 1)
+            texts.SetInteger(p, value != 0 ? 1 : 0);
+        else if (value < p.minimum || value > p.maximum)
+            texts.SetInteger(p, int(p.startupDefault));
+    }
     IniStore store;
     WriteParameters(store, texts, separator);
     return store.Text();

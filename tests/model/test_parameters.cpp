@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 using namespace tessivo;
@@ -129,6 +130,42 @@ TEST(ParameterTable, EveryParameterSaysWhatItIs)
     EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).captionWithUnit), "Parameter #1 (speed)");
     EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).meaning), "propagation speed of the signal");
     EXPECT_EQ(std::string(ParameterOf(&ModelParameters::Parameter1).unit), "pixels per time unit");
+}
+
+} // namespace
+
+namespace {
+
+// A row's places in the save and in the application: each taken once, so
+// that the orders the files and the load follow are those of the table, and
+// every field with a bar shown by a load (the averaging range's ends are
+// shown with their bounds, after the PSTH).
+TEST(ParameterTable, SaveAndApplicationPlacesAreEachTakenOnce)
+{
+    std::set<int> saveOrders;
+    std::set<std::pair<int, int>> texts, bars;
+    for (const Parameter& p : Parameters()) {
+        SCOPED_TRACE(p.key);
+        if (p.saveOrder > 0) {
+            EXPECT_TRUE(saveOrders.insert(p.saveOrder).second);
+        }
+        if (p.text.round != 0) {
+            EXPECT_TRUE(texts.insert({p.text.round, p.text.order}).second);
+        }
+        if (p.bar.round != 0) {
+            EXPECT_TRUE(bars.insert({p.bar.round, p.bar.order}).second);
+        }
+        const bool averagingRange =
+            p.integerValue == &ModelParameters::PSTHBegin || p.integerValue == &ModelParameters::PSTHEnd;
+        EXPECT_EQ(p.text.round != 0, p.HasTrackBar() && !averagingRange);
+        EXPECT_EQ(p.bar.round != 0, p.HasTrackBar() && !averagingRange);
+        EXPECT_TRUE(p.choiceKeys == nullptr || (p.IsInteger() && !p.HasTrackBar()));
+    }
+    // The switch-off bin is found by every computation, never saved.
+    EXPECT_FALSE(ParameterOf(&ModelParameters::StimulusOffBin).IsSaved());
+    EXPECT_EQ(ControlEntryParameters().size(), saveOrders.size());
+    EXPECT_EQ(ApplicationTexts(1).size() + ApplicationTexts(2).size(), texts.size());
+    EXPECT_EQ(ApplicationBars(1).size() + ApplicationBars(2).size(), bars.size());
 }
 
 } // namespace

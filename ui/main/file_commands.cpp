@@ -42,27 +42,21 @@ auto BusyCursor()
     return tessivo::ScopeExit([] { QApplication::restoreOverrideCursor(); });
 }
 
-// What the parameter controls show, exactly as typed.
-tessivo::ParameterEditTexts EditTextsOf(const TNeuronModelMainForm& form)
+// What the parameter controls show, exactly as typed: each entry's field,
+// the stimulus type's buttons and the inversion box; the parameters no
+// control shows as the model holds them.
+tessivo::ParameterTexts EditTextsOf(TNeuronModelMainForm& form)
 {
-    tessivo::ParameterEditTexts texts;
-    texts.RadiusOfReceptiveField = form.RadiusOfReceptiveFieldEdit->Text().toStdString();
-    texts.ExponentialDecay = form.ExponentialDecayEdit->Text().toStdString();
-    texts.DistanceToSoma = form.DistanceToSomaEdit->Text().toStdString();
-    texts.Parameter1 = form.SpeedEdit->Text().toStdString();
-    texts.Parameter2 = form.PeriodEdit->Text().toStdString();
-    texts.CircularStimulus = form.CircularStimulusRadioButton->Checked();
-    texts.GratingStimulus = form.GratingStimulusRadioButton->Checked();
-    texts.RadiusOfStimulus = form.RadiusOfStimulusEdit->Text().toStdString();
-    texts.StimulusXOffset = form.StimulusXOffsetEdit->Text().toStdString();
-    texts.StimulusYOffset = form.StimulusYOffsetEdit->Text().toStdString();
-    texts.RotationOfStimulus = form.RotationOfStimulusEdit->Text().toStdString();
-    texts.InvertedStimulus = form.InvertedStimulusCheckBox->Checked();
-    texts.SpontaneousActivity = form.SpontaneousActivityEdit->Text().toStdString();
-    texts.TimeScale = form.TimeScaleEdit->Text().toStdString();
-    texts.ActivePage = form.State.ActivePage;
-    texts.PSTHBegin = form.State.PSTHBegin;
-    texts.PSTHEnd = form.State.PSTHEnd;
+    using P = tessivo::ModelParameters;
+    tessivo::ParameterTexts texts = tessivo::ParameterTexts::Of(form.State, form.DecimalSeparator);
+    for (const tessivo::ui::EntryMember& m : tessivo::ui::EntryMembers(form))
+        if (!m.IsInteger())
+            texts.SetText(*m.parameter, m.edit->Text().toStdString());
+    texts.SetInteger(tessivo::ParameterOf(&P::StimulusType),
+                     form.GratingStimulusRadioButton->Checked()    ? tessivo::GratingStimulus
+                     : form.CircularStimulusRadioButton->Checked() ? tessivo::CircularStimulus
+                                                                   : 0);
+    texts.SetInteger(tessivo::ParameterOf(&P::InvertedStimulus), form.InvertedStimulusCheckBox->Checked() ? 1 : 0);
     return texts;
 }
 

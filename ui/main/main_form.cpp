@@ -462,7 +462,7 @@ void TNeuronModelMainForm::ShowApplied(const tessivo::ApplicationStep& step, boo
     case Kind::Texts:
         for (const tessivo::Parameter* p : step.texts) {
             const tessivo::ui::EntryMember m = memberOf(p);
-            m.edit->SetText(DecimalText(*m.value));
+            m.edit->SetText(m.IsInteger() ? QString::number(*m.integerValue) : DecimalText(*m.value));
         }
         break;
     case Kind::Bars:
