@@ -1,6 +1,7 @@
 #include "batch/batch.h"
 #include "batch/output_folder.h"
 
+#include "batch/check_lesson.h"
 #include "batch/sweep.h"
 #include "batch/usage_text.h"
 #include "files/atomic_file.h"
@@ -85,6 +86,7 @@ struct Options {
     std::uint64_t seed = 1;
     bool help = false;
     bool version = false;
+    std::string checkLesson;
 };
 
 // The longest sound written: ten minutes (about 53 MB).
@@ -106,6 +108,11 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             o.version = true;
         } else if (a == "--experiment") {
             o.experiment = true;
+        } else if (a == "--check-lesson") {
+            const auto v = value(a.c_str());
+            if (!v || v->empty())
+                return a + " needs a lesson file";
+            o.checkLesson = *v;
         } else if (a == "--params" || a == "--set" || a == "--format" || a == "--out" || a == "--sweep" || a == "--jobs"
                    || a == "--spikes-wav" || a == "--seconds" || a == "--seed") {
             const auto v = value(a.c_str());
@@ -163,6 +170,13 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
     // --help and --version answer whatever else is given.
     if (o.help || o.version)
         return std::nullopt;
+    // A lesson's check computes nothing; the options of a run would be
+    // silently left unused.
+    if (!o.checkLesson.empty()) {
+        if (args.size() != 2)
+            return std::string("--check-lesson FILE takes no other option");
+        return std::nullopt;
+    }
     if (o.secondsGiven && o.spikesWav.empty())
         return std::string("--seconds is the length of the sound and needs --spikes-wav FILE");
     if (o.outDir.empty() && o.spikesWav.empty())
@@ -427,6 +441,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         out << "tessivo-batch " TESSIVO_VERSION "\n";
         return 0;
     }
+    if (!options.checkLesson.empty())
+        return CheckLessonFile(options.checkLesson, out, err);
     // Standard output carrying the sound gets nothing else; the summary
     // goes to standard error then. /dev/stdout and the like are the same.
     std::ostream& summary = SoundToStandardOutput(options.spikesWav) ? err : out;

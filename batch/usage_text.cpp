@@ -18,6 +18,7 @@ const char* const kUsageBeforeRanges =
                      [--format png|jpg|bmp] --out DIR
        tessivo-batch [--params FILE] [--set KEY=VALUE]...
                      --spikes-wav FILE [--seconds N] [--seed S] [--out DIR]
+       tessivo-batch --check-lesson FILE
 
 Computes the receptive field, the stimulus and the PSTH of one neuron, as the
 Tessivo window does, and writes them to DIR (created if missing):
@@ -63,6 +64,12 @@ pipe or a character device, which are written to as they are; a regular file
 is replaced whole, through a symbolic link if FILE is one. FILE may not be one
 of the files the run writes to DIR.
 
+With --check-lesson it reads FILE as a lesson (the guided activities of the
+window's Help > Lessons and the page's Lessons view) and computes nothing: a
+sound lesson gives its title and how many steps and questions it has; a
+lesson with problems gives each as FILE:LINE: message, and is one that the
+window and the page refuse whole.
+
 Options:
   --params FILE     read a neuron parameter file, as "Load neuron parameters"
                     does in a window showing the start-up defaults: missing
@@ -102,6 +109,8 @@ const char* const kUsageAfterSweepKeys =
                     --spikes-wav
   --seed S          seed of the spike train, a whole number from 0 to
                     18446744073709551615 (default 1)
+  --check-lesson FILE
+                    check a lesson file for a teacher (alone, no other option)
   --help            show this text
   --version         show the version
 
@@ -119,13 +128,15 @@ note on standard error, when the peak is not above the spontaneous
 activity). A stimulus that does not cover the receptive field is reported on
 standard error; a progress line goes there too when it is a terminal.
 
-Exit status: 0 done; 1 a computation failed (for example a division by zero
-when Parameter1 or Parameter2 is 0) or gave a result that is not a finite
-number, or a file could not be written; 2 the arguments were refused (an
+Exit status: 0 done (with --check-lesson: the lesson is sound); 1 a
+computation failed (for example a division by zero when Parameter1 or
+Parameter2 is 0) or gave a result that is not a finite number, or a file
+could not be written; 2 the arguments were refused (an
 empty value, a value out of range, --seconds shorter than one sample or
 without --spikes-wav, a parameter file that cannot be read or is not a
 parameter file, or --spikes-wav naming one of the run's own files among
-them), or another run is writing into DIR. Standard output that cannot be
+them), or another run is writing into DIR, or the lesson --check-lesson
+reads has problems or cannot be read. Standard output that cannot be
 written fails the run with 1.
 )";
 

@@ -107,6 +107,9 @@ private:
     bool proseBeforeTitleNoted_ = false;
     bool inQuestion_ = false;
     std::string paragraph_;
+    // Questions (by the line of their @ask) whose @check was refused: they
+    // are not said to lack one as well.
+    std::vector<int> refusedChecks_;
 };
 
 void Parser::Problem(int line, std::string message)
@@ -139,17 +142,17 @@ LessonQuestion* Parser::QuestionFor(std::string_view directive)
 
 LessonParse Parser::Run(std::string_view text)
 {
-    if (text.size() > kLessonMaximumBytes) {
-        Problem(0, "the file is larger than 64 KiB (" + std::to_string(text.size()) + " bytes); a lesson is at most "
-                       + std::to_string(kLessonMaximumBytes) + " bytes");
-        return {std::nullopt, problems_};
-    }
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         Problem(LineOfOffset(text, nul), "this is a binary file (it holds a NUL byte), not a lesson's text");
         return {std::nullopt, problems_};
     }
     if (std::size_t bad = 0; !IsUtf8(text, bad)) {
         Problem(LineOfOffset(text, bad), "this is not UTF-8 text (a binary file, or text in another encoding)");
+        return {std::nullopt, problems_};
+    }
+    if (text.size() > kLessonMaximumBytes) {
+        Problem(0, "the file is larger than 64 KiB (" + std::to_string(text.size()) + " bytes); a lesson is at most "
+                       + std::to_string(kLessonMaximumBytes) + " bytes");
         return {std::nullopt, problems_};
     }
     if (StartsWith(text, "\xEF\xBB\xBF"))
@@ -190,13 +193,18 @@ void Parser::Line(int number, std::string_view raw)
         return;
     if (line.front() == '#') {
         EndParagraph();
-        const std::size_t level = line.find_first_not_of('#');
-        const std::string_view heading =
-            level == std::string_view::npos ? std::string_view() : TrimText(line.substr(level));
+        std::size_t level = line.find_first_not_of('#');
+        if (level == std::string_view::npos)
+            level = line.size();
+        const std::string_view heading = TrimText(line.substr(level));
         if (level == 1 || level == 2) {
-            if (heading.empty() || line[level] != ' ') {
+            if (heading.empty()) {
                 Problem(level == 1 ? "the title is empty: write \"# Title\""
                                    : "the step has no title: write \"## Step title\"");
+                return;
+            }
+            if (line[level] != ' ' && line[level] != '\t') {
+                Problem("a heading needs a space after its # signs: \"# Title\" or \"## Step title\"");
                 return;
             }
         }
@@ -379,6 +387,8 @@ void Parser::Check(std::string_view rest)
         Problem("a second @check for the same question");
         return;
     }
+    // Any problem below is the problem of this question's check.
+    refusedChecks_.push_back(question->line);
     const std::size_t within = rest.find(" within ");
     const std::string_view name = TrimText(rest.substr(0, within));
     if (name.empty()) {
@@ -408,6 +418,7 @@ void Parser::Check(std::string_view rest)
     }
     check.tolerance = *tolerance;
     question->check = check;
+    refusedChecks_.pop_back();
 }
 
 void Parser::Option(std::string_view rest, bool right)
@@ -456,7 +467,8 @@ void Parser::Finish(int lastLine)
         Problem(titleLine_ ? titleLine_ : lastLine, "no step: each step starts with a line \"## Step title\"");
     for (const LessonStep& step : lesson_.steps)
         for (const LessonQuestion& question : step.questions) {
-            if (question.kind == LessonQuestionKind::Number && !question.check)
+            if (question.kind == LessonQuestionKind::Number && !question.check
+                && std::find(refusedChecks_.begin(), refusedChecks_.end(), question.line) == refusedChecks_.end())
                 Problem(question.line, "a number question needs a line \"@check QUANTITY within TOLERANCE\"");
             if (question.kind == LessonQuestionKind::Choice) {
                 if (int(question.options.size()) < kLessonMinimumOptions)

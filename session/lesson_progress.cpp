@@ -198,7 +198,8 @@ std::string LessonProgress::ToText() const
 LessonProgress LessonProgress::FromText(std::string_view text)
 {
     LessonProgress progress;
-    if (text.size() > kMaximumProgressText)
+    // Every line of the text ends in a line end: one cut short is damaged.
+    if (text.size() > kMaximumProgressText || text.empty() || text.back() != '\n')
         return {};
     std::size_t start = 0;
     int number = 0;

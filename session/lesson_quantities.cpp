@@ -30,6 +30,7 @@ enum class Quantity {
     Average,
     PeakRate,
     PeakBin,
+    LowestRate,
     Spontaneous,
     FieldRadius,
     CentreRadius,
@@ -52,6 +53,7 @@ const std::vector<LessonQuantity>& Table()
         {"average", "average of the PSTH over the averaging range", kSpikes},
         {"peak_rate", "highest bin of the PSTH", kSpikes},
         {"peak_bin", "number of the PSTH's highest bin (the first of equal ones)", "bins"},
+        {"lowest_rate", "lowest bin of the PSTH", kSpikes},
         {"spontaneous", "spontaneous activity", kSpikes},
         {"field_radius", "radius of the receptive field", "pixels"},
         {"centre_radius", "radius of the receptive field's centre", "pixels"},
@@ -105,6 +107,7 @@ struct Results {
     int switchOffBin = 0;
     int peakBin = 0;
     double peakRate = 0;
+    double lowestRate = 0;
     std::optional<double> average;
     std::string averageError;
     // The parameters held as the window's bars hold them after the
@@ -170,6 +173,7 @@ void ComputeBasics(LessonModel& m, Results& r)
         if (s.PSTH[std::size_t(bin)] > s.PSTH[std::size_t(r.peakBin)])
             r.peakBin = bin;
     r.peakRate = s.PSTH[std::size_t(r.peakBin)];
+    r.lowestRate = *std::min_element(s.PSTH.begin() + 1, s.PSTH.begin() + PSTHLength);
     HoldAveragingRange(s);
     OrderAveragingRange(s);
     r.held = s;
@@ -279,6 +283,8 @@ LessonQuantityValue Compute(Quantity q, const ModelParameters& parameters)
         return Value(r.peakRate);
     case Quantity::PeakBin:
         return Value(r.peakBin);
+    case Quantity::LowestRate:
+        return Value(r.lowestRate);
     case Quantity::CoversField:
         return Value(r.covers ? 1 : 0);
     case Quantity::SwitchOffBin:
@@ -371,25 +377,64 @@ ModelParameters LessonStepParameters(const LessonStep& step, const ModelParamete
     return parameters;
 }
 
+namespace {
+
+// What a setting is called in the set-up sentence: the control's words.
+struct SettingName {
+    const char* key;
+    const char* words;
+};
+const SettingName kSettingNames[] = {
+    {ini::kDistanceToSoma, "distance to soma"},
+    {ini::kExponentialDecay, "dendritic attenuation"},
+    {ini::kParameter1, "parameter #1 (speed)"},
+    {ini::kParameter2, "parameter #2 (period)"},
+    {ini::kRadiusOfStimulus, "size of stimulus"},
+    {ini::kStimulusXOffset, "stimulus X offset"},
+    {ini::kStimulusYOffset, "stimulus Y offset"},
+    {ini::kStimulusType, "stimulus"},
+    {ini::kStimulusRotationAngle, "rotation of stimulus"},
+    {ini::kInvertedStimulus, "inverted stimulus"},
+    {ini::kActivePage, "page shown"},
+    {ini::kSpontaneousActivity, "spontaneous activity"},
+    {ini::kTimeScale, "time scale"},
+    {ini::kPSTHBegin, "averaging range begin"},
+    {ini::kPSTHEnd, "averaging range end"},
+};
+
+std::string SettingWords(const LessonSetting& setting, char decimalSeparator)
+{
+    const Parameter& p = *setting.parameter;
+    std::string name = p.key;
+    for (const SettingName& n : kSettingNames)
+        if (name == n.key)
+            name = n.words;
+    std::string number = LessonNumberText(setting.value);
+    for (char& c : number)
+        if (c == '.')
+            c = decimalSeparator;
+    if (p.integerValue == &ModelParameters::StimulusType)
+        return name + " to " + (setting.value == GratingStimulus ? "a grating" : "a spot");
+    if (p.integerValue == &ModelParameters::InvertedStimulus)
+        return name + (setting.value != 0 ? " on" : " off");
+    if (std::string(p.unit) == "bins")
+        return name + " to bin " + number;
+    return name + " to " + number + (*p.unit ? std::string(" ") + p.unit : std::string());
+}
+
+} // namespace
+
 std::string LessonSetUpWords(const LessonStep& step, char decimalSeparator)
 {
     if (step.settings.empty())
         return {};
-    std::string text = "Sets ";
+    std::string text;
     for (std::size_t i = 0; i < step.settings.size(); ++i) {
-        const LessonSetting& setting = step.settings[i];
         if (i > 0)
             text += i + 1 == step.settings.size() ? " and " : ", ";
-        text += ShortParameterName(*setting.parameter) + " to ";
-        std::string number = LessonNumberText(setting.value);
-        for (char& c : number)
-            if (c == '.')
-                c = decimalSeparator;
-        text += number;
-        if (*setting.parameter->unit)
-            text += std::string(" ") + setting.parameter->unit;
+        text += SettingWords(step.settings[i], decimalSeparator);
     }
-    return text + '.';
+    return "Sets " + text + '.';
 }
 
 // ---- checks

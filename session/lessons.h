@@ -186,8 +186,8 @@ struct LessonQuantity {
 };
 
 // Every quantity a `@check` may name, in the order the README lists them:
-// average, peak_rate, peak_bin, spontaneous, field_radius, centre_radius,
-// on_centre, covers_field, switch_off_bin, peak_radius, peak_answer,
+// average, peak_rate, peak_bin, lowest_rate, spontaneous, field_radius,
+// centre_radius, on_centre, covers_field, switch_off_bin, peak_radius, peak_answer,
 // suppression_index, preferred_orientation, preferred_stripe_width.
 // peak_answer is the experiment's average at peak_radius (as its table
 // lists it); the suppression index is the experiment's, (peak - last) /
