@@ -98,6 +98,7 @@ private slots:
     void opensFromTheHelpMenuAndItsKey();
     void walksEveryBuiltInLesson_data();
     void walksEveryBuiltInLesson();
+    void setUpIsALoadOfTheStepsValues_data();
     void setUpIsALoadOfTheStepsValues();
     void refusesABrokenLessonFileByLine_data();
     void refusesABrokenLessonFileByLine();
@@ -143,7 +144,7 @@ void TestLessonPanel::initTestCase()
 {
     QVERIFY(fixture_.Prepare());
     QVERIFY(files_.isValid());
-    QVERIFY(!BuiltInLessons().empty());
+    QVERIFY2(BuiltInLessons().size() >= 4, "the built-in lessons");
     QVERIFY(StepWithSettingsAndQuestion().lesson >= 0);
 }
 
@@ -230,9 +231,14 @@ void TestLessonPanel::walksEveryBuiltInLesson()
         const tessivo::session::LessonStep& step = shown.steps[size_t(s)];
         QCOMPARE(panel.StepTitleLabel->text(), QString::fromStdString(step.title));
         if (!step.settings.empty()) {
-            const ModelParameters expected = tessivo::session::LessonStepParameters(step, Form().ShownParameters());
             Press(panel.SetUpButton);
-            QCOMPARE(ParameterDifference(Form().State, expected), QString());
+            // Each value the step sets is the model's now (the field's radius
+            // and the switch-off bin follow from others, as after a load).
+            for (const tessivo::session::LessonSetting& set : step.settings) {
+                const tessivo::Parameter& p = *set.parameter;
+                const double now = p.value ? Form().State.*p.value : Form().State.*p.integerValue;
+                QVERIFY2(tessivo::SameBits(now, set.value), p.key);
+            }
         }
         QCOMPARE(int(panel.Questions().size()), int(step.questions.size()));
         for (int q = 0; q < int(step.questions.size()); ++q) {
@@ -291,15 +297,34 @@ void TestLessonPanel::walksEveryBuiltInLesson()
     QVERIFY(fixture_.dialogs->messages.isEmpty());
 }
 
+void TestLessonPanel::setUpIsALoadOfTheStepsValues_data()
+{
+    QTest::addColumn<int>("lesson");
+    QTest::addColumn<int>("step");
+    const auto& lessons = BuiltInLessons();
+    for (size_t l = 0; l < lessons.size(); ++l) {
+        const auto parse = tessivo::session::ParseLesson(lessons[l].text);
+        for (size_t s = 0; parse.lesson && s < parse.lesson->steps.size(); ++s)
+            if (!parse.lesson->steps[s].settings.empty())
+                QTest::addRow("%s step %d", lessons[l].id.c_str(), int(s + 1)) << int(l) << int(s);
+    }
+}
+
 // The controls, the pictures and the results after a step's set-up are
 // those a load of a parameter file with the same values gives.
 void TestLessonPanel::setUpIsALoadOfTheStepsValues()
 {
-    const StepPlace place = StepWithSettingsAndQuestion();
+    QFETCH(int, lesson);
+    QFETCH(int, step);
     LessonPanel& panel = Open();
-    panel.ChooseBuiltIn(place.lesson);
-    WalkTo(panel, place.step);
-    Press(panel.SetUpButton);
+    panel.ChooseBuiltIn(lesson);
+    // A set-up starts from the parameters of the moment: a later step from
+    // the earlier steps' set-up.
+    for (int earlier = 0; earlier <= step; ++earlier) {
+        WalkTo(panel, earlier);
+        if (panel.SetUpButton->isEnabled())
+            Press(panel.SetUpButton);
+    }
     TNeuronModelMainForm& form = Form();
     const ModelParameters setUp = form.State;
     QCOMPARE(form.windowTitle(), TNeuronModelMainForm::kCaption);
