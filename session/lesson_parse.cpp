@@ -77,7 +77,7 @@ public:
     LessonParse Run(std::string_view text);
 
 private:
-    void Line(int number, std::string_view line);
+    void Line(int number, std::string_view raw);
     void Directive(std::string_view word, std::string_view rest);
     void Set(std::string_view rest);
     void Ask(std::string_view rest);

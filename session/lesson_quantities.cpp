@@ -5,7 +5,7 @@
 #include "session/lesson_text.h"
 #include "session/lessons.h"
 
-#include "base/error.h"
+#include "base/same_bits.h"
 #include "model/psth.h"
 #include "model/receptive_field_zones.h"
 #include "model/simulation.h"
@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -86,12 +85,9 @@ bool SameName(std::string_view a, std::string_view b)
 // only for exactly the same inputs.
 bool SameParameters(const ModelParameters& a, const ModelParameters& b)
 {
-    for (const Parameter& p : Parameters()) {
-        const double x = p.ValueIn(a);
-        const double y = p.ValueIn(b);
-        if (std::memcmp(&x, &y, sizeof x) != 0)
+    for (const Parameter& p : Parameters())
+        if (!SameBits(p.ValueIn(a), p.ValueIn(b)))
             return false;
-    }
     return true;
 }
 
@@ -322,15 +318,18 @@ LessonQuantityValue Compute(Quantity q, const ModelParameters& parameters)
     return None("unknown quantity");
 }
 
-std::string ValueWithUnit(double value, const LessonQuantity& quantity)
-{
-    std::string text = LessonNumberText(value);
-    if (*quantity.unit)
-        text += std::string(" ") + quantity.unit;
-    return text;
-}
-
 } // namespace
+
+std::string LessonValueText(double value, std::string_view name)
+{
+    const LessonQuantity* quantity = FindLessonQuantity(name);
+    const std::string number = LessonNumberText(value);
+    if (!quantity || !*quantity->unit)
+        return number;
+    if (std::string_view(quantity->unit) == "bins")
+        return "bin " + number;
+    return number + ' ' + quantity->unit;
+}
 
 const std::vector<LessonQuantity>& LessonQuantities()
 {
@@ -472,7 +471,7 @@ LessonVerdict CheckNumberAnswer(const LessonQuestion& question, double answer, c
     if (right) {
         verdict.feedback = question.right;
         verdict.feedback += (verdict.feedback.empty() ? "" : " ") + std::string("The model gives ")
-                            + ValueWithUnit(expected, *quantity) + '.';
+                            + LessonValueText(expected, quantity->name) + '.';
     } else {
         verdict.feedback = question.wrong;
         if (!question.hint.empty())

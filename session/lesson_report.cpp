@@ -30,12 +30,6 @@ std::string CheckText(const LessonCheck& check)
     return check.relative ? text + '%' : text;
 }
 
-std::string Unit(const std::string& quantity)
-{
-    const LessonQuantity* q = FindLessonQuantity(quantity);
-    return q && *q->unit ? std::string(" ") + q->unit : std::string();
-}
-
 // What the report says about one question, in rows of label and value.
 std::vector<std::pair<std::string, std::string>> QuestionRows(const LessonQuestion& question,
                                                               const LessonAnswer* answer)
@@ -44,14 +38,14 @@ std::vector<std::pair<std::string, std::string>> QuestionRows(const LessonQuesti
     if (question.kind == LessonQuestionKind::Choice) {
         std::string options;
         for (std::size_t i = 0; i < question.options.size(); ++i)
-            options += (i ? "; " : "") + question.options[i];
+            options += (i ? " / " : "") + question.options[i];
         rows.emplace_back("Options", options);
     }
     rows.emplace_back("Answer", answer ? answer->typed : "(not answered)");
     if (question.check) {
         std::string check = CheckText(*question.check);
         if (answer && answer->expected)
-            check += "; the model gave " + LessonNumberText(*answer->expected) + Unit(question.check->quantity);
+            check += "; the model gave " + LessonValueText(*answer->expected, question.check->quantity);
         rows.emplace_back("Check", check);
     }
     rows.emplace_back("Verdict", LessonOutcomeWord(answer ? answer->outcome : LessonOutcome::Unanswered));
@@ -132,7 +126,7 @@ std::string LessonReportText(const Lesson& lesson, const LessonProgress& progres
             text +=
                 "  Question " + std::to_string(q + 1) + " (" + KindName(question.kind) + "): " + question.prompt + '\n';
             for (const auto& [label, value] : QuestionRows(question, progress.AnswerTo(int(s), int(q))))
-                text += "    " + label + ": " + value + '\n';
+                text.append("    ").append(label).append(": ").append(value) += '\n';
         }
     }
     return text;
@@ -140,32 +134,52 @@ std::string LessonReportText(const Lesson& lesson, const LessonProgress& progres
 
 std::string LessonReportHtml(const Lesson& lesson, const LessonProgress& progress)
 {
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Lesson report: "
-                       + Html(lesson.title) + "</title>\n";
-    // Small print and narrow margins, so a whole lesson fits one A4 page.
-    html += "<style>\n@page { size: A4; margin: 12mm; }\n"
-            "body { font: 9pt/1.3 sans-serif; color: #000; background: #fff; margin: 0 auto; max-width: 186mm; }\n"
-            "h1 { font-size: 13pt; margin: 0 0 2mm; }\nh2 { font-size: 10pt; margin: 3mm 0 1mm; }\n"
-            "p { margin: 0 0 2mm; }\ntable { border-collapse: collapse; width: 100%; margin-bottom: 1.5mm; }\n"
-            "th, td { text-align: left; vertical-align: top; padding: 0.4mm 1.5mm; border-bottom: 0.2mm solid #ccc; "
-            "overflow-wrap: anywhere; }\n"
-            "th { width: 22mm; font-weight: 600; }\ncaption { text-align: left; font-weight: 600; }\n"
-            ".parameters { font-size: 7pt; }\n</style>\n</head>\n<body>\n";
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Lesson report: "
+        + Html(lesson.title) + "</title>\n";
+    // One row a question and its parameters in small print beneath, with
+    // narrow margins: a lesson of forty questions still fits one A4 page.
+    html += "<style>\n@page { size: A4; margin: 10mm; }\n"
+            "body { font: 8.5pt/1.25 sans-serif; color: #000; background: #fff; margin: 0 auto; max-width: 190mm; "
+            "padding: 0 2mm; }\n"
+            "h1 { font-size: 12pt; margin: 0 0 1mm; }\nh2 { font-size: 9pt; margin: 2.5mm 0 0.5mm; }\n"
+            "p { margin: 0 0 1mm; }\ntable { border-collapse: collapse; width: 100%; table-layout: fixed; }\n"
+            "th, td { text-align: left; vertical-align: top; padding: 0.3mm 1.2mm; overflow-wrap: break-word; }\n"
+            "thead th { border-bottom: 0.3mm solid #000; font-weight: 600; }\n"
+            "td.parameters { font-size: 6.5pt; color: #333; border-bottom: 0.2mm solid #bbb; padding-bottom: 0.8mm; }\n"
+            ".options { display: block; font-size: 7.5pt; color: #333; }\n"
+            "</style>\n</head>\n<body>\n";
     html += "<h1>Lesson report: " + Html(lesson.title) + "</h1>\n<p>" + Html(Tally(lesson, progress)) + "</p>\n";
     for (std::size_t s = 0; s < lesson.steps.size(); ++s) {
         const LessonStep& step = lesson.steps[s];
         if (step.questions.empty())
             continue;
-        html += "<h2>Step " + std::to_string(s + 1) + ": " + Html(step.title) + "</h2>\n";
+        html += "<h2>Step " + std::to_string(s + 1) + ": " + Html(step.title)
+                + "</h2>\n<table>\n<colgroup><col style=\"width: 42%\"><col style=\"width: 24%\">"
+                  "<col style=\"width: 23%\"><col style=\"width: 11%\"></colgroup>\n<thead><tr>"
+                  "<th scope=\"col\">Question</th><th scope=\"col\">Answer</th><th scope=\"col\">Check</th>"
+                  "<th scope=\"col\">Verdict</th></tr></thead>\n<tbody>\n";
         for (std::size_t q = 0; q < step.questions.size(); ++q) {
             const LessonQuestion& question = step.questions[q];
-            html += "<table>\n<caption>Question " + std::to_string(q + 1) + " (" + KindName(question.kind)
-                    + "): " + Html(question.prompt) + "</caption>\n";
-            for (const auto& [label, value] : QuestionRows(question, progress.AnswerTo(int(s), int(q))))
-                html += "<tr><th scope=\"row\">" + Html(label) + "</th><td"
-                        + (label == "Parameters" ? " class=\"parameters\"" : "") + ">" + Html(value) + "</td></tr>\n";
-            html += "</table>\n";
+            const LessonAnswer* answer = progress.AnswerTo(int(s), int(q));
+            std::string cells[4];
+            for (const auto& [label, value] : QuestionRows(question, answer)) {
+                if (label == "Options")
+                    cells[0] = "<span class=\"options\">Options: " + Html(value) + "</span>";
+                else if (label == "Answer")
+                    cells[1] = Html(value);
+                else if (label == "Check")
+                    cells[2] = Html(value);
+                else if (label == "Verdict")
+                    cells[3] = Html(value);
+            }
+            html += "<tr><td>" + std::to_string(q + 1) + ". " + Html(question.prompt) + cells[0] + "</td><td>"
+                    + cells[1] + "</td><td>" + cells[2] + "</td><td>" + cells[3] + "</td></tr>\n";
+            html += "<tr><td class=\"parameters\" colspan=\"4\">Parameters: "
+                    + (answer ? Html(answer->parameters) : std::string("(not answered)")) + "</td></tr>\n";
         }
+        html += "</tbody>\n</table>\n";
     }
     return html + "</body>\n</html>\n";
 }

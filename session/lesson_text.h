@@ -31,4 +31,8 @@ std::string LessonQuantityNames();
 // display (12, 0.4375, 31.25), with '.'; "not a number" for inf/NaN.
 std::string LessonNumberText(double value);
 
+// A quantity's value for a reader, with its unit: "12 pixels", "253.2
+// spikes per second", "bin 195", "1".
+std::string LessonValueText(double value, std::string_view quantity);
+
 } // namespace tessivo::session

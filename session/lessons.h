@@ -15,6 +15,7 @@
 //   # Title                 the lesson's title (the first heading, exactly one)
 //   prose                   before the first step: the introduction
 //   ## Step title           starts a step; prose lines that follow are its text
+//                           (prose after a question ends that question)
 //   @set KEY = VALUE        "Set up this step" sets this parameter (a settings
 //                           key or command-line name, FindParameter); the value
 //                           within the parameter's range, with a full stop

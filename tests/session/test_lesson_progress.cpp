@@ -144,7 +144,7 @@ TEST(LessonReport, SaysWhatWasAnsweredAndChecked)
                         "    Parameters: DistanceToSoma=18,"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("    Options: a; b\n    Answer: b\n    Verdict: Not right\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Options: a / b\n    Answer: b\n    Verdict: Not right\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Verdict: Kept"), std::string::npos);
 
     const std::string empty = LessonReportText(lesson, LessonProgress());
