@@ -472,14 +472,17 @@ void TestLessonPanel::keepsTheWorkAndStartsAgain()
     panel->ChooseEntry(builtIn);
     fileWorkIsBack(false);
 
-    // The program started again: the lesson worked on last, at its step;
-    // the file's work once the file is opened again.
+    // The program started again: the lesson worked on last (the file's,
+    // read again), at its step with its work; the built-in one's at its step.
     fixture_.form.reset();
     QVERIFY(fixture_.Start());
     panel = &Open();
-    QCOMPARE(panel->CurrentLesson()->title, BuiltInLessons()[0].title); // NOLINT
+    QCOMPARE(panel->LessonCombo->currentText(), QString("Our own lesson (my class.lesson)"));
+    fileWorkIsBack(false);
+    panel->ChooseBuiltIn(0);
     QCOMPARE(panel->Step(), builtInStep);
     QCOMPARE(panel->ProgressLabel->text().left(10), QString("Step %1 of ").arg(builtInStep + 1));
+    // Opened again by hand, the file's lesson comes back with its work too.
     openFile();
     fileWorkIsBack(false);
 
@@ -497,6 +500,16 @@ void TestLessonPanel::keepsTheWorkAndStartsAgain()
     // The built-in lesson's work was not touched.
     panel->ChooseBuiltIn(0);
     QCOMPARE(panel->Step(), builtInStep);
+
+    // A file worked on last that is gone is passed over without a word.
+    panel->ChooseEntry(builtIn);
+    QVERIFY(QFile::remove(name));
+    fixture_.form.reset();
+    QVERIFY(fixture_.Start());
+    panel = &Open();
+    QCOMPARE(panel->LessonCombo->count(), builtIn);
+    QCOMPARE(panel->LessonCombo->currentIndex(), 0);
+    QVERIFY(fixture_.dialogs->messages.isEmpty());
 }
 
 void TestLessonPanel::savesTheReport_data()

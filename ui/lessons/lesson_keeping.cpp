@@ -7,6 +7,7 @@ namespace tessivo::ui {
 namespace {
 
 constexpr const char* kLastLessonKey = "Lesson";
+constexpr const char* kLastFileKey = "File";
 
 bool KeyCharacter(char c)
 {
@@ -112,22 +113,31 @@ void KeepProgress(const std::string& settingsFileName, std::string_view id, std:
     store.WriteString(kLessonProgressSection, key, Quoted(value));
 }
 
-std::string ReadLastLesson(const std::string& settingsFileName)
+LastLesson ReadLastLesson(const std::string& settingsFileName)
 {
     if (settingsFileName.empty())
         return {};
-    return IniStore(settingsFileName).ReadString(kLessonPanelSection, kLastLessonKey, "");
+    const IniStore store(settingsFileName);
+    return {store.ReadString(kLessonPanelSection, kLastLessonKey, ""),
+            DecodeKeptText(store.ReadString(kLessonPanelSection, kLastFileKey, ""))};
 }
 
-void KeepLastLesson(const std::string& settingsFileName, std::string_view id)
+void KeepLastLesson(const std::string& settingsFileName, std::string_view id, std::string_view file)
 {
     if (settingsFileName.empty())
         return;
     IniStore store(settingsFileName);
     const std::string key = LessonKey(id);
-    if (store.ReadValue(kLessonPanelSection, kLastLessonKey) == key)
+    const std::string name = EncodeKeptText(file);
+    if (store.ReadValue(kLessonPanelSection, kLastLessonKey) == key
+        && store.ReadValue(kLessonPanelSection, kLastFileKey).value_or(std::string()) == name)
         return;
+    // Both in one save.
+    store.HoldSaves();
     store.WriteString(kLessonPanelSection, kLastLessonKey, key);
+    if (!name.empty() || store.ReadValue(kLessonPanelSection, kLastFileKey))
+        store.WriteString(kLessonPanelSection, kLastFileKey, Quoted(name));
+    store.SaveHeldWrites();
 }
 
 } // namespace tessivo::ui

@@ -30,8 +30,13 @@ std::string ReadKeptProgress(const std::string& settingsFileName, std::string_vi
 // writes nothing; a failed save raises FileError.
 void KeepProgress(const std::string& settingsFileName, std::string_view id, std::string_view text);
 
-// The lesson last worked on ("" when none was kept) and keeping it.
-std::string ReadLastLesson(const std::string& settingsFileName);
-void KeepLastLesson(const std::string& settingsFileName, std::string_view id);
+// The lesson last worked on: its id ("" when none was kept) and, for a
+// lesson opened from a file, the file's name as the system spells it.
+struct LastLesson {
+    std::string id;
+    std::string file;
+};
+LastLesson ReadLastLesson(const std::string& settingsFileName);
+void KeepLastLesson(const std::string& settingsFileName, std::string_view id, std::string_view file = {});
 
 } // namespace tessivo::ui

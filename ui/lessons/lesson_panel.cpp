@@ -122,21 +122,41 @@ LessonPanel::LessonPanel(ParameterSource source, ParameterSetUp setUp, std::stri
     setAttribute(Qt::WA_QuitOnClose, false);
     BuildControls();
 
-    // The lesson last worked on, else the first.
-    std::string last;
+    RunGuarded([this] { ShowLastLesson(); });
+    resize(620, 760);
+}
+
+void LessonPanel::ShowLastLesson()
+{
+    LastLesson last;
     try {
         last = ReadLastLesson(settingsFileName_);
     } catch (const std::exception&) {
         // A settings file that cannot be read was reported at start-up.
     }
+    // A teacher's file comes back as it is now; one that is gone or no
+    // longer sound is passed over without a word, and the first lesson
+    // shows instead.
+    if (!last.file.empty()) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(last.file));
+        std::optional<std::string> text;
+        try {
+            text = ReadWholeFile(last.file, kLessonReadLimit);
+        } catch (const std::exception&) {
+            text.reset(); // as if it were gone
+        }
+        if (text && LessonKey(FileLessonId(name)) == last.id && session::ParseLesson(*text).lesson) {
+            ShowLessonText(*text, FileLessonId(name), name);
+            return;
+        }
+    }
     const auto& lessons = session::BuiltInLessons();
     int index = 0;
     for (size_t i = 0; i < lessons.size(); ++i)
-        if (LessonKey(lessons[i].id) == last)
+        if (LessonKey(lessons[i].id) == last.id)
             index = int(i);
     if (!lessons.empty())
-        RunGuarded([this, index] { ChooseBuiltIn(index); });
-    resize(620, 760);
+        ChooseBuiltIn(index);
 }
 
 LessonPanel::~LessonPanel() = default;
@@ -302,10 +322,10 @@ void LessonPanel::OpenLessonFile()
         CurrentDialogs().ShowMessage(QStringLiteral("There is no lesson file %1.").arg(name));
         return;
     }
-    ShowLessonText(*content, FileLessonId(name), QFileInfo(name).fileName());
+    ShowLessonText(*content, FileLessonId(name), name);
 }
 
-bool LessonPanel::ShowLessonText(const std::string& text, const std::string& id, const QString& shownName)
+bool LessonPanel::ShowLessonText(const std::string& text, const std::string& id, const QString& fileName)
 {
     session::LessonParse parse = session::ParseLesson(text);
     if (!parse.lesson) {
@@ -315,8 +335,9 @@ bool LessonPanel::ShowLessonText(const std::string& text, const std::string& id,
         Announcement->Say(message);
         return false;
     }
-    const QString entry = shownName.isEmpty() ? LessonCombo->itemText(fileEntry_)
-                                              : QStringLiteral("%1 (%2)").arg(Words(parse.lesson->title), shownName);
+    const QString entry =
+        fileName.isEmpty() ? LessonCombo->itemText(fileEntry_)
+                           : QStringLiteral("%1 (%2)").arg(Words(parse.lesson->title), QFileInfo(fileName).fileName());
     if (fileEntry_ < 0) {
         LessonCombo->addItem(entry);
         fileEntry_ = LessonCombo->count() - 1;
@@ -326,7 +347,10 @@ bool LessonPanel::ShowLessonText(const std::string& text, const std::string& id,
     LessonCombo->setCurrentIndex(fileEntry_);
     fileText_ = text;
     fileId_ = id;
+    if (!fileName.isEmpty())
+        fileName_ = QFile::encodeName(fileName).toStdString();
     ShowLesson(std::move(*parse.lesson), id);
+    KeepLastLesson(settingsFileName_, id, fileName_);
     return true;
 }
 

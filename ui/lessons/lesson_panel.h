@@ -87,9 +87,10 @@ public:
     // Asks for a lesson file and shows it; a file with problems is refused
     // with a message listing them by line, and nothing changes.
     void OpenLessonFile();
-    // The lesson of that text under the id, as a file opened gives it;
-    // false (with the message) when it has problems.
-    bool ShowLessonText(const std::string& text, const std::string& id, const QString& shownName);
+    // The lesson of that text under the id, as the file of that name (empty:
+    // the one opened before) gives it; false (with the message) when it has
+    // problems.
+    bool ShowLessonText(const std::string& text, const std::string& id, const QString& fileName);
     void GoToStep(int step);
     void SetUpStep();
     void Check(int question);
@@ -109,6 +110,8 @@ protected:
 
 private:
     void BuildControls();
+    // The lesson worked on last (a file's as the file is now), else the first.
+    void ShowLastLesson();
     void ShowLesson(session::Lesson lesson, const std::string& id);
     void ShowStep();
     void ShowDone();
@@ -128,6 +131,7 @@ private:
     int fileEntry_ = -1;
     std::string fileText_;
     std::string fileId_;
+    std::string fileName_;
     QWidget* questionArea_ = nullptr;
     QVBoxLayout* questionLayout_ = nullptr;
     std::vector<LessonQuestionControls> questions_;
