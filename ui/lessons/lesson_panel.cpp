@@ -347,8 +347,9 @@ bool LessonPanel::ShowLessonText(const std::string& text, const std::string& id,
     LessonCombo->setCurrentIndex(fileEntry_);
     fileText_ = text;
     fileId_ = id;
+    // Kept whole, so that the next start finds it from any working folder.
     if (!fileName.isEmpty())
-        fileName_ = QFile::encodeName(fileName).toStdString();
+        fileName_ = QFile::encodeName(QFileInfo(fileName).absoluteFilePath()).toStdString();
     ShowLesson(std::move(*parse.lesson), id);
     KeepLastLesson(settingsFileName_, id, fileName_);
     return true;
