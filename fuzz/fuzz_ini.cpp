@@ -8,11 +8,16 @@
 // - a write reads back, and leaves every other key's value as it was;
 // - the browser page's load (its C function, built natively) either refuses
 //   the text with a message and changes nothing, or applies it and leaves
-//   every value and result a finite number.
+//   every value and result a finite number;
+// - a lesson file is either a lesson or problems, each problem on a line of
+//   the file, and a lesson's report escapes whatever the file says; a
+//   progress text read back writes itself again.
 #include "files/ini_store.h"
 #include "base/decimal_text.h"
+#include "session/lessons.h"
 #include "web/api/tessivo_api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -114,6 +119,24 @@ void CheckPageLoad(std::string_view text)
     Check(after.find("null") == std::string::npos);
 }
 
+void CheckLesson(std::string_view text)
+{
+    const session::LessonParse parse = session::ParseLesson(text);
+    Check(parse.lesson.has_value() == parse.problems.empty());
+    const long long lines = 1 + std::count(text.begin(), text.end(), '\n');
+    for (const session::LessonProblem& problem : parse.problems)
+        Check(problem.line >= 0 && problem.line <= lines && !problem.message.empty());
+    if (parse.lesson) {
+        Check(!parse.lesson->steps.empty());
+        const std::string html = session::LessonReportHtml(*parse.lesson, session::LessonProgress());
+        Check(html.find("<script") == std::string::npos && html.find("<img") == std::string::npos);
+    }
+    const session::LessonProgress progress = session::LessonProgress::FromText(text);
+    const std::string again = progress.ToText();
+    if (!progress.lessonId.empty() || !progress.answers.empty())
+        Check(session::LessonProgress::FromText(again).ToText() == again);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -122,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckNumbers(text);
     CheckStore(text);
     CheckPageLoad(text);
+    CheckLesson(text);
     return 0;
 }

@@ -292,8 +292,9 @@ struct LessonProgress {
     // then "lesson ID", "step N" and one "answer ..." line per answer, its
     // texts escaped so that no field holds a tab or a line end.
     std::string ToText() const;
-    // The progress of such a text. A damaged or foreign text (or one over
-    // 256 KiB) gives an empty progress: never an exception.
+    // The progress of such a text. A damaged or foreign text (one cut short
+    // of its last line end, or over 256 KiB) gives an empty progress: never
+    // an exception.
     static LessonProgress FromText(std::string_view text);
 };
 
