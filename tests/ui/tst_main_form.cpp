@@ -566,12 +566,14 @@ void TestMainForm::menus()
          {"Copy neuron receptive field image to clipboard", "Copy stimulus image to clipboard",
           "Copy PSTH image to clipboard", "Copy PSTH data to clipboard"}},
         {"View", {"Live response", "Tuning curves"}},
-        {"Help", {"About"}},
+        {"Help", {"About", "Lessons"}},
     };
-    // The commands with a key: the live response window's and the tuning
-    // curves window's.
-    const QMap<QString, QKeySequence> keyed = {{QStringLiteral("Live response"), QKeySequence(Qt::CTRL | Qt::Key_L)},
-                                               {QStringLiteral("Tuning curves"), QKeySequence(Qt::CTRL | Qt::Key_T)}};
+    // The commands with a key: the live response window's, the tuning
+    // curves window's and the lesson panel's.
+    const QMap<QString, QKeySequence> keyed = {
+        {QStringLiteral("Live response"), QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {QStringLiteral("Tuning curves"), QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {QStringLiteral("Lessons"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}};
     const QList<QAction*> menus = form_->MainMenu1->actions();
     QCOMPARE(menus.size(), expected.size());
     for (int m = 0; m < menus.size(); ++m) {

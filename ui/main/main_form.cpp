@@ -12,6 +12,7 @@
 #include "ui/toolkit/event_guard.h"
 #include "ui/live/live_response_window.h"
 #include "ui/tuning/tuning_window.h"
+#include "ui/lessons/lesson_panel.h"
 #include "ui/main/output_preview.h"
 #include "ui/toolkit/screen_fit.h"
 
@@ -82,6 +83,8 @@ TNeuronModelMainForm::~TNeuronModelMainForm()
     LiveResponse = nullptr;
     delete TuningCurves;
     TuningCurves = nullptr;
+    delete Lessons;
+    Lessons = nullptr;
     // The computations refer to the images and to this window; end them first.
     Simulator.reset();
     Images.reset();
@@ -108,6 +111,7 @@ void TNeuronModelMainForm::AttachHandlers()
     MenuAbout->OnClick = Bind(this, &F::MenuAboutClick);
     MenuLiveResponse->OnClick = Bind(this, &F::MenuLiveResponseClick);
     MenuTuningCurves->OnClick = Bind(this, &F::MenuTuningCurvesClick);
+    MenuLessons->OnClick = Bind(this, &F::MenuLessonsClick);
 
     NeuronPageControl->OnChange = Bind(this, &F::NeuronPageControlChange);
     OutputImage->OnMouseMove = Bind(this, &F::OutputImageMouseMove);
@@ -327,6 +331,7 @@ void TNeuronModelMainForm::FormClose(QObject*)
         // The main window's dialogs are released at close.
         TuningCurves->SaveDialog = nullptr;
     }
+    HideLessonsAtClose();
     WriteSettings();
     Simulator.reset();
     Images.reset();

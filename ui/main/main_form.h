@@ -52,6 +52,7 @@ namespace tessivo {
 class Simulation;
 struct ModelImages;
 namespace ui {
+class LessonPanel;
 class LiveResponseWindow;
 class TuningWindow;
 } // namespace ui
@@ -119,6 +120,7 @@ public:
     tessivo::tk::MenuItem* MenuTuningCurves = nullptr;
     QMenu* MenuHelp = nullptr;
     tessivo::tk::MenuItem* MenuAbout = nullptr;
+    tessivo::tk::MenuItem* MenuLessons = nullptr;
 
     // Colour legend.
     QLabel* Label2 = nullptr;
@@ -266,6 +268,11 @@ public:
     // when first opened; it reads ShownParameters() as the live window does.
     tessivo::ui::TuningWindow* TuningCurves = nullptr;
 
+    // The lesson panel (ui/main/lesson_panel_commands.cpp): made when first
+    // opened, kept while the window lives; it changes parameters only through
+    // SetUpLessonStep.
+    tessivo::ui::LessonPanel* Lessons = nullptr;
+
     // ---- Window events ----
     void FormCreate(QObject* sender);
     void FormShow(QObject* sender);
@@ -288,6 +295,7 @@ public:
     void MenuAboutClick(QObject* sender);
     void MenuLiveResponseClick(QObject* sender);
     void MenuTuningCurvesClick(QObject* sender);
+    void MenuLessonsClick(QObject* sender);
 
     // ---- Live response window ----
     // The parameters as the user sees them this moment: the model's, with a
@@ -318,6 +326,17 @@ public:
     // Beside the main window as the live window goes, never over its
     // controls.
     void PlaceTuningCurves();
+
+    // ---- Lesson panel ----
+    // Opens the panel, or brings it forward when it is open.
+    void ShowLessons();
+    // Beside the main window as the tuning window goes.
+    void PlaceLessons();
+    // A lesson step's parameters taken as a loaded parameter file's values
+    // are taken: every control, picture and result follows.
+    void SetUpLessonStep(const tessivo::ModelParameters& parameters);
+    // The panel goes with the main window; its work is kept as it is done.
+    void HideLessonsAtClose();
 
     // ---- Parameter application ----
     // Takes the current parameters into every control, computes the PSTH and

@@ -351,4 +351,7 @@ void TNeuronModelMainForm::BuildMenu()
 
     MenuHelp = Named(MainMenu1->addMenu(QStringLiteral("Help")), "MenuHelp");
     MenuAbout = AddItem(MenuHelp, "MenuAbout", QStringLiteral("About"));
+    // Ctrl+L is the live response window's.
+    MenuLessons = AddItem(MenuHelp, "MenuLessons", QStringLiteral("Lessons"));
+    MenuLessons->SetKeys(this, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
 }
