@@ -171,7 +171,7 @@ void ComputeBasics(LessonModel& m, Results& r)
     r.peakRate = s.PSTH[std::size_t(r.peakBin)];
     r.lowestRate = *std::min_element(s.PSTH.begin() + 1, s.PSTH.begin() + PSTHLength);
     HoldAveragingRange(s);
-    OrderAveragingRange(s);
+    OrderAveragingRange(s, true);
     r.held = s;
     try {
         const double average = AverageOverRange(s, s);
@@ -193,7 +193,7 @@ void RunExperiment(LessonModel& m, Results& r)
     s.PSTHInProgress = false;
     m.simulation.SetShownPage(ExperimentPage);
     ExperimentRun run(m.simulation);
-    if (!run.Begin()) {
+    if (!run.Begin(true)) {
         r.experimentError = run.Error();
         return;
     }
