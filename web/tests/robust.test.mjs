@@ -214,6 +214,23 @@ try {
   });
   check('the view on show is saved and restored (ActivePage)', views.saved && views.back === 3, JSON.stringify(views));
 
+  // The tuning and lessons views are none of the four pictures: a run or a
+  // save made there keeps the result view shown before them.
+  const beyond = await page.evaluate(async () => {
+    const t = window.tessivo;
+    t.view(3);
+    const seen = [];
+    for (const view of [5, 6]) {
+      t.view(view);
+      await t.runExperiment();
+      seen.push(/ActivePage=(\d+)/.exec(t.save())?.[1] ?? 'none');
+    }
+    t.view(1);
+    return seen;
+  });
+  check('a run or a save on the tuning or lessons view keeps ActivePage at the result view', beyond.join() === '3,3',
+    JSON.stringify(beyond));
+
   check('no uncaught error reached the console', errors.length === 0, errors.slice(0, 5).join(' | '));
 } catch (e) {
   failed(e);

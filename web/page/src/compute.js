@@ -34,7 +34,7 @@ async function recover(values) {
     for (const p of store.table) {
       if (values && Number.isFinite(values[p.key])) store.api.set(p.key, values[p.key]);
     }
-    store.api.set('ActivePage', store.page);
+    store.api.set('ActivePage', store.page <= 4 ? store.page : store.resultPage);
     commit();
     showAlert('The model failed and was restarted; every value is as it was before.');
   } catch (err) {

@@ -136,7 +136,7 @@ function end(shown) {
   const run = button('run'), stop = button('stop');
   store.experiment.running = false;
   if (!store.broken) {
-    store.api.set('ActivePage', store.page);
+    store.api.set('ActivePage', modelPage(store.page));
     // The stimulus picture of the last radius measured, made when its view
     // is next shown.
     if (shown === 2) store.pending.stimulus = true;

@@ -84,6 +84,11 @@ export const store = {
   /** The view on show, 1 to 6 (5: the tuning curves, 6: the lessons). */
   page: 1,
   /**
+   * The last of the four result views (1 to 4) shown: what the model and a
+   * saved file take as ActivePage while the tuning or lessons view is open.
+   */
+  resultPage: 1,
+  /**
    * The receptive-field (1) and stimulus (2) pictures, copied out of the
    * model when first wanted after they changed: a run or a computation on
    * another view copies nothing.

@@ -25,11 +25,16 @@ function imageOf(which) {
 // white disc over the field), once a frame, so the model need not paint
 // the stimulus at every step.
 /** @param {number} n */
-export const modelPage = (n) => (store.experiment.running && n === 2 ? 0 : n);
+/** @param {number} n a view, 1 to 6 @returns {number} its ActivePage for the model */
+export const modelPage = (n) => {
+  const page = n <= 4 ? n : store.resultPage;
+  return store.experiment.running && page === 2 ? 0 : page;
+};
 
 /** @param {number} n @param {boolean} [focus] */
 export function selectPage(n, focus) {
   store.page = n;
+  if (n <= 4) store.resultPage = n;
   // The model knows which picture is in view: an experiment run while the
   // stimulus is shown computes each step in full and shows it growing. The
   // tuning and lessons views are none of its pictures: the model keeps the
