@@ -214,22 +214,25 @@ try {
   });
   check('the view on show is saved and restored (ActivePage)', views.saved && views.back === 3, JSON.stringify(views));
 
-  // The tuning and lessons views are none of the four pictures: a run or a
-  // save made there keeps the result view shown before them.
+  // The tuning and lessons views are none of the four pictures: a save made
+  // there keeps the result view shown before them, and a run started there
+  // ends on the experiment's view, as it does from any view.
   const beyond = await page.evaluate(async () => {
     const t = window.tessivo;
-    t.view(3);
+    const active = () => /ActivePage=(\d+)/.exec(t.save())?.[1] ?? 'none';
     const seen = [];
     for (const view of [5, 6]) {
+      t.view(3);
       t.view(view);
+      seen.push(active());
       await t.runExperiment();
-      seen.push(/ActivePage=(\d+)/.exec(t.save())?.[1] ?? 'none');
+      seen.push(t.view() + ':' + active());
     }
     t.view(1);
     return seen;
   });
-  check('a run or a save on the tuning or lessons view keeps ActivePage at the result view', beyond.join() === '3,3',
-    JSON.stringify(beyond));
+  check('a save on the tuning or lessons view keeps ActivePage at the result view; a run there ends on view 4',
+    beyond.join() === '3,4:4,3,4:4', JSON.stringify(beyond));
 
   check('no uncaught error reached the console', errors.length === 0, errors.slice(0, 5).join(' | '));
 } catch (e) {
