@@ -41,61 +41,6 @@ std::optional<LessonOutcome> OutcomeOf(std::string_view name)
     return std::nullopt;
 }
 
-// No tab and no line end in a field.
-std::string Escaped(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> Unescaped(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size())
-            return std::nullopt;
-        switch (text[i]) {
-        case '\\':
-            out += '\\';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        default:
-            return std::nullopt;
-        }
-    }
-    return out;
-}
-
 std::vector<std::string_view> Fields(std::string_view line)
 {
     std::vector<std::string_view> fields;
@@ -128,8 +73,8 @@ std::optional<LessonAnswer> AnswerOf(std::string_view rest)
     const auto question = SmallNumber(f[1], 0, kLessonMaximumQuestionsPerStep - 1);
     const auto outcome = OutcomeOf(f[2]);
     const auto option = SmallNumber(f[3], -1, kLessonMaximumOptions - 1);
-    auto typed = Unescaped(f[5]);
-    auto parameters = Unescaped(f[6]);
+    auto typed = FromOneLineText(f[5]);
+    auto parameters = FromOneLineText(f[6]);
     if (!step || !question || !outcome || !option || !typed || !parameters)
         return std::nullopt;
     if (!f[4].empty()) {
@@ -185,12 +130,12 @@ int LessonProgress::Done() const
 std::string LessonProgress::ToText() const
 {
     std::string text = std::string(kProgressHeader) + '\n';
-    text += "lesson " + Escaped(lessonId) + '\n';
+    text += "lesson " + OneLineText(lessonId) + '\n';
     text += "step " + std::to_string(step) + '\n';
     for (const LessonAnswer& a : answers) {
         text += "answer " + std::to_string(a.step) + '\t' + std::to_string(a.question) + '\t' + NameOf(a.outcome) + '\t'
                 + std::to_string(a.option) + '\t' + (a.expected ? FormatDecimal(*a.expected, '.') : std::string())
-                + '\t' + Escaped(a.typed) + '\t' + Escaped(a.parameters) + '\n';
+                + '\t' + OneLineText(a.typed) + '\t' + OneLineText(a.parameters) + '\n';
     }
     return text;
 }
@@ -223,7 +168,7 @@ LessonProgress LessonProgress::FromText(std::string_view text)
         const std::string_view word = line.substr(0, space);
         const std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
         if (word == "lesson" && !sawLesson) {
-            auto id = Unescaped(rest);
+            auto id = FromOneLineText(rest);
             if (!id)
                 return {};
             progress.lessonId = std::move(*id);
@@ -245,6 +190,60 @@ LessonProgress LessonProgress::FromText(std::string_view text)
     if (number == 0 || !sawLesson)
         return {};
     return progress;
+}
+
+std::string OneLineText(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> FromOneLineText(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return std::nullopt;
+        switch (text[i]) {
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
 }
 
 void FitProgress(LessonProgress& progress, const Lesson& lesson)

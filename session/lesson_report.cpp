@@ -11,19 +11,6 @@ namespace tessivo::session {
 
 namespace {
 
-const char* KindName(LessonQuestionKind kind)
-{
-    switch (kind) {
-    case LessonQuestionKind::Number:
-        return "number";
-    case LessonQuestionKind::Choice:
-        return "choice";
-    case LessonQuestionKind::Text:
-        break;
-    }
-    return "text";
-}
-
 std::string CheckText(const LessonCheck& check)
 {
     std::string text = check.quantity + " within " + LessonNumberText(check.tolerance);
@@ -123,8 +110,8 @@ std::string LessonReportText(const Lesson& lesson, const LessonProgress& progres
         text += "\nStep " + std::to_string(s + 1) + ": " + step.title + '\n';
         for (std::size_t q = 0; q < step.questions.size(); ++q) {
             const LessonQuestion& question = step.questions[q];
-            text +=
-                "  Question " + std::to_string(q + 1) + " (" + KindName(question.kind) + "): " + question.prompt + '\n';
+            text += "  Question " + std::to_string(q + 1) + " (" + LessonQuestionKindName(question.kind)
+                    + "): " + question.prompt + '\n';
             for (const auto& [label, value] : QuestionRows(question, progress.AnswerTo(int(s), int(q))))
                 text.append("    ").append(label).append(": ").append(value) += '\n';
         }
@@ -279,6 +266,19 @@ const BuiltInLesson* FindBuiltInLesson(std::string_view id)
         if (lesson.id == id)
             return &lesson;
     return nullptr;
+}
+
+const char* LessonQuestionKindName(LessonQuestionKind kind)
+{
+    switch (kind) {
+    case LessonQuestionKind::Number:
+        return "number";
+    case LessonQuestionKind::Choice:
+        return "choice";
+    case LessonQuestionKind::Text:
+        break;
+    }
+    return "text";
 }
 
 } // namespace tessivo::session

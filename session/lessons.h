@@ -72,6 +72,9 @@ struct LessonCheck {
 
 enum class LessonQuestionKind { Number, Choice, Text };
 
+// "number", "choice" or "text", as `@ask` names the kind.
+const char* LessonQuestionKindName(LessonQuestionKind kind);
+
 struct LessonQuestion {
     LessonQuestionKind kind = LessonQuestionKind::Text;
     std::string prompt;
@@ -297,6 +300,13 @@ struct LessonProgress {
     // an exception.
     static LessonProgress FromText(std::string_view text);
 };
+
+// A text on one line, for a field of the progress text or a value of the
+// window's settings: backslash, tab and line ends written as \\, \t, \n
+// and \r. And back: none for a text with another escape or a backslash at
+// its end.
+std::string OneLineText(std::string_view text);
+std::optional<std::string> FromOneLineText(std::string_view text);
 
 // Drops what does not fit the lesson (answers to steps or questions it does
 // not have, a choice's option beyond its options) and holds `step` within

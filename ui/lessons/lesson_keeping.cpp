@@ -1,6 +1,7 @@
 #include "ui/lessons/lesson_keeping.h"
 
 #include "files/ini_store.h"
+#include "session/lessons.h"
 
 namespace tessivo::ui {
 
@@ -35,61 +36,15 @@ std::string LessonKey(std::string_view id)
 
 std::string EncodeKeptText(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return session::OneLineText(text);
 }
 
 std::string DecodeKeptText(std::string_view value)
 {
-    std::string out;
-    out.reserve(value.size());
-    for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '\n' || c == '\r' || c == '\t')
-            return {};
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (++i == value.size())
-            return {};
-        switch (value[i]) {
-        case '\\':
-            out += '\\';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        default:
-            return {};
-        }
-    }
-    return out;
+    // A settings value is one line: a raw tab or line end is damage.
+    if (value.find_first_of("\n\r\t") != std::string_view::npos)
+        return {};
+    return session::FromOneLineText(value).value_or(std::string());
 }
 
 std::string ReadKeptProgress(const std::string& settingsFileName, std::string_view id)

@@ -52,19 +52,6 @@ Lessons& Open()
     return l;
 }
 
-const char* Kind(LessonQuestionKind kind)
-{
-    switch (kind) {
-    case LessonQuestionKind::Number:
-        return "number";
-    case LessonQuestionKind::Choice:
-        return "choice";
-    case LessonQuestionKind::Text:
-        break;
-    }
-    return "text";
-}
-
 const char* OutcomeName(LessonOutcome outcome)
 {
     switch (outcome) {
@@ -126,7 +113,7 @@ void AppendLesson(std::string& out, const Lesson& lesson, const std::string& id)
         for (size_t q = 0; q < step.questions.size(); ++q) {
             const LessonQuestion& question = step.questions[q];
             out += q ? ",{\"kind\":" : "{\"kind\":";
-            AppendString(out, Kind(question.kind));
+            AppendString(out, LessonQuestionKindName(question.kind));
             out += ",\"prompt\":";
             AppendString(out, question.prompt);
             out += ",\"options\":";
