@@ -7,7 +7,7 @@ import { $, button, canvasOf, context, on, progressOf, setStatus, showAlert } fr
 import { EXPERIMENT_GRATING, groups } from './words.js';
 import { flush, readState } from './compute.js';
 import { setParametersEnabled, showControls, showValue } from './control_values.js';
-import { fieldWithDisc, modelPage, picture, selectPage } from './views.js';
+import { drawView, fieldWithDisc, modelPage, picture, selectPage } from './views.js';
 import { liveLater } from './live.js';
 
 /** Run and Stop, once the controls are built. */
@@ -81,6 +81,11 @@ function runSteps(show) {
 export async function runExperiment() {
   const experiment = store.experiment;
   if (experiment.running && experiment.promise) return experiment.promise;
+  // The plot's size, taken while the page is laid out (as a click finds
+  // it): the plot drawn as the run ends then need not wait for a layout of
+  // the page its run changed. The tuning view's picture is shaped apart.
+  const view = canvasOf('view');
+  experiment.viewSize = store.page === 5 ? null : { width: view.clientWidth, height: view.clientHeight };
   flush();
   if (store.state.values.StimulusType === 2) throw new Error(EXPERIMENT_GRATING);
   const show = begin();
@@ -156,8 +161,7 @@ function end(shown) {
 function finish(failed) {
   const { api, experiment } = store;
   const shown = store.page;
-  const state = readState();
-  const n = Math.max(0, Math.floor(state.values.RadiusOfReceptiveField));
+  const n = Math.max(0, Math.floor(api.get('RadiusOfReceptiveField')));
   experiment.points = Array.from(api.doubles(api.experimentResults(), api.experimentCount()));
   experiment.count = n;
   experiment.measured = api.experimentMeasured();
@@ -170,10 +174,18 @@ function finish(failed) {
   // The run moved and sized the stimulus, never the field: the field's
   // picture, which the stimulus view draws the run on, is kept.
   store.pictures[2] = null;
-  selectPage(4);
+  selectPage(4, false, experiment.viewSize);
   $('experiment-result').textContent = said;
   setStatus(said);
-  $('view-panel').scrollIntoView({ block: 'nearest' });
+  // The plot brought into view in the frame that shows it, the page laid
+  // out once, by that frame.
+  let scrolled = false;
+  const scroll = () => {
+    if (scrolled) return;
+    scrolled = true;
+    $('view-panel').scrollIntoView({ block: 'nearest' });
+  };
+  requestAnimationFrame(scroll);
   performance.mark('tessivo-experiment-plotted');
   return new Promise((resolve, reject) => {
     let done = false;
@@ -181,6 +193,12 @@ function finish(failed) {
       if (done) return;
       done = true;
       try {
+        scroll();
+        // The page laid out differently since the run began (a turned
+        // phone, a resized window): the plot drawn again at its size.
+        const size = experiment.viewSize, view = canvasOf('view');
+        if (store.page === 4 && size && (view.clientWidth !== size.width || view.clientHeight !== size.height)) drawView();
+        readState();
         end(shown);
         showControls();
         flush();

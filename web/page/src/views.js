@@ -31,8 +31,11 @@ export const modelPage = (n) => {
   return store.experiment.running && page === 2 ? 0 : page;
 };
 
-/** @param {number} n @param {boolean} [focus] */
-export function selectPage(n, focus) {
+/**
+ * @param {number} n @param {boolean} [focus]
+ * @param {{ width: number, height: number } | null} [size] the view's size on the page, when known
+ */
+export function selectPage(n, focus, size = null) {
   store.page = n;
   if (n <= 4) store.resultPage = n;
   // The model knows which picture is in view: an experiment run while the
@@ -50,7 +53,7 @@ export function selectPage(n, focus) {
   $('groups').dataset.page = String(n);
   $('view-panel').dataset.page = String(n);
   if (focus) $('tab-' + n).focus();
-  drawView();
+  drawView(size);
   if (n === 5) tuningLater();
 }
 
@@ -66,7 +69,8 @@ export function fieldWithDisc(ctx, x, y, r) {
   ctx.fill();
 }
 
-export function drawView() {
+/** @param {{ width: number, height: number } | null} [size] the view's size on the page, when known */
+export function drawView(size = null) {
   const { state, page, experiment } = store;
   const canvas = canvasOf('view');
   // Pictures pixel for pixel; plots at the screen's resolution, so their
@@ -84,9 +88,9 @@ export function drawView() {
     drawTuningView();
     return;
   } else {
-    ctx = fit(canvas);
-    w = canvas.clientWidth || 500;
-    h = canvas.clientHeight || 500;
+    ctx = fit(canvas, size);
+    w = (size ? size.width : canvas.clientWidth) || 500;
+    h = (size ? size.height : canvas.clientHeight) || 500;
   }
   const ro = state.readouts;
   const v = state.values;
