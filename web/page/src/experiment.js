@@ -64,7 +64,7 @@ function runSteps(show) {
       sliceEnd = performance.now();
       // A page in the background gets no frames; its run goes on between
       // other tasks.
-      if (budget === 0 || document.hidden) setTimeout(() => slice(FRAME_BUDGET_MS), 0);
+      if (budget === 0 || document.hidden) nextTask(() => slice(FRAME_BUDGET_MS));
       else requestAnimationFrame(() => slice(budgetNow()));
     };
     // What the browser took since the last slice (its frame's work, and any
@@ -75,6 +75,19 @@ function runSteps(show) {
     // starts ends it after its first radius, however quick the run.
     slice(0);
   });
+}
+
+// The next turn of the page's task queue, after the tasks already waiting
+// (a timer, a click on Stop): a message to itself, which, unlike a timer,
+// is not held back by the browser's least delay nor slowed in the background.
+const turns = new MessageChannel();
+/** @type {Array<() => void>} */
+const waiting = [];
+turns.port1.onmessage = () => { const fn = waiting.shift(); if (fn) fn(); };
+/** @param {() => void} fn */
+function nextTask(fn) {
+  waiting.push(fn);
+  turns.port2.postMessage(0);
 }
 
 /** The averages by radius, once the run is over. @returns {Promise<number[]>} */
