@@ -57,12 +57,29 @@ export function selectPage(n, focus, size = null) {
   if (n === 5) tuningLater();
 }
 
+// The field's picture kept drawn on a canvas of its own while it does not
+// change: the disc, drawn once a frame during a run or a drag, is put over
+// a copy made by the browser, not over a megabyte of pixels passed in anew.
+/** @type {{ canvas: HTMLCanvasElement, from: ImageData } | null} */
+let field = null;
+function fieldCanvas() {
+  const image = picture(1);
+  if (!field || field.from !== image) {
+    const canvas = field ? field.canvas : document.createElement('canvas');
+    canvas.width = 500;
+    canvas.height = 500;
+    context(canvas).putImageData(image, 0, 0);
+    field = { canvas, from: image };
+  }
+  return field.canvas;
+}
+
 // The receptive field with a white disc where the stimulus is: as the
 // desktop's track bars draw it during a drag, and the radius under test
 // during a run.
 /** @param {CanvasRenderingContext2D} ctx @param {number} x @param {number} y @param {number} r */
 export function fieldWithDisc(ctx, x, y, r) {
-  ctx.putImageData(picture(1), 0, 0);
+  ctx.drawImage(fieldCanvas(), 0, 0);
   ctx.fillStyle = '#ffffff';
   ctx.beginPath();
   ctx.arc(x, y, Math.max(0, r), 0, 2 * Math.PI);
