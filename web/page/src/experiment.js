@@ -182,14 +182,14 @@ function finish(failed) {
   const measured = Math.min(experiment.measured, n);
   if (failed) showAlert('The experiment failed at radius ' + experiment.measured + ': ' + api.message());
   const said = api.words(failed ? 'experiment_failed' : measured < n ? 'experiment_stopped' : 'experiment_finished');
-  // The plot, drawn once, and the result in words beside Run, said once by
-  // the status line; the plot in view, wherever the page was scrolled to.
+  // The plot, drawn once, and the result in words beside Run (said once by
+  // the status line after the frame); the plot in view, wherever the page
+  // was scrolled to.
   // The run moved and sized the stimulus, never the field: the field's
   // picture, which the stimulus view draws the run on, is kept.
   store.pictures[2] = null;
   selectPage(4, false, experiment.viewSize);
   $('experiment-result').textContent = said;
-  setStatus(said);
   // The plot brought into view in the frame that shows it, the page laid
   // out once, by that frame.
   let scrolled = false;
@@ -212,6 +212,8 @@ function finish(failed) {
         const size = experiment.viewSize, view = canvasOf('view');
         if (store.page === 4 && size && (view.clientWidth !== size.width || view.clientHeight !== size.height)) drawView();
         readState();
+        // Said by the status line before Run takes the focus back, as ever.
+        setStatus(said);
         end(shown);
         showControls();
         flush();
