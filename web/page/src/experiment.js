@@ -3,7 +3,7 @@
 // its progress and the radius under test shown each frame, its result
 // plotted and said.
 import { store } from './store.js';
-import { $, button, canvasOf, context, on, progressOf, setStatus, showAlert } from './dom.js';
+import { $, button, canvasOf, context, guarded, on, progressOf, setStatus, showAlert } from './dom.js';
 import { EXPERIMENT_GRATING, groups } from './words.js';
 import { flush, readState } from './compute.js';
 import { setParametersEnabled, showControls, showValue } from './control_values.js';
@@ -139,12 +139,23 @@ function begin() {
   setParametersEnabled(false);
   progressOf('progress').value = 0;
   setStatus('Experiment running\u2026');
+  // The disc drawn as the frame begins, at the radius then under test: once
+  // a frame, and not at all when the run ends before the page's next frame.
+  let disc = false;
+  const drawDisc = () => {
+    disc = false;
+    if (!store.experiment.running || store.broken || store.page !== 2 || !picture(1)) return;
+    fieldWithDisc(context(canvasOf('view')), 250, 250, api.get('RadiusOfStimulus'));
+  };
   return () => {
     if (store.broken) return;
     progressOf('progress').value = api.experimentProgress();
     // The run's state, not kept: a restarted model gets the values from before the run.
     showValue(store.rows.RadiusOfStimulus, api.state());
-    if (store.page === 2 && picture(1)) fieldWithDisc(context(canvasOf('view')), 250, 250, api.get('RadiusOfStimulus'));
+    if (store.page === 2 && !disc) {
+      disc = true;
+      requestAnimationFrame(guarded(drawDisc));
+    }
   };
 }
 

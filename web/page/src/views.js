@@ -65,9 +65,13 @@ let field = null;
 function fieldCanvas() {
   const image = picture(1);
   if (!field || field.from !== image) {
-    const canvas = field ? field.canvas : document.createElement('canvas');
-    canvas.width = 500;
-    canvas.height = 500;
+    // Sized once: a canvas resized is made anew.
+    let canvas = field ? field.canvas : null;
+    if (!canvas) {
+      canvas = document.createElement('canvas');
+      canvas.width = 500;
+      canvas.height = 500;
+    }
     context(canvas).putImageData(image, 0, 0);
     field = { canvas, from: image };
   }
