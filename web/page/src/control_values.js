@@ -44,9 +44,17 @@ export const rowOf = (name) => {
 export function showValue(r, state = store.state) {
   const v = state.values[r.p.key];
   const bar = state.bars[r.p.key];
-  r.number.value = text(v);
-  if (bar) r.range.value = String(bar[2]);
-  r.range.setAttribute('aria-valuetext', text(v));
+  setIfChanged(r.number, 'value', text(v));
+  if (bar) setIfChanged(r.range, 'value', String(bar[2]));
+  if (r.range.getAttribute('aria-valuetext') !== text(v)) r.range.setAttribute('aria-valuetext', text(v));
+}
+
+/**
+ * @template {object} T @template {keyof T & string} K
+ * @param {T} element @param {K} property @param {T[K]} value
+ */
+function setIfChanged(element, property, value) {
+  if (element[property] !== value) element[property] = value;
 }
 
 // The stimulus type and inversion as the model holds them, and what they
@@ -65,13 +73,15 @@ export function showChoices() {
 // Every control shows the model's values and present ranges.
 export function showControls() {
   const state = store.state;
+  // Only what changed is written: the browser then has less of the page to
+  // lay out again (after a run, nearly nothing).
   for (const key of Object.keys(store.rows)) {
     const r = store.rows[key];
     const [lo, hi] = barOf(r.p);
-    r.range.min = String(lo);
-    r.range.max = String(Math.max(lo, hi));
-    r.note.textContent = 'From ' + text(lo / r.p.scale) + ' to ' + text(hi / r.p.scale)
-      + ', start-up value ' + text(r.p.default) + '.';
+    setIfChanged(r.range, 'min', String(lo));
+    setIfChanged(r.range, 'max', String(Math.max(lo, hi)));
+    setIfChanged(r.note, 'textContent', 'From ' + text(lo / r.p.scale) + ' to ' + text(hi / r.p.scale)
+      + ', start-up value ' + text(r.p.default) + '.');
     if (document.activeElement !== r.number) showValue(r);
     else r.range.value = String(state.bars[key][2]);
   }
@@ -79,7 +89,7 @@ export function showControls() {
   const ro = state.readouts;
   /** @param {string} id @param {Array<[string, string]>} items */
   const dl = (id, items) => {
-    $(id).innerHTML = items.map(([k, v]) => '<dt>' + k + '</dt><dd>' + v + '</dd>').join('');
+    setIfChanged($(id), 'innerHTML', items.map(([k, v]) => '<dt>' + k + '</dt><dd>' + v + '</dd>').join(''));
   };
   dl('readouts-ReceptiveField', [['Border radius', text(ro.BorderRadius) + ' pixels'],
     ['Longest delay (MaxDelay)', fixed(ro.MaxDelay, 4)]]);

@@ -57,12 +57,13 @@ export function guarded(fn) {
  */
 export const on = (target, type, fn) => target.addEventListener(type, /** @type {EventListener} */ (guarded(fn)));
 
-// A canvas drawn at the screen's resolution, in CSS pixels.
-/** @param {HTMLCanvasElement} canvas */
-export function fit(canvas) {
+// A canvas drawn at the screen's resolution, in CSS pixels; given its size
+// on the page, it does not ask the browser to lay the page out for it.
+/** @param {HTMLCanvasElement} canvas @param {{ width: number, height: number } | null} [size] its size on the page, when known */
+export function fit(canvas, size = null) {
   const ratio = window.devicePixelRatio || 1;
-  const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
-  const h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+  const w = Math.max(1, Math.round((size ? size.width : canvas.clientWidth) * ratio));
+  const h = Math.max(1, Math.round((size ? size.height : canvas.clientHeight) * ratio));
   if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
   const ctx = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d'));
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);

@@ -3,11 +3,11 @@
 // its progress and the radius under test shown each frame, its result
 // plotted and said.
 import { store } from './store.js';
-import { $, button, canvasOf, context, on, progressOf, setStatus, showAlert } from './dom.js';
+import { $, button, canvasOf, context, guarded, on, progressOf, setStatus, showAlert } from './dom.js';
 import { EXPERIMENT_GRATING, groups } from './words.js';
 import { flush, readState } from './compute.js';
 import { setParametersEnabled, showControls, showValue } from './control_values.js';
-import { fieldWithDisc, modelPage, picture, selectPage } from './views.js';
+import { drawView, fieldWithDisc, modelPage, picture, selectPage } from './views.js';
 import { liveLater } from './live.js';
 
 /** Run and Stop, once the controls are built. */
@@ -64,7 +64,7 @@ function runSteps(show) {
       sliceEnd = performance.now();
       // A page in the background gets no frames; its run goes on between
       // other tasks.
-      if (budget === 0 || document.hidden) setTimeout(() => slice(FRAME_BUDGET_MS), 0);
+      if (budget === 0 || document.hidden) nextTask(() => slice(FRAME_BUDGET_MS));
       else requestAnimationFrame(() => slice(budgetNow()));
     };
     // What the browser took since the last slice (its frame's work, and any
@@ -77,10 +77,28 @@ function runSteps(show) {
   });
 }
 
+// The next turn of the page's task queue, after the tasks already waiting
+// (a timer, a click on Stop): a message to itself, which, unlike a timer,
+// is not held back by the browser's least delay nor slowed in the background.
+const turns = new MessageChannel();
+/** @type {Array<() => void>} */
+const waiting = [];
+turns.port1.onmessage = () => { const fn = waiting.shift(); if (fn) fn(); };
+/** @param {() => void} fn */
+function nextTask(fn) {
+  waiting.push(fn);
+  turns.port2.postMessage(0);
+}
+
 /** The averages by radius, once the run is over. @returns {Promise<number[]>} */
 export async function runExperiment() {
   const experiment = store.experiment;
   if (experiment.running && experiment.promise) return experiment.promise;
+  // The plot's size, taken while the page is laid out (as a click finds
+  // it): the plot drawn as the run ends then need not wait for a layout of
+  // the page its run changed. The tuning view's picture is shaped apart.
+  const view = canvasOf('view');
+  experiment.viewSize = store.page === 5 ? null : { width: view.clientWidth, height: view.clientHeight };
   flush();
   if (store.state.values.StimulusType === 2) throw new Error(EXPERIMENT_GRATING);
   const show = begin();
@@ -121,12 +139,23 @@ function begin() {
   setParametersEnabled(false);
   progressOf('progress').value = 0;
   setStatus('Experiment running\u2026');
+  // The disc drawn as the frame begins, at the radius then under test: once
+  // a frame, and not at all when the run ends before the page's next frame.
+  let disc = false;
+  const drawDisc = () => {
+    disc = false;
+    if (!store.experiment.running || store.broken || store.page !== 2 || !picture(1)) return;
+    fieldWithDisc(context(canvasOf('view')), 250, 250, api.get('RadiusOfStimulus'));
+  };
   return () => {
     if (store.broken) return;
     progressOf('progress').value = api.experimentProgress();
     // The run's state, not kept: a restarted model gets the values from before the run.
     showValue(store.rows.RadiusOfStimulus, api.state());
-    if (store.page === 2 && picture(1)) fieldWithDisc(context(canvasOf('view')), 250, 250, api.get('RadiusOfStimulus'));
+    if (store.page === 2 && !disc) {
+      disc = true;
+      requestAnimationFrame(guarded(drawDisc));
+    }
   };
 }
 
@@ -156,8 +185,7 @@ function end(shown) {
 function finish(failed) {
   const { api, experiment } = store;
   const shown = store.page;
-  const state = readState();
-  const n = Math.max(0, Math.floor(state.values.RadiusOfReceptiveField));
+  const n = Math.max(0, Math.floor(api.get('RadiusOfReceptiveField')));
   experiment.points = Array.from(api.doubles(api.experimentResults(), api.experimentCount()));
   experiment.count = n;
   experiment.measured = api.experimentMeasured();
@@ -165,15 +193,23 @@ function finish(failed) {
   const measured = Math.min(experiment.measured, n);
   if (failed) showAlert('The experiment failed at radius ' + experiment.measured + ': ' + api.message());
   const said = api.words(failed ? 'experiment_failed' : measured < n ? 'experiment_stopped' : 'experiment_finished');
-  // The plot, drawn once, and the result in words beside Run, said once by
-  // the status line; the plot in view, wherever the page was scrolled to.
+  // The plot, drawn once, and the result in words beside Run (said once by
+  // the status line after the frame); the plot in view, wherever the page
+  // was scrolled to.
   // The run moved and sized the stimulus, never the field: the field's
   // picture, which the stimulus view draws the run on, is kept.
   store.pictures[2] = null;
-  selectPage(4);
+  selectPage(4, false, experiment.viewSize);
   $('experiment-result').textContent = said;
-  setStatus(said);
-  $('view-panel').scrollIntoView({ block: 'nearest' });
+  // The plot brought into view in the frame that shows it, the page laid
+  // out once, by that frame.
+  let scrolled = false;
+  const scroll = () => {
+    if (scrolled) return;
+    scrolled = true;
+    $('view-panel').scrollIntoView({ block: 'nearest' });
+  };
+  requestAnimationFrame(scroll);
   performance.mark('tessivo-experiment-plotted');
   return new Promise((resolve, reject) => {
     let done = false;
@@ -181,6 +217,14 @@ function finish(failed) {
       if (done) return;
       done = true;
       try {
+        scroll();
+        // The page laid out differently since the run began (a turned
+        // phone, a resized window): the plot drawn again at its size.
+        const size = experiment.viewSize, view = canvasOf('view');
+        if (store.page === 4 && size && (view.clientWidth !== size.width || view.clientHeight !== size.height)) drawView();
+        readState();
+        // Said by the status line before Run takes the focus back, as ever.
+        setStatus(said);
         end(shown);
         showControls();
         flush();

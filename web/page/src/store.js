@@ -29,6 +29,7 @@
  * @property {boolean} running
  * @property {Promise<number[]> | null} promise
  * @property {number} ms
+ * @property {{ width: number, height: number } | null} viewSize the view's size on the page as the run began
  */
 
 /** @typedef {{ seconds: number, value: number, valid: boolean }} StripPoint */
@@ -96,7 +97,7 @@ export const store = {
    */
   pictures: { 1: null, 2: null },
   /** @type {Experiment} */
-  experiment: { points: [], count: 0, measured: 0, running: false, promise: null, ms: 0 },
+  experiment: { points: [], count: 0, measured: 0, running: false, promise: null, ms: 0, viewSize: null },
   /** The live average over the last seconds. @type {StripPoint[]} */
   strip: [],
   /** How long each live update took, in milliseconds. @type {number[]} */

@@ -31,8 +31,11 @@ export const modelPage = (n) => {
   return store.experiment.running && page === 2 ? 0 : page;
 };
 
-/** @param {number} n @param {boolean} [focus] */
-export function selectPage(n, focus) {
+/**
+ * @param {number} n @param {boolean} [focus]
+ * @param {{ width: number, height: number } | null} [size] the view's size on the page, when known
+ */
+export function selectPage(n, focus, size = null) {
   store.page = n;
   if (n <= 4) store.resultPage = n;
   // The model knows which picture is in view: an experiment run while the
@@ -50,8 +53,29 @@ export function selectPage(n, focus) {
   $('groups').dataset.page = String(n);
   $('view-panel').dataset.page = String(n);
   if (focus) $('tab-' + n).focus();
-  drawView();
+  drawView(size);
   if (n === 5) tuningLater();
+}
+
+// The field's picture kept drawn on a canvas of its own while it does not
+// change: the disc, drawn once a frame during a run or a drag, is put over
+// a copy made by the browser, not over a megabyte of pixels passed in anew.
+/** @type {{ canvas: HTMLCanvasElement, from: ImageData } | null} */
+let field = null;
+function fieldCanvas() {
+  const image = picture(1);
+  if (!field || field.from !== image) {
+    // Sized once: a canvas resized is made anew.
+    let canvas = field ? field.canvas : null;
+    if (!canvas) {
+      canvas = document.createElement('canvas');
+      canvas.width = 500;
+      canvas.height = 500;
+    }
+    context(canvas).putImageData(image, 0, 0);
+    field = { canvas, from: image };
+  }
+  return field.canvas;
 }
 
 // The receptive field with a white disc where the stimulus is: as the
@@ -59,14 +83,15 @@ export function selectPage(n, focus) {
 // during a run.
 /** @param {CanvasRenderingContext2D} ctx @param {number} x @param {number} y @param {number} r */
 export function fieldWithDisc(ctx, x, y, r) {
-  ctx.putImageData(picture(1), 0, 0);
+  ctx.drawImage(fieldCanvas(), 0, 0);
   ctx.fillStyle = '#ffffff';
   ctx.beginPath();
   ctx.arc(x, y, Math.max(0, r), 0, 2 * Math.PI);
   ctx.fill();
 }
 
-export function drawView() {
+/** @param {{ width: number, height: number } | null} [size] the view's size on the page, when known */
+export function drawView(size = null) {
   const { state, page, experiment } = store;
   const canvas = canvasOf('view');
   // Pictures pixel for pixel; plots at the screen's resolution, so their
@@ -84,9 +109,9 @@ export function drawView() {
     drawTuningView();
     return;
   } else {
-    ctx = fit(canvas);
-    w = canvas.clientWidth || 500;
-    h = canvas.clientHeight || 500;
+    ctx = fit(canvas, size);
+    w = (size ? size.width : canvas.clientWidth) || 500;
+    h = (size ? size.height : canvas.clientHeight) || 500;
   }
   const ro = state.readouts;
   const v = state.values;
