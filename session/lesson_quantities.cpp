@@ -323,7 +323,7 @@ LessonQuantityValue Compute(Quantity q, const ModelParameters& parameters)
 std::string LessonValueText(double value, std::string_view name)
 {
     const LessonQuantity* quantity = FindLessonQuantity(name);
-    const std::string number = LessonNumberText(value);
+    std::string number = LessonNumberText(value);
     if (!quantity || !*quantity->unit)
         return number;
     if (std::string_view(quantity->unit) == "bins")

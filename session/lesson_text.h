@@ -33,6 +33,6 @@ std::string LessonNumberText(double value);
 
 // A quantity's value for a reader, with its unit: "12 pixels", "253.2
 // spikes per second", "bin 195", "1".
-std::string LessonValueText(double value, std::string_view quantity);
+std::string LessonValueText(double value, std::string_view name);
 
 } // namespace tessivo::session

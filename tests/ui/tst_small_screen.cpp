@@ -96,6 +96,7 @@ void TestSmallScreen::closingUp()
     const ClosingUp closing(pairs, designed);
     QCOMPARE(closing.Slack(), slack);
     std::vector<int> got;
+    got.reserve(pairs.size());
     for (const auto& [start, end] : pairs)
         got.push_back(closing.Shift(start, length));
     QCOMPARE(got, shifts);
