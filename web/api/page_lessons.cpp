@@ -15,13 +15,6 @@
 #include <string>
 #include <string_view>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#define TESSIVO_EXPORT EMSCRIPTEN_KEEPALIVE
-#else
-#define TESSIVO_EXPORT
-#endif
-
 namespace {
 
 using namespace tessivo;

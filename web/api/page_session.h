@@ -19,6 +19,15 @@
 #include <string>
 #include <vector>
 
+// A C function the page calls: kept from the linker's pruning in the
+// browser build, plain in the native tests.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#define TESSIVO_EXPORT EMSCRIPTEN_KEEPALIVE
+#else
+#define TESSIVO_EXPORT
+#endif
+
 namespace tessivo::web {
 
 // The page writes and reads numbers with a full stop, whatever the

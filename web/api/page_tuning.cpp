@@ -19,13 +19,6 @@
 #include <string>
 #include <vector>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#define TESSIVO_EXPORT EMSCRIPTEN_KEEPALIVE
-#else
-#define TESSIVO_EXPORT
-#endif
-
 namespace {
 
 using namespace tessivo;

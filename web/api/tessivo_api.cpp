@@ -18,13 +18,6 @@
 #include <memory>
 #include <string>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#define TESSIVO_EXPORT EMSCRIPTEN_KEEPALIVE
-#else
-#define TESSIVO_EXPORT
-#endif
-
 namespace {
 
 using namespace tessivo;
