@@ -27,6 +27,15 @@ function format(v, decimals) {
   return v.toFixed(Math.min(decimals, 10));
 }
 
+// Where an axis title centred on `centre` stands so that all of it stays on
+// a canvas side `span` long: on a phone the plot is narrower than its
+// title, which is then squeezed (fillText's maxWidth) rather than cut.
+/** @param {CanvasRenderingContext2D} ctx @param {string} text @param {number} centre @param {number} span */
+function titlePlace(ctx, text, centre, span) {
+  const half = Math.min(ctx.measureText(text).width, span - 4) / 2;
+  return Math.min(Math.max(centre, half + 2), span - half - 2);
+}
+
 // The frame every plot shares: a white page, axes with ticks and numbers,
 // axis titles. Returns the mapping from values to canvas pixels.
 /**
@@ -79,12 +88,12 @@ export function frame(ctx, width, height, x0, x1, y0, y1, xTitle, yTitle) {
   ctx.stroke();
   ctx.textAlign = 'center';
   ctx.textBaseline = 'bottom';
-  ctx.fillText(xTitle, left + w / 2, height - 2);
+  ctx.fillText(xTitle, titlePlace(ctx, xTitle, left + w / 2, width), height - 2, width - 4);
   ctx.save();
-  ctx.translate(13, top + h / 2);
+  ctx.translate(13, titlePlace(ctx, yTitle, top + h / 2, height));
   ctx.rotate(-Math.PI / 2);
   ctx.textBaseline = 'middle';
-  ctx.fillText(yTitle, 0, 0);
+  ctx.fillText(yTitle, 0, 0, height - 4);
   ctx.restore();
   return { X, Y, left, top, w, h };
 }
