@@ -58,3 +58,10 @@ export async function startChromium(chromiumPath, htmlPath, extraArgs = []) {
   }
   return { browser, url, refused, errors, openPage };
 }
+
+// The WCAG 2 A and AA violations axe-core finds on a page it was added to,
+// each as "rule: count (first targets)".
+export const axeViolations = (page) => page.evaluate(async () => {
+  const r = await window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } });
+  return r.violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')})`);
+});

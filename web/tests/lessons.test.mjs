@@ -12,7 +12,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { check, failed, finish, modules, startChromium } from './harness.mjs';
+import { axeViolations, check, failed, finish, modules, startChromium } from './harness.mjs';
 
 const [htmlPath, referencePath, chromiumPath] = process.argv.slice(2);
 if (!htmlPath || !referencePath || !chromiumPath) {
@@ -24,11 +24,6 @@ const reference = JSON.parse(execFileSync(referencePath, ['--lessons'], { maxBuf
 
 const { browser, refused, errors, openPage } = await startChromium(chromiumPath, htmlPath);
 const work = mkdtempSync(join(tmpdir(), 'tessivo-lessons-'));
-
-const axeRun = (page) => page.evaluate(async () => {
-  const r = await window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } });
-  return r.violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')})`);
-});
 
 // A fresh page: nothing kept from an earlier lesson, the start-up values.
 const fresh = async (page) => {
@@ -243,7 +238,7 @@ try {
   }
 
   await page.addScriptTag({ content: axeSource });
-  const axe = await axeRun(page);
+  const axe = await axeViolations(page);
   check('no WCAG 2 A or AA violation on the lessons view', axe.length === 0, axe.join('; '));
   await page.close();
 
@@ -263,7 +258,7 @@ try {
   check('on a phone the lesson comes first and nothing runs off the side', layout.first === 'group-Lessons' && layout.overflow <= 0, JSON.stringify(layout));
   check('on a phone every lesson control is at least 44 pixels', layout.small.length === 0, layout.small.join());
   await phone.addScriptTag({ content: axeSource });
-  const phoneAxe = await axeRun(phone);
+  const phoneAxe = await axeViolations(phone);
   check('no WCAG 2 A or AA violation on the lessons view on a phone', phoneAxe.length === 0, phoneAxe.join('; '));
   await phone.close();
 

@@ -11,7 +11,7 @@ import { mkdtempSync, readFileSync, writeFileSync, statSync, readdirSync, rmSync
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { sameNumber } from './compare.mjs';
-import { check, failed, finish, median, modules, startChromium } from './harness.mjs';
+import { axeViolations, check, failed, finish, median, modules, startChromium } from './harness.mjs';
 
 const [htmlPath, referencePath, chromiumPath, buildDir] = process.argv.slice(2);
 if (!htmlPath || !referencePath || !chromiumPath || !buildDir) {
@@ -302,10 +302,7 @@ try {
   for (const [name, viewport] of [['1280x800', { width: 1280, height: 800 }], ['390x844', { width: 390, height: 844, isMobile: true, hasTouch: true }]]) {
     const p2 = await openPage(viewport);
     await p2.addScriptTag({ content: axeSource });
-    const axe = await p2.evaluate(async () => {
-      const r = await window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } });
-      return r.violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')})`);
-    });
+    const axe = await axeViolations(p2);
     check(`no WCAG 2 A or AA violation at ${name}`, axe.length === 0, axe.join('; '));
     const layout = await p2.evaluate(() => {
       const small = [];

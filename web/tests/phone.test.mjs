@@ -11,7 +11,7 @@
 //   node phone.test.mjs BUILD/browser/tessivo.html CHROMIUM
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { check, failed, finish, modules, startChromium } from './harness.mjs';
+import { axeViolations, check, failed, finish, modules, startChromium } from './harness.mjs';
 
 const [htmlPath, chromiumPath] = process.argv.slice(2);
 if (!htmlPath || !chromiumPath) {
@@ -231,10 +231,7 @@ try {
     { width: 820, height: 1180, isMobile: true, hasTouch: true }, { width: 1280, height: 800 }]) {
     const p = await openPage(viewport);
     await p.addScriptTag({ content: axeSource });
-    const axe = await p.evaluate(async () => {
-      const r = await window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } });
-      return r.violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')})`);
-    });
+    const axe = await axeViolations(p);
     check(`no WCAG 2 A or AA violation at ${viewport.width} pixels`, axe.length === 0, axe.join('; '));
     const overflow = await p.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     check(`nothing runs off the side at ${viewport.width} pixels`, overflow <= 0, String(overflow));

@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { check, failed, finish, modules, startChromium } from './harness.mjs';
+import { axeViolations, check, failed, finish, modules, startChromium } from './harness.mjs';
 
 const [htmlPath, referencePath, chromiumPath] = process.argv.slice(2);
 if (!htmlPath || !referencePath || !chromiumPath) {
@@ -150,10 +150,7 @@ try {
   check('Clear lets go of every held curve', cleared.n === 0 && cleared.clear, JSON.stringify(cleared));
 
   await page.addScriptTag({ content: axeSource });
-  const axe = await page.evaluate(async () => {
-    const r = await window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } });
-    return r.violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')})`);
-  });
+  const axe = await axeViolations(page);
   check('no WCAG 2 A or AA violation on the tuning view', axe.length === 0, axe.join('; '));
   await page.close();
 
@@ -174,10 +171,7 @@ try {
     && layout.first === 'group-Tuning' && layout.overflow <= 0, JSON.stringify(layout));
   check('on a phone every tuning control is at least 44 pixels tall', layout.small.length === 0, layout.small.join());
   await phone.addScriptTag({ content: axeSource });
-  const phoneAxe = await phone.evaluate(async () => {
-    const r = await window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } });
-    return r.violations.map((v) => `${v.id}: ${v.nodes.length}`);
-  });
+  const phoneAxe = await axeViolations(phone);
   check('no WCAG 2 A or AA violation on the tuning view on a phone', phoneAxe.length === 0, phoneAxe.join('; '));
   await phone.close();
 
