@@ -5,7 +5,7 @@ import { bind } from './core.js';
 import { store } from './store.js';
 import { showAlert, hideAlert, guarded, setStatus } from './dom.js';
 import { readState, showControls } from './control_values.js';
-import { drawView, picturesChanged } from './views.js';
+import { drawView, modelPage, picturesChanged } from './views.js';
 import { live } from './live.js';
 
 export { readState };
@@ -34,7 +34,7 @@ async function recover(values) {
     for (const p of store.table) {
       if (values && Number.isFinite(values[p.key])) store.api.set(p.key, values[p.key]);
     }
-    store.api.set('ActivePage', store.page <= 4 ? store.page : store.resultPage);
+    store.api.set('ActivePage', modelPage(store.page));
     commit();
     showAlert('The model failed and was restarted; every value is as it was before.');
   } catch (err) {
